@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+// The table of the 36 texts the program composes at run time. Every entry is a
+// Windows-1251 byte string; all are empty until FillRus has run.
+class text {
+public:
+    static constexpr int kCount = 36;
+
+    std::string FileLabel, BytesLabel, ReadLabel, WordsEqLabel, PagesLabel, WordsPerMinLabel,
+        LettersPerMinLabel, TotalLabel, MenuFile, MenuStart, MenuStop, MenuView, MenuMode,
+        MenuHelp, MenuOpen, MenuExit, SoundOn, SoundOff, LinesAuto, WordsAuto, CharsAuto,
+        MsgIniDeleting, MsgRegDeleting, MsgSaveOffHint, MsgEndOfFile, MsgClipboardFailed,
+        TitleClipboardReading, TitleClipboardData, MsgNotCreatedHead, MsgNotCreatedTail,
+        MsgIniImpossible, MsgRegImpossible, MsgIniAskRegistry, MsgCannotSave, ClearIniCaption,
+        ClearRegCaption;
+
+    // Entry by its number 0..35.
+    const std::string& entry(int index) const;
+    std::string& entry(int index);
+};
+
+// The one instance; exists from program start, filled by FillRus.
+extern text* Rus;
+
+// Assigns the 36 texts in order; entry 32 is entry 30 followed by the registry question.
+void FillRus();

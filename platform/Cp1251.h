@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+// Windows-1251 is the system's own text encoding: documents are converted to it while they
+// are read and the string table is held in it. Text becomes Unicode only where it is drawn
+// or shown, through this one table.
+namespace cp1251 {
+
+// The Unicode character of a 1251 byte. 0x98, which 1251 leaves unassigned, maps to U+0098
+// as the Windows conversion functions do.
+char16_t toUnicode(unsigned char byte);
+
+// The 1251 byte of a Unicode character, or '?' when 1251 has none.
+char fromUnicode(char16_t ch);
+
+QString toQString(std::string_view bytes);
+std::string fromQString(const QString& text);
+
+} // namespace cp1251

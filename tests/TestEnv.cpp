@@ -1,0 +1,29 @@
+#include "tests/TestEnv.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace testenv {
+
+const std::string& tempDir() {
+    static const std::string dir = [] {
+        std::string pattern = (fs::temp_directory_path() / "vornalet-test-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        return pattern + "/";
+    }();
+    return dir;
+}
+
+std::string freshDir(const std::string& name, bool chdirInto) {
+    fs::path dir = fs::path(tempDir()) / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    if (chdirInto) fs::current_path(dir);
+    return dir.string() + "/";
+}
+
+} // namespace testenv

@@ -1,0 +1,25 @@
+#include "tests/TestEnv.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    const std::string& dir = testenv::tempDir();
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("HOME", (dir + "home").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (dir + "home/.config").c_str(), 1);
+    setenv("VORNALET_REGISTRY", (dir + "HKEY_CURRENT_USER.reg").c_str(), 1);
+    std::filesystem::create_directories(dir + "home/.config");
+    std::filesystem::create_directories(dir + "work");
+    std::filesystem::current_path(dir + "work");
+
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    int rc = RUN_ALL_TESTS();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    return rc;
+}

@@ -1,0 +1,44 @@
+#include "platform/TTimer.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+} // namespace
+
+TEST(TTimer, FireRunsTheHandlerAndADisabledTimerDoesNotRun) {
+    TTimer timer(nullptr, 10, false);
+    int ticks = 0;
+    timer.OnTimer = [&] { ++ticks; };
+    timer.Fire();
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(timer.RemainingTime(), -1);
+    timer.SetEnabled(true);
+    EXPECT_GT(timer.RemainingTime(), 0);
+    timer.SetEnabled(false);
+    EXPECT_EQ(timer.RemainingTime(), -1);
+}
+
+TEST(TTimer, ReEnablingOrTheSameIntervalKeepsTheCountdown) {
+    TTimer timer(nullptr, 1000, true);
+    pause(120);
+    timer.SetEnabled(true);
+    EXPECT_LE(timer.RemainingTime(), 900);
+    timer.SetInterval(1000);
+    EXPECT_LE(timer.RemainingTime(), 900);
+}
+
+TEST(TTimer, ADifferentIntervalRestartsTheCountdownOnlyWhenEnabled) {
+    TTimer timer(nullptr, 1000, true);
+    pause(120);
+    timer.SetInterval(2000);
+    EXPECT_GT(timer.RemainingTime(), 1900);
+    EXPECT_EQ(timer.Interval(), 2000);
+
+    TTimer off(nullptr, 1000, false);
+    off.SetInterval(500);
+    EXPECT_EQ(off.RemainingTime(), -1);
+    EXPECT_EQ(off.Interval(), 500);
+}
