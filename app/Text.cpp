@@ -48,7 +48,9 @@ constexpr std::array<Member, text::kCount> kOrder = {
 };
 
 // Texts in source are UTF-8; the table holds them as 1251 bytes.
-std::string cp(const char* utf8) { return cp1251::fromQString(QString::fromUtf8(utf8)); }
+std::string cp(const char* utf8) {
+    return cp1251::fromQString(QString::fromUtf8(utf8));
+}
 
 const char* const kRegistryQuestion =
     "\n\nИспользовать для сохранения реестр?\n\nМожно отказаться от использования реестра. "
@@ -63,8 +65,12 @@ text theTable;
 
 text* Rus = &theTable;
 
-const std::string& text::entry(int index) const { return this->*kOrder.at(size_t(index)); }
-std::string& text::entry(int index) { return this->*kOrder.at(size_t(index)); }
+const std::string& text::entry(int index) const {
+    return this->*kOrder.at(size_t(index));
+}
+std::string& text::entry(int index) {
+    return this->*kOrder.at(size_t(index));
+}
 
 void FillRus() {
     static const std::array<const char*, text::kCount> texts = {

@@ -9,12 +9,11 @@ public:
     static constexpr int kCount = 36;
 
     std::string FileLabel, BytesLabel, ReadLabel, WordsEqLabel, PagesLabel, WordsPerMinLabel,
-        LettersPerMinLabel, TotalLabel, MenuFile, MenuStart, MenuStop, MenuView, MenuMode,
-        MenuHelp, MenuOpen, MenuExit, SoundOn, SoundOff, LinesAuto, WordsAuto, CharsAuto,
-        MsgIniDeleting, MsgRegDeleting, MsgSaveOffHint, MsgEndOfFile, MsgClipboardFailed,
-        TitleClipboardReading, TitleClipboardData, MsgNotCreatedHead, MsgNotCreatedTail,
-        MsgIniImpossible, MsgRegImpossible, MsgIniAskRegistry, MsgCannotSave, ClearIniCaption,
-        ClearRegCaption;
+        LettersPerMinLabel, TotalLabel, MenuFile, MenuStart, MenuStop, MenuView, MenuMode, MenuHelp,
+        MenuOpen, MenuExit, SoundOn, SoundOff, LinesAuto, WordsAuto, CharsAuto, MsgIniDeleting,
+        MsgRegDeleting, MsgSaveOffHint, MsgEndOfFile, MsgClipboardFailed, TitleClipboardReading,
+        TitleClipboardData, MsgNotCreatedHead, MsgNotCreatedTail, MsgIniImpossible,
+        MsgRegImpossible, MsgIniAskRegistry, MsgCannotSave, ClearIniCaption, ClearRegCaption;
 
     // Entry by its number 0..35.
     const std::string& entry(int index) const;

@@ -30,6 +30,8 @@ std::optional<std::string> ClipboardTextCp1251() {
     return source() ? source()() : systemClipboard();
 }
 
-void setClipboardSource(std::function<std::optional<std::string>()> fn) { source() = std::move(fn); }
+void setClipboardSource(std::function<std::optional<std::string>()> fn) {
+    source() = std::move(fn);
+}
 
 } // namespace platform

@@ -21,8 +21,12 @@ std::int64_t realClock() {
 
 } // namespace
 
-std::int64_t msClock() { return override() ? override()() : realClock(); }
+std::int64_t msClock() {
+    return override() ? override()() : realClock();
+}
 
-void setClock(std::function<std::int64_t()> clock) { override() = std::move(clock); }
+void setClock(std::function<std::int64_t()> clock) {
+    override() = std::move(clock);
+}
 
 } // namespace platform

@@ -16,7 +16,9 @@ std::unique_ptr<MessageService>& current() {
 
 } // namespace
 
-MessageService& messages() { return *current(); }
+MessageService& messages() {
+    return *current();
+}
 
 std::unique_ptr<MessageService> setMessageService(std::unique_ptr<MessageService> service) {
     if (!service) service = std::make_unique<SilentService>();

@@ -22,6 +22,8 @@ void ShellOpen(const std::string& url) {
     QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
 }
 
-void setShellOpener(std::function<void(const std::string&)> fn) { opener() = std::move(fn); }
+void setShellOpener(std::function<void(const std::string&)> fn) {
+    opener() = std::move(fn);
+}
 
 } // namespace platform

@@ -15,7 +15,9 @@ std::unique_ptr<ClickSound>& current() {
 
 } // namespace
 
-ClickSound& clickSound() { return *current(); }
+ClickSound& clickSound() {
+    return *current();
+}
 
 std::unique_ptr<ClickSound> setClickSound(std::unique_ptr<ClickSound> sound) {
     if (!sound) sound = std::make_unique<Silence>();

@@ -25,16 +25,26 @@ constexpr TColor clWhite = 0xFFFFFF;
 // The dialog face colour of the desktop scheme these windows are drawn in.
 constexpr TColor clBtnFace = 0xF0F0F0;
 
-constexpr int GetRValue(TColor c) { return c & 0xFF; }
-constexpr int GetGValue(TColor c) { return (c >> 8) & 0xFF; }
-constexpr int GetBValue(TColor c) { return (c >> 16) & 0xFF; }
+constexpr int GetRValue(TColor c) {
+    return c & 0xFF;
+}
+constexpr int GetGValue(TColor c) {
+    return (c >> 8) & 0xFF;
+}
+constexpr int GetBValue(TColor c) {
+    return (c >> 16) & 0xFF;
+}
 constexpr TColor RGB(int r, int g, int b) {
     return (r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16);
 }
 
 // The one place where a Windows colour becomes a Qt colour and back.
-inline QColor toQColor(TColor c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
-inline TColor fromQColor(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
+inline QColor toQColor(TColor c) {
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+inline TColor fromQColor(const QColor& c) {
+    return RGB(c.red(), c.green(), c.blue());
+}
 inline TColor fromRgb32(unsigned int argb) {
     return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
 }

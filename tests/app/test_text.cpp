@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 namespace {
-std::string utf8(const std::string& cp) { return cp1251::toQString(cp).toStdString(); }
+std::string utf8(const std::string& cp) {
+    return cp1251::toQString(cp).toStdString();
+}
 } // namespace
 
 TEST(StringTable, EmptyUntilFilledThenHoldsTheTextsIn1251) {
     text fresh;
-    for (int i = 0; i < text::kCount; ++i) EXPECT_TRUE(fresh.entry(i).empty());
+    for (int i = 0; i < text::kCount; ++i)
+        EXPECT_TRUE(fresh.entry(i).empty());
 
     FillRus();
     struct Case {
@@ -39,13 +42,15 @@ TEST(StringTable, EmptyUntilFilledThenHoldsTheTextsIn1251) {
         {34, "Очистить настроечный файл"},
         {35, "Очистить раздел реестра"},
     };
-    for (const Case& c : cases) EXPECT_EQ(utf8(Rus->entry(c.index)), c.expected) << c.index;
+    for (const Case& c : cases)
+        EXPECT_EQ(utf8(Rus->entry(c.index)), c.expected) << c.index;
 
     // One byte per character: the table really is 1251, not UTF-8.
     EXPECT_EQ(Rus->FileLabel.size(), 5u);
     EXPECT_EQ(Rus->FileLabel, Rus->entry(0));
     EXPECT_EQ(Rus->ClearRegCaption, Rus->entry(35));
-    for (int i = 0; i < text::kCount; ++i) EXPECT_FALSE(Rus->entry(i).empty()) << i;
+    for (int i = 0; i < text::kCount; ++i)
+        EXPECT_FALSE(Rus->entry(i).empty()) << i;
 }
 
 TEST(StringTable, RegistryQuestionIsTheIniMessageFollowedDirectlyByTheQuestion) {
@@ -62,5 +67,6 @@ TEST(StringTable, RegistryQuestionIsTheIniMessageFollowedDirectlyByTheQuestion) 
 TEST(StringTable, StatusFragmentsCarryOnlyTheirOwnSpaces) {
     FillRus();
     EXPECT_EQ(Rus->ReadLabel.back(), ' ');
-    for (int i = 3; i <= 6; ++i) EXPECT_EQ(Rus->entry(i).find(' '), std::string::npos) << i;
+    for (int i = 3; i <= 6; ++i)
+        EXPECT_EQ(Rus->entry(i).find(' '), std::string::npos) << i;
 }

@@ -5,7 +5,9 @@
 #include <thread>
 
 namespace {
-void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void pause(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 } // namespace
 
 TEST(TTimer, FireRunsTheHandlerAndADisabledTimerDoesNotRun) {
