@@ -1,0 +1,95 @@
+#include "platform/TImage.h"
+
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What the parent looks like with its image controls painted over a green background.
+QImage grab(QWidget& parent) {
+    return parent.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+TBitmap picture(int w, int h, TColor fill) {
+    TBitmap bmp(w, h);
+    bmp.Canvas().Brush.Color = fill;
+    bmp.Canvas().FillRect({0, 0, w, h});
+    return bmp;
+}
+
+} // namespace
+
+TEST(TImage, PlacesStretchesAndCentresThePicture) {
+    QWidget parent;
+    parent.resize(40, 20);
+    parent.setStyleSheet("background: #00ff00");
+    TImage plain(&parent), centred(&parent);
+    plain.setGeometry(0, 0, 10, 10);
+    centred.setGeometry(10, 0, 10, 10);
+    centred.SetCenter(true);
+    plain.SetPicture(picture(4, 4, clRed));
+    centred.SetPicture(picture(4, 4, clRed));
+    parent.show();
+    QImage shot = grab(parent);
+    EXPECT_EQ(shot.pixel(3, 3), qRgb(255, 0, 0));
+    EXPECT_EQ(shot.pixel(4, 4), qRgb(0, 255, 0));
+    EXPECT_EQ(shot.pixel(10 + 2, 2), qRgb(0, 255, 0)); // (10 - 4) / 2 = 3 from the edge
+    EXPECT_EQ(shot.pixel(10 + 3, 3), qRgb(255, 0, 0));
+    EXPECT_EQ(shot.pixel(10 + 6, 6), qRgb(255, 0, 0));
+    EXPECT_EQ(shot.pixel(10 + 7, 7), qRgb(0, 255, 0));
+    plain.SetStretch(true);
+    shot = grab(parent);
+    EXPECT_EQ(shot.pixel(9, 9), qRgb(255, 0, 0));
+}
+
+TEST(TImage, TransparentLeavesOutTheBottomLeftColourAndLaterControlsLieOnTop) {
+    QWidget parent;
+    parent.resize(20, 10);
+    parent.setStyleSheet("background: #00ff00");
+    TImage below(&parent), above(&parent);
+    below.setGeometry(0, 0, 10, 10);
+    above.setGeometry(5, 0, 10, 10);
+    below.SetPicture(picture(10, 10, clBlue));
+    TBitmap sprite = picture(10, 10, clWhite);
+    sprite.Canvas().SetPixel(7, 0, clRed);
+    above.SetPicture(sprite);
+    parent.show();
+    EXPECT_EQ(grab(parent).pixel(6, 0), qRgb(255, 255, 255));
+    above.SetTransparent(true);
+    const QImage shot = grab(parent);
+    EXPECT_EQ(shot.pixel(6, 0), qRgb(0, 0, 255));  // the control below shows through
+    EXPECT_EQ(shot.pixel(12, 0), qRgb(255, 0, 0)); // its own colours stay
+    EXPECT_EQ(shot.pixel(16, 0), qRgb(0, 255, 0)); // and the parent beyond
+    above.SetVisible(false);
+    EXPECT_FALSE(above.Visible());
+    EXPECT_EQ(grab(parent).pixel(12, 0), qRgb(0, 255, 0));
+}
+
+TEST(TImage, MouseCallbacksGetControlCoordinatesAndClickComesBeforeUp) {
+    QWidget parent;
+    parent.resize(100, 100);
+    TImage image(&parent);
+    image.setGeometry(30, 40, 50, 50);
+    image.SetHint(QStringLiteral("hint"));
+    image.SetCursor(Qt::PointingHandCursor);
+    std::vector<std::string> log;
+    auto record = [&](const char* what) {
+        return [&log, what](Qt::MouseButton b, int x, int y) {
+            log.push_back(std::string(what) + " " + std::to_string(int(b)) + " " +
+                          std::to_string(x) + "," + std::to_string(y));
+        };
+    };
+    image.OnMouseDown = record("down");
+    image.OnMouseUp = record("up");
+    image.OnClick = record("click");
+    parent.show();
+    QTest::mouseClick(&image, Qt::LeftButton, {}, QPoint(5, 7));
+    QTest::mouseClick(&image, Qt::RightButton, {}, QPoint(1, 2));
+    EXPECT_EQ(log, (std::vector<std::string>{"down 1 5,7", "click 1 5,7", "up 1 5,7", "down 2 1,2",
+                                             "up 2 1,2"}));
+    EXPECT_EQ(image.Hint(), QStringLiteral("hint"));
+    EXPECT_EQ(image.cursor().shape(), Qt::PointingHandCursor);
+}
