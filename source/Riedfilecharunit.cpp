@@ -27,7 +27,7 @@ int OpenRegularFile(const std::string& path) {
     return fd;
 }
 
-bool WriteAll(int fd, const unsigned char* data, std::int64_t size) {
+bool WriteAll(int fd, const char* data, std::int64_t size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, static_cast<std::size_t>(size));
         if (n < 0) {
@@ -70,10 +70,11 @@ void TRiedFileChar::LoadBlock() {
     const std::int32_t count = Block < BlockCount ? BlockSize : LastBlockSize;
     const std::int64_t start = (Block - 1) * BlockSize;
     if (Source == SourceMemory) {
-        std::memcpy(Buffer, Copy.get() + start, static_cast<std::size_t>(count));
+        std::memcpy(Buffer, Copy.data() + start, static_cast<std::size_t>(count));
         return;
     }
-    // A short or failed read leaves the rest of the window as an earlier block left it.
+    // Each block is read at its own offset, so no file position needs to be kept. A short or
+    // failed read leaves the rest of the window as an earlier block left it.
     std::int32_t done = 0;
     while (done < count) {
         const ssize_t n =
@@ -118,7 +119,7 @@ bool TRiedFileChar::Open(const std::string& path, int encoding) {
     CloseFile();
     Handle = fd;
     Source = SourceFile;
-    Copy.reset();
+    Copy = std::string();
     OwnsCopy = false;
     SetBlockGeometry(st.st_size);
     LoadBlock();
@@ -135,9 +136,8 @@ bool TRiedFileChar::LoadClipboard() {
     // CF_TEXT ends at its first zero byte.
     const std::size_t length = std::strlen(text->c_str());
     if (length == 0) return false;
-    auto copy = std::make_unique_for_overwrite<unsigned char[]>(length);
-    std::memcpy(copy.get(), text->data(), length);
-    Copy = std::move(copy);
+    text->resize(length);
+    Copy = std::move(*text);
     OwnsCopy = true;
     CloseFile();
     Source = SourceMemory;
@@ -153,7 +153,7 @@ bool TRiedFileChar::SaveCopyAs(const std::string& path) {
     // O_EXCL: an existing name, even one that appears after the user chose it, is refused.
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return false;
-    const bool written = WriteAll(fd, Copy.get(), Size);
+    const bool written = WriteAll(fd, Copy.data(), Size);
     if (::close(fd) != 0 || !written) {
         ::unlink(path.c_str()); // the half-written file is ours: it was created just now
         return false;

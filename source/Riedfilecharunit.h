@@ -3,7 +3,6 @@
 #include "source/CodePages.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 // The document reader: delivers a document one character at a time as Windows-1251 bytes,
@@ -104,7 +103,7 @@ private:
 
     unsigned char Buffer[BlockSize] = {};
     codepages::ByteTable Table{};
-    std::unique_ptr<unsigned char[]> Copy;
+    std::string Copy; // the clipboard text, exactly Size bytes, while OwnsCopy
     std::int64_t Size = 0;
     std::int64_t BlockCount = 0;
     std::int64_t Block = 0;
