@@ -20,7 +20,6 @@ const std::string& TempPath() {
         const int fd = mkstemp(pattern.data());
         if (fd < 0) std::abort();
         close(fd);
-        std::atexit([] { unlink(TempPath().c_str()); });
         return pattern;
     }();
     return path;
@@ -113,6 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     static TRiedFileChar reader;
     Check(reader.Open(TempPath(), encoding));
+    // The reader keeps the file open; removed now, it leaves nothing behind when the run ends.
+    unlink(TempPath().c_str());
     Check(reader.GetSize() == static_cast<std::int64_t>(doc.size()));
     if (encoding != 0) Check(reader.GetEncoding() == encoding);
     const int detected = codepages::DetectEncoding(
