@@ -1,0 +1,293 @@
+#include "app/TForm1.h"
+
+#include "app/ButtonGlyphs.h"
+#include "app/Text.h"
+#include "platform/Anchors.h"
+#include "platform/Clock.h"
+#include "platform/Cp1251.h"
+#include "platform/TColor.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QUrl>
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+QString utf(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+void paintFlat(QWidget* w, TColor colour) {
+    w->setAutoFillBackground(true);
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, toQColor(colour));
+    w->setPalette(pal);
+}
+
+// The resize handling runs after the anchors have placed the controls, as the form's own
+// OnResize does.
+class ClientResizeFilter : public QObject {
+public:
+    explicit ClientResizeFilter(TForm1* form) : QObject(form), form_(form) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize) form_->FormResize();
+        return false;
+    }
+
+private:
+    TForm1* form_;
+};
+
+} // namespace
+
+TForm1::TForm1(QWidget* owner) : QMainWindow(owner) {
+    Form1 = this;
+    ui.setupUi(this);
+    applyDesignedLook();
+    makeTimers();
+    connectMenu();
+
+    StartClock = platform::msClock();
+    MinHeight = 296;
+    MinWidth = 392;
+    Running = false;
+    CreateIndicator();
+    CreateMetranomFrames();
+    LoadSettings();
+    InitTextArea();
+    WordsPerMin = 260;
+    LettersPerMin = 2000;
+    DrawMetranomFrames(Timer1_metranom->Interval());
+    FixStatusBarPlace();
+    FormCreate();
+}
+
+TForm1::~TForm1() {
+    SaveSettings();
+    if (Form1 == this) Form1 = nullptr;
+}
+
+int TForm1::ClientWidth() const {
+    return ui.ClientArea->width();
+}
+int TForm1::ClientHeight() const {
+    return ui.ClientArea->height();
+}
+
+void TForm1::SetClientWidth(int width) {
+    resize(width, height());
+}
+
+void TForm1::SetClientHeight(int h) {
+    resize(width(), height() - ClientHeight() + h);
+}
+
+void TForm1::applyDesignedLook() {
+    setWindowTitle(utf("Ворналет // Vornalet //"));
+    paintFlat(ui.ClientArea, clBlack);
+    QFont reading(QStringLiteral("MS Sans Serif"));
+    reading.setPixelSize(24);
+    ui.ClientArea->setFont(reading);
+    QPalette pal = ui.ClientArea->palette();
+    pal.setColor(QPalette::WindowText, toQColor(clLime));
+    ui.ClientArea->setPalette(pal);
+    for (QWidget* panel :
+         {static_cast<QWidget*>(ui.Panel1_Button), static_cast<QWidget*>(ui.Panel2_Metranom),
+          static_cast<QWidget*>(ui.Panel1), static_cast<QWidget*>(ui.Panel2)}) {
+        paintFlat(panel, clBtnFace);
+    }
+    QFont small(QStringLiteral("MS Sans Serif"));
+    small.setPixelSize(11);
+    ui.StatusBar1->setFont(small);
+    ui.Panel1_Button->setFont(small);
+
+    // The panels lie above the pictures that share their place, as windowed controls do.
+    for (QWidget* panel :
+         {static_cast<QWidget*>(ui.StatusBar1), static_cast<QWidget*>(ui.Panel1_Button),
+          static_cast<QWidget*>(ui.Panel2_Metranom), static_cast<QWidget*>(ui.Panel1),
+          static_cast<QWidget*>(ui.Panel2)}) {
+        panel->raise();
+    }
+
+    ui.StatusBar1->SetPanels({
+        {cp1251::fromQString(utf("Файл 0 байт")), 130},
+        {cp1251::fromQString(utf("Прочитанно 0 (0 слов=0 страниц)")), 310},
+        {cp1251::fromQString(utf("0 слов/мин")), 75},
+        {cp1251::fromQString(utf("0:00:00")), 45},
+        {cp1251::fromQString(utf("000:00:00")), 40},
+    });
+
+    ImageList4_Button = {ButtonGlyphs::Stop(), ButtonGlyphs::Start()};
+    ui.SpeedButton1_Open->setIcon(QIcon(QPixmap::fromImage(ButtonGlyphs::Open())));
+    ui.SpeedButton1_Open->setIconSize(QSize(70, 70));
+    ui.SpeedButton2_Start->setIcon(QIcon(QPixmap::fromImage(ImageList4_Button[1])));
+    ui.SpeedButton2_Start->setIconSize(QSize(70, 70));
+
+    EncodingGroup = new QActionGroup(this);
+    for (QAction* a : {ui.KOD_Windows1251, ui.KOD_Dos866, ui.KOD_KOI8_R, ui.KOD_ISO8859_5,
+                       ui.KOD_Mac, ui.KOD_Amiga, ui.KOD_Unicode}) {
+        EncodingGroup->addAction(a);
+    }
+    ui.N11->menuAction()->setEnabled(false);
+
+    // Designed size: 640 x 434 client, centred on the desktop; the constraint keeps the
+    // window from being dragged below 395 x 296.
+    ui.ClientArea->setMinimumSize(kConstraintWidth - kNonClientWidth,
+                                  kConstraintHeight - kNonClientHeight);
+    // Filters run last-installed first: the anchors must place the controls before the
+    // resize handling reads their places.
+    ui.ClientArea->installEventFilter(new ClientResizeFilter(this));
+    anchors::install(ui.ClientArea, QSize(640, 434));
+    // The client area has its designed size during construction, before the window's
+    // layout first runs, as a designed form's client has.
+    ui.ClientArea->resize(640, 434);
+    resize(640, 434 + ui.MainMenu1->sizeHint().height());
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect desk = screen->availableGeometry();
+        move(desk.center() - QPoint(width() / 2, height() / 2));
+    }
+}
+
+void TForm1::makeTimers() {
+    Timer1_metranom = new TTimer(this, 500, false, true);
+    Timer3_vspiska = new TTimer(this, 1000, true);
+    Timer4_Metranom_Ris = new TTimer(this, 5, true, true);
+    Timer5_Corect_Ris_Metranom = new TTimer(this, 25, true);
+    Timer_StartProgramLongir = new TTimer(this, 1000, true);
+}
+
+void TForm1::connectMenu() {
+    auto on = [this](QAction* action, void (TForm1::*handler)()) {
+        connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+    };
+    on(ui.N4, &TForm1::N4Click);
+    on(ui.N5, &TForm1::N5Click);
+    on(ui.V_Buton, &TForm1::V_ButonClick);
+    on(ui.V_Metranom, &TForm1::V_MetranomClick);
+    on(ui.V_Status, &TForm1::V_StatusClick);
+    on(ui.R_All, &TForm1::R_AllClick);
+    on(ui.R_Speed, &TForm1::R_SpeedClick);
+    on(ui.R_Text, &TForm1::R_TextClick);
+    connect(ui.SpeedButton2_Start, &QToolButton::clicked, this, [this] { N5Click(); });
+}
+
+void TForm1::FormCreate() {
+    setAcceptDrops(true);
+}
+
+void TForm1::FormResize() {
+    if (Width() == LastWidth && Height() == LastHeight) return;
+    const bool tooLow = Height() < MinHeight;
+    const bool tooNarrow = Width() < MinWidth;
+    if (tooLow || tooNarrow) {
+        // Resizing a window from inside its own resize handling is not reliable in Qt, so
+        // the snap is queued; the resize it causes runs this handler again with the
+        // snapped size, which does the remaining steps.
+        QMetaObject::invokeMethod(
+            this,
+            [this, tooLow, tooNarrow] {
+                if (tooLow) {
+                    SetHeight(MinHeight);
+                    SetClientHeight(MinHeight - kNonClientHeight);
+                }
+                if (tooNarrow) {
+                    SetWidth(MinWidth);
+                    SetClientWidth(MinWidth);
+                }
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    LastWidth = Width();
+    LastHeight = Height();
+    Geo.AreaWidth = ui.Panel2_Metranom->x() - 16;
+    Geo.AreaHeight = ui.Panel1_Button->y();
+    RecalcGeometry(WordsT, LinesT, SimvolT);
+    if (Width() > 430) ui.StatusBar1->SetPanelWidth(1, Width() - 330);
+    if (Running) N5Click();
+}
+
+void TForm1::FixStatusBarPlace() {
+    TStatusBar* bar = ui.StatusBar1;
+    const int d = bar->height() - (ClientHeight() - bar->y());
+    if (d == 0) return;
+    anchors::SetTop(bar, bar->y() - d);
+    anchors::SetTop(ui.Panel1_Button, ui.Panel1_Button->y() - d);
+    anchors::SetHeight(ui.Panel2, ui.Panel2->height() - d);
+    anchors::SetHeight(ui.Panel2_Metranom, ui.Panel2_Metranom->height() - d);
+    Geo.AreaHeight -= d;
+    RecalcGeometry(WordsT, LinesT, SimvolT);
+}
+
+void TForm1::V_ButonClick() {
+    QFrame* panel = ui.Panel1_Button;
+    const bool hide = panel->height() == 111;
+    const int d = hide ? 95 : -95;
+    anchors::SetBounds(panel, panel->x(), panel->y() + d, panel->width(), hide ? 16 : 111);
+    anchors::SetHeight(ui.Panel2, ui.Panel2->height() + d);
+    Geo.AreaHeight += d;
+    ui.V_Buton->setChecked(!hide);
+    RecalcGeometry(WordsT, LinesT, SimvolT);
+    if (Running) {
+        N5Click();
+        N5Click();
+    }
+}
+
+void TForm1::V_MetranomClick() {
+    QFrame* panel = ui.Panel2_Metranom;
+    const bool hide = panel->width() == 144;
+    const int d = hide ? 128 : -128;
+    anchors::SetBounds(panel, panel->x() + d, panel->y(), hide ? 16 : 144, panel->height());
+    anchors::SetWidth(ui.Panel1_Button, ui.Panel1_Button->width() + d);
+    anchors::SetWidth(ui.Panel1, ui.Panel1->width() + d);
+    Geo.AreaWidth += d;
+    ui.V_Metranom->setChecked(!hide);
+    RecalcGeometry(WordsT, LinesT, SimvolT);
+    if (Running) {
+        N5Click();
+        N5Click();
+    }
+}
+
+void TForm1::V_StatusClick() {
+    TStatusBar* bar = ui.StatusBar1;
+    const bool hide = !bar->isHidden();
+    const int h = hide ? bar->height() : -bar->height();
+    bar->setVisible(!hide);
+    anchors::SetHeight(ui.Panel2_Metranom, ui.Panel2_Metranom->height() + h);
+    anchors::SetTop(ui.Panel1_Button, ui.Panel1_Button->y() + h);
+    anchors::SetHeight(ui.Panel2, ui.Panel2->height() + h);
+    Geo.AreaHeight += h;
+    ui.V_Status->setChecked(!hide);
+}
+
+void TForm1::N4Click() {
+    close();
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile()) paths << url.toLocalFile();
+    if (paths.isEmpty()) return;
+    event->acceptProposedAction();
+    FilesDropped(paths);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted()) QApplication::quit();
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QWidget>
+#include <string>
+#include <vector>
+
+// A status bar of fixed-width panels. The last panel takes whatever width is left. Panel
+// texts are Windows-1251, as the program composes them. The joined texts are also the
+// widget's accessible description, so tools that read the accessibility tree see them.
+class TStatusBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit TStatusBar(QWidget* parent = nullptr);
+
+    struct Panel {
+        std::string Text;
+        int Width = 50;
+    };
+
+    void SetPanels(std::vector<Panel> panels);
+    int PanelCount() const { return int(panels_.size()); }
+    const std::string& PanelText(int index) const { return panels_.at(size_t(index)).Text; }
+    int PanelWidth(int index) const { return panels_.at(size_t(index)).Width; }
+    void SetPanelText(int index, const std::string& text);
+    void SetPanelWidth(int index, int width);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void updateAccessibleText();
+
+    std::vector<Panel> panels_;
+};
