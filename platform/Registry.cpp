@@ -430,10 +430,12 @@ std::string RegistryDocument::serialize() const {
         else
             out += block.header;
         out += '\n';
-        for (const Entry& e : block.entries) {
-            out += e.kept ? e.raw : formatValue(e.value);
-            out += '\n';
-        }
+        // Kept lines first: should one of them read as a value next time, the values
+        // written after it still win.
+        for (const Entry& e : block.entries)
+            if (e.kept) out += e.raw + '\n';
+        for (const Entry& e : block.entries)
+            if (!e.kept) out += formatValue(e.value) + '\n';
     }
     return out;
 }
