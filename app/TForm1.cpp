@@ -104,7 +104,10 @@ void TForm1::applyDesignedLook() {
           static_cast<QWidget*>(ui.Panel1), static_cast<QWidget*>(ui.Panel2)}) {
         paintFlat(panel, clBtnFace);
     }
-    QFont small(QStringLiteral("MS Sans Serif"));
+    // The designed face is narrow; where it is missing a condensed face keeps the status
+    // texts inside their designed panel widths.
+    QFont small;
+    small.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans Condensed")});
     small.setPixelSize(11);
     ui.StatusBar1->setFont(small);
     ui.Panel1_Button->setFont(small);
