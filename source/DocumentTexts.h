@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <string>
+
+// The texts that name the current document: the window caption and the size panel.
+namespace documenttexts {
+
+// "Ворналет " + path + " // Vornalet //". The path is native (UTF-8) and never passes
+// through Windows-1251, so any file name shows as it is.
+QString Caption(const std::string& path);
+
+// The size panel (Windows-1251): fileLabel + size + bytesLabel, the labels carrying their own
+// blanks. A UTF-16 document shows its size in bytes followed by its length in characters in
+// parentheses ("Файл 4000 байт(2000)").
+std::string SizePanel(const std::string& fileLabel, const std::string& bytesLabel,
+                      std::int64_t textLength, int encoding);
+
+} // namespace documenttexts
