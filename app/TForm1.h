@@ -1,6 +1,8 @@
 #pragma once
 
 #include "display/TextAreaGeometry.h"
+#include "metronome/PendulumFrames.h"
+#include "metronome/WeightDrag.h"
 #include "platform/TTimer.h"
 #include "ui_TForm1.h"
 
@@ -54,6 +56,8 @@ public:
 
     // Reading state.
     bool Running = false;
+    int PendulumClock = 0; // clock at the last line-start beat: the pendulum's phase origin
+    int ScrollRow = 0;     // continuous-scroll rows painted since the last line-start beat
     std::int64_t Pozic = 0, WWord = 0, TextLength = 0;
     int WordsT = 1000, LinesT = 1000, SimvolT = 1000;
     int Regim_skrol = 0;
@@ -84,14 +88,33 @@ public:
     // Text area geometry and drawing (display/).
     void InitTextArea();
     void RecalcGeometry(int words, int lines, int chars);
+    // Continuous mode: paints the page moved up by ScrollRow rows (from the animation tick).
+    void ShowScrollRows();
 
     // Reading session (display/).
     void N5Click();
     void CreateIndicator();
 
     // Metronome (metronome/).
+    PendulumFrames MetranomFrames;
+    TBitmap ImageList2_MetranomFon;      // the face's background, 113 x 401
+    TBitmap ImageList3_Metranom_Podstav; // the base in front of the rod, 113 x 46, masked
+    int ShownFrame = 0;                  // offset (-49..50) last shown by the animation tick
+    int ShownPicture = -1;               // index of the picture on the face, -1 for none
+    pendulum::WeightDrag Drag;
+    // The tempo: the beat timer's period in milliseconds. Every change enables the deferred
+    // redraw of the pictures.
+    std::uint32_t Spid() const;
+    void SetSpid(std::uint32_t spid);
     void CreateMetranomFrames();
-    void DrawMetranomFrames(int interval);
+    void DrawMetranomFrames(std::uint32_t spid);
+    void ShowMetranomFrame(int frame);
+    void Timer4_Metranom_RisTimer();
+    void Timer5_Corect_Ris_MetranomTimer();
+    void Image2_MetranomMouseDown(Qt::MouseButton button, int x, int y);
+    void Image2_MetranomMouseMove(Qt::MouseButton button, int x, int y);
+    void Image2_MetranomMouseUp(Qt::MouseButton button, int x, int y);
+    void V_ZvukClick();
 
     // Settings catalogue (store/).
     void LoadSettings();

@@ -2,6 +2,7 @@
 #include "app/Text.h"
 #include "platform/Cp1251.h"
 #include "platform/MessageBoxService.h"
+#include "platform/SoundEffectClick.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -13,6 +14,8 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("Tarvik"));
     QApplication::setDesktopFileName(QStringLiteral("vornalet"));
     platform::setMessageService(std::make_unique<platform::MessageBoxService>());
+    platform::setClickSound(
+        std::make_unique<platform::SoundEffectClick>(QUrl(QStringLiteral("qrc:/klic5.wav"))));
     try {
         FillRus();
         QApplication::setApplicationDisplayName(QString::fromUtf8("Ворналет "));
@@ -23,5 +26,7 @@ int main(int argc, char** argv) {
         QMessageBox::critical(nullptr, QApplication::applicationDisplayName(),
                               QString::fromLocal8Bit(e.what()));
     }
+    // The sound effect must go before the application object it lives in.
+    platform::setClickSound(nullptr);
     return 0;
 }

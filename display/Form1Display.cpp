@@ -10,3 +10,5 @@ void TForm1::RecalcGeometry(int, int, int) {
     Geo.AreaRight = Geo.AreaWidth + Geo.AreaLeft;
     Geo.AreaBottom = Geo.AreaHeight + Geo.AreaTop;
 }
+
+void TForm1::ShowScrollRows() {}

@@ -2,11 +2,15 @@
 //   cmake --build build --target make_artwork && build/resources/make_artwork resources
 // The pictures it writes are committed; the build only embeds them.
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -33,6 +37,142 @@ QImage drawIcon() {
     return image;
 }
 
+// The metronome face: 113 x 401, pivot of the rod at (56, 397). The scale's tick for v beats
+// per minute lies on row v - 3, where the upright weight's upper edge stands at that tempo.
+constexpr int kFaceWidth = 113;
+constexpr int kFaceHeight = 401;
+constexpr int kRulerLeft = 50;
+constexpr int kRulerRight = 61;
+constexpr int kDomeTop = 355;
+constexpr int kBaseHeight = kFaceHeight - kDomeTop;
+
+// The metronome's body: a half ellipse over the rod's lower end, symmetric about column 56,
+// with a grey outer band round a silver core. Drawn pixel by pixel (no smoothing) so the
+// background and the masked base cover exactly the same pixels.
+enum class DomePart { Outside, Band, Core };
+
+DomePart domeAt(int x, int row) {
+    const double cx = 56.5, cy = kFaceHeight + 1.0, rx = 57.0, ry = cy - kDomeTop;
+    auto inside = [&](double shrink) {
+        const double dx = (x + 0.5 - cx) / (rx - shrink), dy = (row + 0.5 - cy) / (ry - shrink);
+        return dx * dx + dy * dy <= 1.0;
+    };
+    if (!inside(0)) return DomePart::Outside;
+    return inside(4) ? DomePart::Core : DomePart::Band;
+}
+
+void paintDome(QImage& image, int top) {
+    for (int row = kDomeTop; row < kFaceHeight; ++row) {
+        for (int x = 0; x < kFaceWidth; ++x) {
+            const DomePart part = domeAt(x, row);
+            if (part == DomePart::Outside) continue;
+            image.setPixel(x, row - top,
+                           part == DomePart::Band ? qRgb(128, 128, 128) : qRgb(192, 192, 192));
+        }
+    }
+}
+
+QImage drawMetronomeBackground() {
+    QImage image(kFaceWidth, kFaceHeight, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    p.fillRect(QRect(kRulerLeft, 0, kRulerRight - kRulerLeft + 1, kDomeTop), Qt::white);
+    QFont font(QStringLiteral("DejaVu Sans Condensed"));
+    font.setPixelSize(9);
+    p.setFont(font);
+    const QFontMetrics metrics(font);
+    for (int v = 10; v <= 350; v += 10) {
+        const int row = v - 3;
+        const bool right = (v / 10) % 2 == 1; // 10, 30, ... right; 20, 40, ... left
+        p.setPen(Qt::black);
+        p.drawLine(kRulerLeft, row, kRulerRight, row);
+        p.setPen(Qt::white);
+        if (right)
+            p.drawLine(kRulerRight + 1, row, kRulerRight + 3, row);
+        else
+            p.drawLine(kRulerLeft - 3, row, kRulerLeft - 1, row);
+        const QString label = QString::number(v);
+        const int width = metrics.horizontalAdvance(label);
+        const int x = right ? kRulerRight + 5 : kRulerLeft - 5 - width;
+        const QRect box(x, row - 5, width, 11);
+        p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, label);
+    }
+    p.end();
+    paintDome(image, 0);
+    return image;
+}
+
+// The base: the same dome, everything else clear, so only the dome covers the rod.
+QImage drawMetronomeBase() {
+    QImage image(kFaceWidth, kBaseHeight, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    paintDome(image, kDomeTop);
+    return image;
+}
+
+// The click of every beat: about 11 ms of a sharp percussive tick (a fast attack on a
+// mix of two tones and a little noise, decaying exponentially), PCM mono 22050 Hz 16-bit.
+std::vector<std::int16_t> synthesizeClick() {
+    constexpr double rate = 22050.0;
+    constexpr int count = 243; // 11.0 ms
+    std::vector<double> wave(count);
+    std::uint32_t seed = 0x2545F491u;
+    double peak = 0;
+    for (int i = 0; i < count; ++i) {
+        const double t = i / rate;
+        seed = seed * 1664525u + 1013904223u;
+        const double noise = (seed >> 8) / double(1u << 24) * 2.0 - 1.0;
+        const double attack = 1.0 - std::exp(-t / 0.0002);
+        const double decay = std::exp(-t / 0.0021);
+        const double tone =
+            0.6 * std::sin(2 * M_PI * 2900 * t) + 0.3 * std::sin(2 * M_PI * 1150 * t);
+        wave[i] = attack * decay * (tone + 0.35 * noise);
+        peak = std::max(peak, std::abs(wave[i]));
+    }
+    std::vector<std::int16_t> samples(count);
+    for (int i = 0; i < count; ++i) {
+        // The last millisecond fades to silence, so the click ends without a pop.
+        const double tail = std::min(1.0, (count - 1 - i) / 22.0);
+        samples[i] = static_cast<std::int16_t>(std::lround(wave[i] / peak * 0.8 * 32767 * tail));
+    }
+    return samples;
+}
+
+void putLe(QByteArray& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        out.append(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+QByteArray waveFile(const std::vector<std::int16_t>& samples) {
+    const std::uint32_t rate = 22050, channels = 1, bits = 16;
+    const std::uint32_t dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
+    QByteArray out;
+    out.append("RIFF");
+    putLe(out, 36 + dataBytes, 4);
+    out.append("WAVEfmt ");
+    putLe(out, 16, 4);
+    putLe(out, 1, 2); // PCM
+    putLe(out, channels, 2);
+    putLe(out, rate, 4);
+    putLe(out, rate * channels * bits / 8, 4);
+    putLe(out, channels * bits / 8, 2);
+    putLe(out, bits, 2);
+    out.append("data");
+    putLe(out, dataBytes, 4);
+    for (std::int16_t s : samples)
+        putLe(out, static_cast<std::uint16_t>(s), 2);
+    return out;
+}
+
+bool saveBytes(const QByteArray& bytes, const QDir& dir, const char* name) {
+    QFile file(dir.filePath(QString::fromLatin1(name)));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
+        return false;
+    }
+    return true;
+}
+
 bool save(const QImage& image, const QDir& dir, const char* name) {
     const QString path = dir.filePath(QString::fromLatin1(name));
     if (!image.save(path)) {
@@ -48,5 +188,8 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const QDir dir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
     bool ok = save(drawIcon(), dir, "vornalet.png");
+    ok = save(drawMetronomeBackground(), dir, "metronome_background.png") && ok;
+    ok = save(drawMetronomeBase(), dir, "metronome_base.png") && ok;
+    ok = saveBytes(waveFile(synthesizeClick()), dir, "klic5.wav") && ok;
     return ok ? 0 : 1;
 }

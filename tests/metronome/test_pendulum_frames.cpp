@@ -1,0 +1,142 @@
+#include "metronome/PendulumFrames.h"
+#include "metronome/Tempo.h"
+
+#include <gtest/gtest.h>
+
+using namespace pendulum;
+
+namespace {
+
+TBitmap blackField(int w, int h) {
+    TBitmap b(w, h);
+    b.Canvas().Brush.Color = clBlack;
+    b.Canvas().FillRect({0, 0, w, h});
+    return b;
+}
+
+// Frames over a plain black field and no base, so every lit pixel is rod or weight.
+PendulumFrames drawnFrames(std::uint32_t spid) {
+    PendulumFrames frames;
+    frames.Create();
+    frames.Draw(spid, blackField(kFaceWidth, kFaceHeight), TBitmap());
+    return frames;
+}
+
+} // namespace
+
+TEST(PendulumGeometry, RodTopsAndDirections) {
+    const FrameGeometry upright(50);
+    EXPECT_EQ(upright.xt, 56);
+    EXPECT_EQ(upright.d, 6);
+    EXPECT_EQ(upright.A, 0.0f);
+    EXPECT_EQ(upright.B, static_cast<float>(391.0 / 394.0));
+    struct Case {
+        int frame, xt, d;
+    } cases[] = {{0, 6, 9}, {100, 106, 9}, {49, 55, 6}, {25, 31, 6}, {10, 16, 8}};
+    for (const Case& c : cases) {
+        const FrameGeometry g(c.frame);
+        EXPECT_EQ(g.xt, c.xt) << c.frame;
+        EXPECT_EQ(g.d, c.d) << c.frame;
+    }
+    // Leaning left and right mirror each other's direction.
+    EXPECT_EQ(FrameGeometry(0).A, -FrameGeometry(100).A);
+    EXPECT_EQ(FrameGeometry(0).B, FrameGeometry(100).B);
+    EXPECT_EQ(FrameGeometry(0).A, static_cast<float>(50.0 / 394.0));
+}
+
+TEST(PendulumGeometry, RimOfUprightWeightAtTheTempoRow) {
+    // Row 397 - (391/394) (402 - T), truncated: the scale's tick row T - 3 at the slow end
+    // and at 120, up to two rows above it at the fast end.
+    const FrameGeometry g(50);
+    struct Case {
+        int T, row;
+    } cases[] = {{10, 7}, {60, 57}, {120, 117}, {200, 196}, {350, 345}};
+    for (const Case& c : cases) {
+        const int M = 400 - c.T;
+        EXPECT_EQ(g.Left(M + 2, 7.5).y, c.row) << c.T;
+        EXPECT_EQ(g.Right(M + 2, 7.5).y, c.row) << c.T;
+    }
+}
+
+TEST(PendulumFrames, UprightFrameAt120BeatsPerMinute) {
+    const PendulumFrames frames = drawnFrames(500);
+    const TCanvas& c = frames[50].Canvas();
+    // The outer rim's upper edge on row 117 (M = 280), light above the inner rim and body.
+    for (int x = 48; x <= 62; ++x) {
+        if (x < 51 || x > 60) { // beside the rod
+            EXPECT_EQ(c.Pixel(x, 116), clBlack) << x;
+        }
+        EXPECT_EQ(c.Pixel(x, 117), clWhite) << x;
+        if (x > 48) { // at 48 the outer rim's side passes
+            EXPECT_EQ(c.Pixel(x, 118), 0xDFDFDF) << x;
+        }
+    }
+    EXPECT_EQ(c.Pixel(47, 117), clBlack);
+    EXPECT_EQ(c.Pixel(63, 117), clBlack);
+    // Nothing of the weight above it: off the rod, the field is black up to row 116.
+    for (int y = 0; y < 117; ++y) {
+        for (int x : {30, 45, 48, 62, 66, 80})
+            ASSERT_EQ(c.Pixel(x, y), clBlack) << x << "," << y;
+    }
+    // The zig-zag fills the body grey, across the rod, widening downward.
+    for (int y = 120; y <= 140; ++y)
+        EXPECT_EQ(c.Pixel(56, y), clGray) << y;
+    EXPECT_EQ(c.Pixel(39, 140), clGray);
+    EXPECT_EQ(c.Pixel(39, 122), clBlack);
+    // The rod: silver core up to its top (56, 6), light then white rims above it.
+    EXPECT_EQ(c.Pixel(56, 6), clSilver);
+    EXPECT_EQ(c.Pixel(56, 200), clSilver);
+    EXPECT_EQ(c.Pixel(56, 5), 0xDFDFDF);
+    EXPECT_EQ(c.Pixel(56, 4), clWhite);
+    EXPECT_EQ(c.Pixel(56, 3), clBlack);
+    // Light rims on the left side, dark ones on the right, the silver core between.
+    const TColor across[] = {clBlack,  clWhite,  0xDFDFDF, clSilver, clSilver, clSilver,
+                             clSilver, clSilver, clSilver, clGray,   clBlack,  clBlack};
+    for (int x = 50; x <= 61; ++x)
+        EXPECT_EQ(c.Pixel(x, 200), across[x - 50]) << x;
+}
+
+TEST(PendulumFrames, RodTopsOfTheSideFrames) {
+    const PendulumFrames frames = drawnFrames(500);
+    EXPECT_EQ(frames[0].Canvas().Pixel(6, 9), clSilver);
+    EXPECT_EQ(frames[100].Canvas().Pixel(106, 9), clSilver);
+    // The rod's centre line runs from its top to the pivot.
+    EXPECT_EQ(frames[0].Canvas().Pixel(31, 203), clSilver);
+    EXPECT_EQ(frames[100].Canvas().Pixel(81, 203), clSilver);
+    EXPECT_EQ(frames[0].Canvas().Pixel(81, 203), clBlack);
+    EXPECT_EQ(frames[100].Canvas().Pixel(31, 203), clBlack);
+}
+
+TEST(PendulumFrames, WeightFollowsTheTempo) {
+    const PendulumFrames slow = drawnFrames(1000); // 60 beats per minute: rim row 57
+    EXPECT_EQ(slow[50].Canvas().Pixel(62, 57), clWhite);
+    EXPECT_EQ(slow[50].Canvas().Pixel(62, 56), clBlack);
+    EXPECT_EQ(slow[50].Canvas().Pixel(62, 117), clBlack);
+    // Above 400 beats per minute the weight lies below the pivot, off the picture.
+    const PendulumFrames fast = drawnFrames(120);
+    for (int y = 0; y < kFaceHeight; ++y) {
+        for (int x = 0; x < kFaceWidth; ++x) {
+            if (x >= 51 && x <= 61) continue; // the rod with its rims
+            ASSERT_EQ(fast[50].Canvas().Pixel(x, y), clBlack) << x << "," << y;
+        }
+    }
+}
+
+TEST(PendulumFrames, BaseCoversOnlyItsOpaquePart) {
+    TBitmap base(kFaceWidth, kBaseHeight);
+    base.Canvas().Brush.Color = clFuchsia;
+    base.Canvas().FillRect({0, 0, kFaceWidth, kBaseHeight});
+    base.Canvas().Brush.Color = clGray;
+    base.Canvas().FillRect({40, 0, 73, kBaseHeight});
+    base.Transparent = true;
+    base.SetTransparentColor(clFuchsia);
+    PendulumFrames frames;
+    frames.Create();
+    frames.Draw(500, blackField(kFaceWidth, kFaceHeight), base);
+    const TCanvas& c = frames[50].Canvas();
+    EXPECT_EQ(c.Pixel(56, 380), clGray);   // the rod's foot is hidden
+    EXPECT_EQ(c.Pixel(56, 354), clSilver); // above the base it shows
+    EXPECT_EQ(c.Pixel(10, 380), clBlack);  // the clear part leaves the field
+    const TCanvas& leaning = frames[0].Canvas();
+    EXPECT_EQ(leaning.Pixel(56, 396), clGray);
+}
