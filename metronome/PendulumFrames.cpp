@@ -84,6 +84,13 @@ void PendulumFrames::Create() {
 
 void PendulumFrames::Draw(std::uint32_t spid, const TBitmap& background, const TBitmap& base) {
     const int M = tempo::weightDistance(spid);
-    for (int i = 0; i < pendulum::kFrameCount; ++i)
-        pendulum::DrawFrame(frames_[i].Canvas(), pendulum::FrameGeometry(i), M, background, base);
+    // An opaque background of the face's size covers the whole picture: taking its pixels
+    // (shared until the first line is drawn) is the same as drawing it, and cheaper.
+    const bool covers = !background.Transparent && background.Width() == pendulum::kFaceWidth &&
+                        background.Height() == pendulum::kFaceHeight;
+    for (int i = 0; i < pendulum::kFrameCount; ++i) {
+        if (covers) frames_[i].setImage(background.image());
+        pendulum::DrawFrame(frames_[i].Canvas(), pendulum::FrameGeometry(i), M,
+                            covers ? TBitmap() : background, base);
+    }
 }

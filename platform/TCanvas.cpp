@@ -202,6 +202,19 @@ void TCanvas::blit(const TRect& dest, const QImage& src, const TRect& source, bo
         if (sy < 0 || sy >= from.height()) continue;
         const QRgb* in = reinterpret_cast<const QRgb*>(from.constScanLine(static_cast<int>(sy)));
         QRgb* out = reinterpret_cast<QRgb*>(image_->scanLine(y));
+        if (sw == dw) {
+            // Unscaled, the common case of a plain copy: the source column is the
+            // destination column shifted, which spares a division per pixel.
+            const std::int64_t shift = std::int64_t{source.Left} - dest.Left;
+            const int xa = static_cast<int>(std::max<std::int64_t>(x0, -shift));
+            const int xb = static_cast<int>(std::min<std::int64_t>(x1, from.width() - shift));
+            for (int x = xa; x < xb; ++x) {
+                const QRgb rgb = in[x + shift] | 0xFF000000u;
+                if (keyed && rgb == keyRgb) continue;
+                out[x] = rgb;
+            }
+            continue;
+        }
         for (int x = x0; x < x1; ++x) {
             const std::int64_t sx =
                 source.Left + (2 * std::int64_t{x - dest.Left} + 1) * sw / (2 * dw);
