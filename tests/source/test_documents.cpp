@@ -1,0 +1,596 @@
+#include "app/TForm1.h"
+#include "app/Text.h"
+#include "indicator/BukPozicUnit.h"
+#include "platform/Clipboard.h"
+#include "platform/Cp1251.h"
+#include "platform/Messages.h"
+#include "source/FileDialogs.h"
+#include "source/RecentFiles.h"
+#include "store/RegOrIni.h"
+#include "tests/TestEnv.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QTest>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString utf(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+std::string cp(const char* s) {
+    return cp1251::fromQString(utf(s));
+}
+
+// Russian prose long enough for several screens.
+std::string prose(int sentences) {
+    std::string s;
+    for (int i = 0; i < sentences; ++i)
+        s += cp("Мы читаем эту книгу строка за строкой и слово за словом. ");
+    return s;
+}
+
+class CountingMessages : public platform::MessageService {
+public:
+    explicit CountingMessages(std::vector<std::string>* shown) : shown_(shown) {}
+    void show(const std::string& text, platform::MsgKind) override { shown_->push_back(text); }
+    bool askYesNo(const std::string&) override { return true; }
+
+private:
+    std::vector<std::string>* shown_;
+};
+
+// The main window with its settings in an INI file of the test's own directory, the file
+// dialogs answered from a queue, the clipboard replaced and the messages counted.
+class Documents : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FillRus();
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        dir = testenv::freshDir("documents_" + name, true);
+        storetest::ResetStoreMode();
+        StoreMode = "current";
+        CurrentDir = dir.substr(0, dir.size() - 1);
+        platform::setMessageService(std::make_unique<CountingMessages>(&shown));
+        filedialogs::setChooser([this](TFileDialog::Kind kind, const std::string&) {
+            asked.push_back(kind);
+            std::optional<std::string> answer;
+            if (!answers.empty()) {
+                answer = answers.front();
+                answers.pop_front();
+            }
+            return answer;
+        });
+        platform::setClipboardSource([this] { return clipboard; });
+        form = std::make_unique<TForm1>();
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        QApplication::processEvents();
+        form->FileString = 9;
+    }
+    void TearDown() override {
+        form.reset();
+        filedialogs::setChooser(nullptr);
+        platform::setClipboardSource(nullptr);
+        platform::setMessageService(nullptr);
+        storetest::ResetStoreMode();
+        std::filesystem::current_path(testenv::tempDir());
+    }
+
+    std::string write(const std::string& name, const std::string& bytes) {
+        const std::string path = dir + name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    static std::string slurp(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    void open(const std::string& path) {
+        answers.push_back(path);
+        form->N2Click();
+    }
+    void startAndReadOneLine() {
+        form->N5Click();
+        ASSERT_TRUE(form->Running);
+        form->Timer1_metranomTimer(); // the line-end beat of the first line
+        ASSERT_GT(form->Pozic, 0);
+    }
+    static recent::Entry entry(int n) {
+        TRegOrIni store;
+        return recent::ReadEntry(store, n);
+    }
+    std::vector<std::string> menuPaths() const {
+        std::vector<std::string> paths;
+        for (QAction* a :
+             {form->ui.File1, form->ui.File2, form->ui.File3, form->ui.File4, form->ui.File5,
+              form->ui.File6, form->ui.File7, form->ui.File8, form->ui.File9})
+            if (a->isVisible()) paths.push_back(a->data().toByteArray().toStdString());
+        return paths;
+    }
+    QString panel0() const { return cp1251::toQString(form->ui.StatusBar1->PanelText(0)); }
+    QString caption(const std::string& path) const {
+        return utf("Ворналет ") + QString::fromUtf8(path.c_str()) + utf(" // Vornalet //");
+    }
+    bool showsGlyph(int index) const {
+        const QImage shown = form->ui.SpeedButton2_Start->icon().pixmap(70, 70).toImage();
+        return shown.convertToFormat(QImage::Format_RGB32) ==
+               form->ImageList4_Button[std::size_t(index)].convertToFormat(QImage::Format_RGB32);
+    }
+
+    std::string dir;
+    std::unique_ptr<TForm1> form;
+    std::vector<std::string> shown;
+    std::deque<std::optional<std::string>> answers;
+    std::vector<TFileDialog::Kind> asked;
+    std::optional<std::string> clipboard;
+};
+
+using Entry = recent::Entry;
+
+} // namespace
+
+TEST_F(Documents, OpenWhileReadingHaltsAndStoresTheLeftDocumentsPlace) {
+    const std::string a = write("a.txt", prose(40));
+    const std::string b = write("b.txt", prose(3));
+    open(a);
+    startAndReadOneLine();
+    const std::int64_t leftPozic = form->Pozic, leftWords = form->WWord;
+
+    open(b);
+    EXPECT_FALSE(form->Running);
+    EXPECT_FALSE(form->Timer1_metranom->Enabled());
+    EXPECT_FALSE(form->Timer4_Metranom_Ris->Enabled());
+    EXPECT_TRUE(form->ui.Image1->isHidden());
+    EXPECT_EQ(form->ui.N5->text(), cp1251::toQString(Rus->MenuStart));
+    EXPECT_TRUE(showsGlyph(1));
+    EXPECT_EQ(form->windowTitle(), caption(b));
+    EXPECT_EQ(form->Pozic, 0);
+    EXPECT_EQ(form->WWord, 0);
+    EXPECT_EQ(form->TextLength, std::int64_t(prose(3).size()));
+    EXPECT_EQ(form->BukPozic->Total(), form->TextLength);
+    EXPECT_EQ(panel0(), utf("Файл ") + QString::number(prose(3).size()) + utf(" байт"));
+    // The place in a was written to the entry-0 keys before the switch, and moved down with it.
+    EXPECT_EQ(entry(0), (Entry{b, 0, 0, 1251}));
+    EXPECT_EQ(entry(1), (Entry{a, leftPozic, leftWords, 1251}));
+    EXPECT_EQ(menuPaths(), std::vector<std::string>{a});
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(Documents, CancelOrAFileThatCannotBeOpenedChangesNothing) {
+    const std::string a = write("a.txt", prose(40));
+    open(a);
+    startAndReadOneLine();
+    const std::int64_t pozic = form->Pozic;
+
+    answers.push_back(std::nullopt);
+    form->N2Click();
+    EXPECT_EQ(form->windowTitle(), caption(a));
+    EXPECT_EQ(form->Pozic, pozic);
+    EXPECT_EQ(form->OpenDialog1.FileName, a);
+    // The reading was stopped for the dialog and ends as an ordinary stop at its place.
+    EXPECT_FALSE(form->Running);
+    EXPECT_EQ(Reader.CharPosition(), pozic);
+
+    for (const std::string& bad : {dir + "missing.txt", dir}) {
+        open(bad);
+        EXPECT_EQ(form->windowTitle(), caption(a));
+        EXPECT_EQ(form->OpenDialog1.FileName, a);
+        EXPECT_EQ(form->Pozic, pozic);
+        EXPECT_EQ(form->TextLength, std::int64_t(prose(40).size()));
+    }
+    EXPECT_EQ(entry(0).Path, a);
+    EXPECT_EQ(entry(1), Entry{});
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(Documents, ADropOfThreeFilesOpensOnlyTheLast) {
+    const std::string z = write("z.txt", prose(2));
+    const std::string a = write("a.txt", "a"), b = write("b.txt", "b"), c = write("c.txt", "cc");
+    open(z);
+    form->FilesDropped(
+        {QString::fromStdString(a), QString::fromStdString(b), QString::fromStdString(c)});
+    EXPECT_EQ(form->windowTitle(), caption(c));
+    EXPECT_EQ(form->TextLength, 2);
+    EXPECT_EQ(entry(0).Path, c);
+    EXPECT_EQ(entry(1).Path, z);
+    EXPECT_EQ(entry(2), Entry{});
+
+    // A bare name is looked for in the current directory.
+    write("bare.txt", "bare");
+    form->FilesDropped({QStringLiteral("bare.txt")});
+    EXPECT_EQ(form->windowTitle(), caption(dir + "bare.txt"));
+    EXPECT_EQ(form->OpenDialog1.FileName, dir + "bare.txt");
+}
+
+TEST_F(Documents, ADropWhileReadingGoesOnFromTheNewDocumentsFirstCharacter) {
+    const std::string a = write("a.txt", prose(40));
+    const std::string b = write("b.txt", cp("Новая книга."));
+    open(a);
+    startAndReadOneLine();
+    const std::int64_t leftPozic = form->Pozic;
+
+    form->FilesDropped({QString::fromStdString(b)});
+    EXPECT_TRUE(form->Running);
+    EXPECT_TRUE(form->Timer1_metranom->Enabled());
+    EXPECT_EQ(form->Pozic, 0);
+    EXPECT_EQ(form->TextLength, 12);
+    EXPECT_TRUE(showsGlyph(0)) << "the button still offers to stop";
+    EXPECT_EQ(entry(1).Path, a);
+    EXPECT_EQ(entry(1).Pozic, leftPozic);
+
+    // The one line of b, counted from its first character, ends the reading.
+    form->Timer1_metranomTimer();
+    EXPECT_EQ(form->Pozic, 12);
+    EXPECT_EQ(form->WWord, 2);
+    EXPECT_FALSE(form->Running);
+}
+
+TEST_F(Documents, ClipboardReadWhileAFileIsOpenThenAFailedRead) {
+    const std::string a = write("a.txt", prose(40));
+    open(a);
+    form->Pozic = 57;
+    form->WWord = 11;
+    clipboard = cp("Текст из буфера обмена");
+
+    form->ReadBuferClick();
+    EXPECT_EQ(form->windowTitle(), cp1251::toQString(Rus->TitleClipboardData));
+    EXPECT_TRUE(form->ui.SaveBufer->isVisible());
+    EXPECT_TRUE(form->ui.FileRazdel->isVisible());
+    EXPECT_EQ(menuPaths(), std::vector<std::string>{a});
+    EXPECT_EQ(entry(0), (Entry{a, 57, 11, 1251}));
+    EXPECT_EQ(form->Pozic, 0);
+    EXPECT_EQ(form->TextLength, std::int64_t(clipboard->size()));
+    EXPECT_TRUE(form->ui.N5->isEnabled());
+    EXPECT_FALSE(form->ui.SpeedButton2_Start->isHidden());
+    EXPECT_TRUE(shown.empty());
+
+    clipboard.reset();
+    form->ReadBuferClick();
+    EXPECT_TRUE(form->ui.SpeedButton2_Start->isHidden());
+    EXPECT_FALSE(form->ui.N5->isEnabled());
+    EXPECT_FALSE(form->ui.N11->menuAction()->isEnabled());
+    EXPECT_EQ(form->windowTitle(), cp1251::toQString(Rus->TitleClipboardReading));
+    EXPECT_EQ(shown, std::vector<std::string>{Rus->MsgClipboardFailed});
+    EXPECT_EQ(entry(0), (Entry{a, 57, 11, 1251})) << "a failed read stores nothing";
+}
+
+TEST_F(Documents, AFailedClipboardReadKeepsTheFile) {
+    const std::string a = write("a.txt", prose(40));
+    open(a);
+    startAndReadOneLine();
+    const std::int64_t pozic = form->Pozic;
+    form->ReadBuferClick();
+    EXPECT_EQ(form->windowTitle(), caption(a));
+    EXPECT_EQ(shown, std::vector<std::string>{Rus->MsgClipboardFailed});
+    EXPECT_TRUE(form->ui.N5->isEnabled());
+    EXPECT_FALSE(form->ui.SaveBufer->isVisible());
+    EXPECT_FALSE(form->Running);
+    EXPECT_EQ(form->Pozic, pozic);
+    EXPECT_EQ(Reader.CharPosition(), pozic);
+}
+
+TEST_F(Documents, ClipboardReadWithNoDocumentKeepsTheStoredPlace) {
+    {
+        TRegOrIni store;
+        store.WriteString("Files", "PreviousFile", dir + "last.txt");
+        store.WriteInt64("Files", "PreviousFilePozic", 300);
+    }
+    // As at start-up with reopening switched off: the path is known, nothing is loaded.
+    form->OpenDialog1.FileName = dir + "last.txt";
+    const QString before = form->windowTitle();
+    form->ReadBuferClick();
+    EXPECT_EQ(form->windowTitle(), before);
+    clipboard = cp("текст");
+    form->ReadBuferClick();
+    EXPECT_EQ(entry(0).Pozic, 300);
+}
+
+TEST_F(Documents, SavingClipboardTextUnderANewName) {
+    clipboard = prose(5);
+    form->ReadBuferClick();
+    form->Pozic = 116;
+    form->WWord = 20;
+    const std::string name = dir + "saved.txt";
+    answers.push_back(name);
+    form->SaveBuferClick();
+    EXPECT_EQ(asked.back(), TFileDialog::Kind::Save);
+    EXPECT_EQ(form->windowTitle(), caption(name));
+    EXPECT_EQ(form->OpenDialog1.FileName, name);
+    EXPECT_EQ(slurp(name), *clipboard);
+    EXPECT_EQ(entry(0), (Entry{name, 116, 20, 1251}));
+    EXPECT_EQ(form->Pozic, 116);
+    EXPECT_EQ(Reader.CharPosition(), 116);
+    EXPECT_FALSE(form->ui.SaveBufer->isVisible());
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(Documents, SavingUnderAnExistingNameCreatesNothing) {
+    const std::string existing = write("exists.txt", "keep me");
+    clipboard = cp("новый текст");
+    form->ReadBuferClick();
+    answers.push_back(existing);
+    form->SaveBuferClick();
+    EXPECT_EQ(slurp(existing), "keep me");
+    EXPECT_EQ(shown,
+              std::vector<std::string>{Rus->MsgNotCreatedHead + existing + Rus->MsgNotCreatedTail});
+    EXPECT_EQ(form->windowTitle(), cp1251::toQString(Rus->TitleClipboardData));
+    EXPECT_TRUE(form->ui.SaveBufer->isVisible());
+
+    // Cancel in the Save dialog does nothing at all.
+    answers.push_back(std::nullopt);
+    form->SaveBuferClick();
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(form->ui.SaveBufer->isVisible());
+}
+
+TEST_F(Documents, SavedTextKeepsTheEncodingChosenForIt) {
+    clipboard = prose(5);
+    form->ReadBuferClick();
+    form->KOD_Click(form->ui.KOD_KOI8_R);
+    answers.push_back(dir + "koi.txt");
+    form->SaveBuferClick();
+    EXPECT_EQ(Reader.GetEncoding(), codepages::Koi8R);
+    EXPECT_EQ(entry(0).Kod, codepages::Koi8R);
+    EXPECT_TRUE(form->ui.KOD_KOI8_R->isChecked());
+}
+
+TEST_F(Documents, AnEmptyFileReachesTheEndAtOnce) {
+    open(write("empty.txt", ""));
+    EXPECT_EQ(form->TextLength, 0);
+    EXPECT_EQ(panel0(), utf("Файл 0 байт"));
+    EXPECT_TRUE(form->ui.N5->isEnabled());
+    form->N5Click();
+    EXPECT_EQ(shown, std::vector<std::string>{Rus->MsgEndOfFile});
+    if (form->Running) form->N5Click();
+}
+
+TEST_F(Documents, RecentDocumentsKeepTheirPlacesAndReopenThere) {
+    const std::string a = write("a.txt", prose(10)), b = write("b.txt", prose(11)),
+                      c = write("c.txt", prose(12));
+    open(a);
+    form->KOD_Click(form->ui.KOD_Dos866);
+    form->Pozic = 70;
+    form->WWord = 12;
+    open(b);
+    form->Pozic = 30;
+    form->WWord = 5;
+    open(c);
+    EXPECT_EQ(entry(0), (Entry{c, 0, 0, 1251}));
+    EXPECT_EQ(entry(1), (Entry{b, 30, 5, 1251}));
+    EXPECT_EQ(entry(2), (Entry{a, 70, 12, 866}));
+    EXPECT_EQ(menuPaths(), (std::vector<std::string>{b, a}));
+
+    form->ui.File2->trigger();
+    EXPECT_EQ(form->windowTitle(), caption(a));
+    EXPECT_EQ(form->Pozic, 70);
+    EXPECT_EQ(form->WWord, 12);
+    EXPECT_EQ(Reader.GetEncoding(), codepages::Dos866);
+    EXPECT_TRUE(form->ui.KOD_Dos866->isChecked());
+    EXPECT_EQ(Reader.CharPosition(), 70);
+    EXPECT_EQ(form->BukPozic->Position(), 70);
+    EXPECT_EQ(entry(0), (Entry{a, 70, 12, 866}));
+    EXPECT_EQ(entry(1), (Entry{c, 0, 0, 1251}));
+    EXPECT_EQ(entry(2), (Entry{b, 30, 5, 1251}));
+    EXPECT_EQ(entry(3), Entry{});
+    EXPECT_EQ(menuPaths(), (std::vector<std::string>{c, b}));
+}
+
+TEST_F(Documents, OpeningAListedDocumentMovesItToEntryZeroAtTheStart) {
+    std::vector<std::string> d;
+    for (int i = 0; i < 4; ++i) {
+        d.push_back(write("d" + std::to_string(i) + ".txt", prose(3 + i)));
+        open(d.back());
+        form->Pozic = 10 + i;
+    }
+    open(d[0]); // listed at entry 3
+    EXPECT_EQ(entry(0), (Entry{d[0], 0, 0, 1251}));
+    EXPECT_EQ(entry(1).Path, d[3]);
+    EXPECT_EQ(entry(1).Pozic, 13);
+    EXPECT_EQ(entry(3).Path, d[1]);
+    EXPECT_EQ(entry(4), Entry{});
+    EXPECT_EQ(menuPaths(), (std::vector<std::string>{d[3], d[2], d[1]}));
+}
+
+TEST_F(Documents, FileStringLimitsTheMenuAndTheStore) {
+    std::vector<std::string> f;
+    for (int i = 0; i < 10; ++i) {
+        f.push_back(write("f" + std::to_string(i) + ".txt", "x"));
+        open(f.back());
+    }
+    EXPECT_EQ(menuPaths(),
+              (std::vector<std::string>{f[8], f[7], f[6], f[5], f[4], f[3], f[2], f[1], f[0]}));
+    clipboard = cp("текст");
+    form->ReadBuferClick();
+    EXPECT_EQ(menuPaths(),
+              (std::vector<std::string>{f[9], f[8], f[7], f[6], f[5], f[4], f[3], f[2], f[1]}));
+
+    form->FileString = 0;
+    open(f[0]);
+    EXPECT_TRUE(menuPaths().empty());
+    EXPECT_FALSE(form->ui.FileRazdel->isVisible());
+    EXPECT_EQ(entry(0).Path, f[0]);
+    TRegOrIni store;
+    for (int n = 1; n <= 9; ++n)
+        EXPECT_EQ(store.ReadString("Files", "PreviousFile" + std::to_string(n), "<none>"),
+                  "<none>");
+}
+
+TEST_F(Documents, AStoredPlaceBeyondAShortenedDocument) {
+    const std::string a = write("a.txt", prose(10)), b = write("b.txt", prose(2));
+    open(a);
+    form->Pozic = 300;
+    open(b);
+    std::filesystem::resize_file(a, 10);
+    form->ui.File1->trigger();
+    EXPECT_EQ(form->windowTitle(), caption(a));
+    EXPECT_EQ(form->Pozic, 300);
+    EXPECT_EQ(form->TextLength, 10);
+    EXPECT_EQ(Reader.CharPosition(), 0);
+    form->N5Click();
+    EXPECT_EQ(shown, std::vector<std::string>{Rus->MsgEndOfFile});
+    EXPECT_EQ(form->Pozic, 0);
+    if (form->Running) form->N5Click();
+}
+
+TEST_F(Documents, ARecentDocumentThatIsGoneChangesNothing) {
+    const std::string a = write("a.txt", prose(10)), b = write("b.txt", prose(2));
+    open(a);
+    open(b);
+    form->Pozic = 40;
+    std::filesystem::remove(a);
+    form->ui.File1->trigger();
+    EXPECT_EQ(form->windowTitle(), caption(b));
+    EXPECT_EQ(form->Pozic, 40);
+    EXPECT_EQ(menuPaths(), std::vector<std::string>{a});
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(Documents, PathsDifferingInCaseAreDifferentEntries) {
+    const std::string upper = write("Doc.txt", "upper"), lower = write("doc.txt", "lower");
+    open(upper);
+    open(lower);
+    EXPECT_EQ(entry(0).Path, lower);
+    EXPECT_EQ(entry(1).Path, upper);
+    EXPECT_EQ(menuPaths(), std::vector<std::string>{upper});
+}
+
+TEST_F(Documents, PathsThat1251CannotSpellOpenListAndRoundTrip) {
+    const std::string odd = write("中文 Ελληνικά & co.txt", prose(2));
+    const std::string other = write("other.txt", prose(3));
+    open(odd);
+    EXPECT_EQ(form->windowTitle(), caption(odd));
+    open(other);
+    EXPECT_EQ(menuPaths(), std::vector<std::string>{odd});
+    EXPECT_TRUE(form->ui.File1->text().contains(utf("中文 Ελληνικά && co.txt")));
+    EXPECT_EQ(entry(1).Path, odd);
+    form->ui.File1->trigger();
+    EXPECT_EQ(form->windowTitle(), caption(odd));
+    EXPECT_EQ(form->TextLength, std::int64_t(prose(2).size()));
+    EXPECT_NE(slurp(dir + "Vornalet.ini").find(odd), std::string::npos);
+}
+
+TEST_F(Documents, ALongPathIsShortenedInTheMenuAndOpenedByItsFullPath) {
+    std::string sub = dir;
+    for (int i = 0; i < 4; ++i) {
+        sub += std::string(60, char('a' + i)) + "/";
+        std::filesystem::create_directory(sub);
+    }
+    const std::string deep = sub + "deep.txt";
+    std::ofstream(deep) << prose(2);
+    open(deep);
+    open(write("other.txt", "x"));
+    const QString shownText = form->ui.File1->text();
+    EXPECT_LT(shownText.size(), QString::fromStdString(deep).size());
+    EXPECT_TRUE(shownText.contains(QChar(0x2026)));
+    EXPECT_TRUE(shownText.endsWith(utf("deep.txt")));
+    form->ui.File1->trigger();
+    EXPECT_EQ(form->windowTitle(), caption(deep));
+}
+
+TEST_F(Documents, EncodingMenuReexpressesLengthAndPlace) {
+    const std::string path = write("ascii.txt", std::string(1001, 'a'));
+    open(path);
+    EXPECT_TRUE(form->ui.N11->menuAction()->isEnabled());
+    EXPECT_TRUE(form->ui.KOD_Windows1251->isChecked());
+    form->ui.KOD_Unicode->trigger();
+    EXPECT_EQ(form->TextLength, 500);
+    EXPECT_EQ(form->BukPozic->Total(), 500);
+    EXPECT_EQ(panel0(), utf("Файл 1000 байт(500)"));
+    EXPECT_TRUE(form->ui.KOD_Unicode->isChecked());
+    form->KOD_Click(form->ui.KOD_Windows1251);
+    EXPECT_EQ(form->TextLength, 1001);
+    EXPECT_EQ(panel0(), utf("Файл 1001 байт"));
+    EXPECT_TRUE(form->ui.KOD_Windows1251->isChecked());
+
+    // At an odd byte the reader moves on one byte; the place is that byte's character.
+    form->Pozic = 3;
+    Reader.Seek(2);
+    form->KOD_Click(form->ui.KOD_Unicode);
+    EXPECT_EQ(Reader.CharPosition(), 2);
+    EXPECT_EQ(form->Pozic, 2);
+    EXPECT_EQ(form->BukPozic->Position(), 2);
+}
+
+TEST_F(Documents, Cp866ShowsItsDotAndBullet) {
+    open(write("866.txt", "\xFA\xF9\xB3"));
+    form->KOD_Click(form->ui.KOD_Dos866);
+    EXPECT_TRUE(form->ui.KOD_Dos866->isChecked());
+    Reader.Rewind();
+    EXPECT_EQ(Reader.NextChar(), 0xB7);
+    EXPECT_EQ(Reader.NextChar(), 0x95);
+    EXPECT_EQ(Reader.NextChar(), 0x20);
+}
+
+TEST_F(Documents, SwitchingTheEncodingWhileReadingGoesOnAtTheSamePlace) {
+    open(write("a.txt", prose(40)));
+    startAndReadOneLine();
+    const std::int64_t pozic = form->Pozic;
+    form->KOD_Click(form->ui.KOD_KOI8_R);
+    EXPECT_TRUE(form->Running);
+    EXPECT_EQ(form->Pozic, pozic);
+    form->Timer1_metranomTimer();
+    EXPECT_GT(form->Pozic, pozic);
+    form->N5Click();
+}
+
+TEST_F(Documents, CommandsAreWired) {
+    const std::string a = write("a.txt", "abc");
+    answers.push_back(a);
+    form->ui.N2->trigger();
+    EXPECT_EQ(form->windowTitle(), caption(a));
+    answers.push_back(std::nullopt);
+    form->ui.SpeedButton1_Open->click();
+    EXPECT_EQ(asked.size(), 2u);
+    form->ui.KOD_Mac->trigger();
+    EXPECT_EQ(Reader.GetEncoding(), codepages::Mac);
+    clipboard = cp("буфер");
+    form->ui.ReadBufer->trigger();
+    EXPECT_EQ(form->windowTitle(), cp1251::toQString(Rus->TitleClipboardData));
+    answers.push_back(std::nullopt);
+    form->ui.SaveBufer->trigger();
+    EXPECT_EQ(asked.back(), TFileDialog::Kind::Save);
+}
+
+TEST(FileDialogs, AreSetUpAsDesigned) {
+    auto open = filedialogs::MakeDialog(TFileDialog::Kind::Open, "", nullptr);
+    EXPECT_EQ(open->acceptMode(), QFileDialog::AcceptOpen);
+    EXPECT_EQ(open->fileMode(), QFileDialog::ExistingFile);
+    EXPECT_EQ(open->nameFilters(),
+              (QStringList{utf("Текстовые файлы (*.txt)"), utf("Все файлы (*)")}));
+    auto save = filedialogs::MakeDialog(TFileDialog::Kind::Save, "/tmp/x.txt", nullptr);
+    EXPECT_EQ(save->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(save->defaultSuffix(), QStringLiteral("txt"));
+    EXPECT_EQ(save->nameFilters(), QStringList{utf("Текстовые файлы (*.txt)")});
+    EXPECT_TRUE(save->testOption(QFileDialog::DontConfirmOverwrite));
+    EXPECT_EQ(save->directory().absolutePath(), QStringLiteral("/tmp"));
+}
+
+TEST(FileDialogs, ANewNameIsCreatedOnlyWhenConfirmed) {
+    struct Asking : platform::MessageService {
+        int asked = 0;
+        bool answer = false;
+        void show(const std::string&, platform::MsgKind) override {}
+        bool askYesNo(const std::string&) override {
+            ++asked;
+            return answer;
+        }
+    };
+    auto owned = std::make_unique<Asking>();
+    Asking* service = owned.get();
+    platform::setMessageService(std::move(owned));
+    const std::string dir = testenv::freshDir("confirm");
+    std::ofstream(dir + "there.txt") << "x";
+    EXPECT_TRUE(filedialogs::ConfirmCreate(dir + "there.txt"));
+    EXPECT_EQ(service->asked, 0);
+    EXPECT_FALSE(filedialogs::ConfirmCreate(dir + "new.txt"));
+    service->answer = true;
+    EXPECT_TRUE(filedialogs::ConfirmCreate(dir + "new.txt"));
+    EXPECT_EQ(service->asked, 2);
+    platform::setMessageService(nullptr);
+}
