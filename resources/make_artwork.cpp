@@ -173,6 +173,29 @@ bool saveBytes(const QByteArray& bytes, const QDir& dir, const char* name) {
     return true;
 }
 
+// The target: 65 x 65 in three colours only (the settings dialog recolours them by exact
+// value): black background, a navy disc about 50 pixels across, and a maroon ring around it
+// whose outer edge is ragged.
+QImage drawTarget() {
+    QImage image(65, 65, QImage::Format_RGB32);
+    image.fill(qRgb(0, 0, 0));
+    const double centre = 32.0;
+    for (int y = 0; y < 65; ++y) {
+        for (int x = 0; x < 65; ++x) {
+            const double dx = x - centre, dy = y - centre;
+            const double r = std::sqrt(dx * dx + dy * dy);
+            const double a = std::atan2(dy, dx);
+            const double outer = 29.0 + 1.6 * std::sin(7 * a) + 1.1 * std::sin(13 * a + 1.3) +
+                                 0.8 * std::sin(23 * a + 0.4);
+            if (r <= 25.0)
+                image.setPixel(x, y, qRgb(0, 0, 128));
+            else if (r <= std::min(outer, 32.0))
+                image.setPixel(x, y, qRgb(128, 0, 0));
+        }
+    }
+    return image;
+}
+
 bool save(const QImage& image, const QDir& dir, const char* name) {
     const QString path = dir.filePath(QString::fromLatin1(name));
     if (!image.save(path)) {
@@ -191,5 +214,6 @@ int main(int argc, char** argv) {
     ok = save(drawMetronomeBackground(), dir, "metronome_background.png") && ok;
     ok = save(drawMetronomeBase(), dir, "metronome_base.png") && ok;
     ok = saveBytes(waveFile(synthesizeClick()), dir, "klic5.wav") && ok;
+    ok = save(drawTarget(), dir, "mishen.png") && ok;
     return ok ? 0 : 1;
 }

@@ -1,0 +1,84 @@
+#include "settings_dialog/FontPicker.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFontDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+struct NamedColour {
+    TColor colour;
+    const char* name;
+};
+
+constexpr NamedColour kColours[] = {
+    {clBlack, "Чёрный"},      {clMaroon, "Бордовый"},  {clGreen, "Зелёный"},
+    {clOlive, "Оливковый"},   {clNavy, "Тёмно-синий"}, {clPurple, "Фиолетовый"},
+    {clTeal, "Сине-зелёный"}, {clGray, "Серый"},       {clSilver, "Серебристый"},
+    {clRed, "Красный"},       {clLime, "Лайм"},        {clYellow, "Жёлтый"},
+    {clBlue, "Синий"},        {clFuchsia, "Фуксия"},   {clAqua, "Голубой"},
+    {clWhite, "Белый"},
+};
+
+QIcon swatch(TColor colour) {
+    QPixmap pixmap(16, 12);
+    pixmap.fill(toQColor(colour));
+    return QIcon(pixmap);
+}
+
+TFont fromQFont(const QFont& font, TColor colour) {
+    TFont result;
+    result.Name = font.family().toStdString();
+    if (font.pixelSize() > 0)
+        result.SetHeight(-font.pixelSize());
+    else
+        result.SetSize(static_cast<int>(std::lround(font.pointSizeF())));
+    result.Style = (font.bold() ? fsBold : 0u) | (font.italic() ? fsItalic : 0u) |
+                   (font.underline() ? fsUnderline : 0u);
+    result.Color = colour;
+    return result;
+}
+
+} // namespace
+
+std::optional<TFont> pickFontWithQt(QWidget* parent, const TFont& initial) {
+    QDialog dialog(parent);
+    dialog.setWindowTitle(QString::fromUtf8("Шрифт"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* fonts = new QFontDialog(&dialog);
+    fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+    fonts->setCurrentFont(initial.toQFont());
+    fonts->setWindowFlags(Qt::Widget);
+    layout->addWidget(fonts);
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QString::fromUtf8("Цвет:"), &dialog));
+    auto* colours = new QComboBox(&dialog);
+    int current = -1;
+    for (const NamedColour& c : kColours) {
+        if (c.colour == initial.Color) current = colours->count();
+        colours->addItem(swatch(c.colour), QString::fromUtf8(c.name), c.colour);
+    }
+    if (current < 0) {
+        current = colours->count();
+        colours->addItem(swatch(initial.Color), QString::fromUtf8("Другой"), initial.Color);
+    }
+    colours->setCurrentIndex(current);
+    row->addWidget(colours);
+    row->addStretch();
+    layout->addLayout(row);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return fromQFont(fonts->currentFont(), colours->currentData().toInt());
+}
