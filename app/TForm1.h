@@ -1,9 +1,13 @@
 #pragma once
 
+#include "display/LineComposer.h"
 #include "display/TextAreaGeometry.h"
+#include "display/TextMeasure.h"
 #include "metronome/PendulumFrames.h"
 #include "metronome/WeightDrag.h"
 #include "platform/TTimer.h"
+#include "source/FileDialogs.h"
+#include "source/Riedfilecharunit.h"
 #include "ui_TForm1.h"
 
 #include <QImage>
@@ -13,6 +17,8 @@
 #include <memory>
 
 class QActionGroup;
+class ScrollView;
+class TBukPozic;
 
 // The main window. It owns the reading state; each subsystem keeps its own handlers and
 // logic in its folder (the members are declared here, grouped by subsystem, and defined in
@@ -85,15 +91,60 @@ public:
     void R_SpeedClick();
     void R_TextClick();
 
+    // Help menu and the start-info window (app/Form1Help.cpp).
+    void Timer_StartProgramLongirTimer();
+    void HelpStartformClick();
+    void N9Click();
+
     // Text area geometry and drawing (display/).
+    FontMeasure ReadingMeasure;                   // the reading font's, kept by RecalcGeometry
+    const TextMeasure* MeasureOverride = nullptr; // a test's measure, when set
+    LineComposer Composer{Reader, &ReadingMeasure};
+    ScrollView* ScrollPole = nullptr; // continuous mode: the text moving up between beats
     void InitTextArea();
     void RecalcGeometry(int words, int lines, int chars);
+    void SizeBitmaps();
+    void ApplyFonColor();
+    void DrawScreen();
+    void OverlayTarget();
+    void ComposeLine(std::uint8_t line);
+    void PrimeComposer();
+    void ResetWordRing();
+    void V_R_ShirinaClick();
+    void V_R_CentrClick();
+    void V_R_LeftClick();
+    void V_R_RaitClick();
+    void R_S_EcranClick();
+    void R_S_SkrolingClick();
     // Continuous mode: paints the page moved up by ScrollRow rows (from the animation tick).
     void ShowScrollRows();
+    // The reading font (the form's font, coloured) and the text background (the form's
+    // colour). Setting them changes only the window; RecalcGeometry and ApplyFonColor follow.
+    TFont ReadingFont() const;
+    void SetReadingFont(const TFont& font);
+    TColor FonColor() const;
+    void SetFonColor(TColor colour);
+    // Replaces the measure of the reading font (tests lay text out with a fixed-width one);
+    // null restores the reading font's.
+    void SetTextMeasure(const TextMeasure* measure);
+    const TextMeasure& Measure() const;
 
     // Reading session (display/).
+    bool BeatPhase = false;          // true after a line-start beat
+    std::uint8_t TargetLine = 0;     // record of the line the target is on
+    std::uint8_t NextScrollLine = 0; // continuous mode: record of the next line to compose
+    TBukPozic* BukPozic = nullptr;   // the position indicator
     void N5Click();
+    void Timer1_metranomTimer();
     void CreateIndicator();
+    void IndicatorClick();
+    void SkipToWordStart();
+    // Tells the settings dialog's automatic acceleration that reading started or stopped.
+    void AccelerationRunningHook(bool running);
+    // Statistics in the status bar.
+    void ShowReadStatus();
+    void ShowSpeed(const LineRecord& line);
+    void ShowTimes();
 
     // Metronome (metronome/).
     PendulumFrames MetranomFrames;
@@ -120,8 +171,25 @@ public:
     void LoadSettings();
     void SaveSettings();
 
-    // Documents (source/): a local file dropped on the window.
+    // Documents (source/): opening, saving, dropping, the clipboard, the encoding menu and
+    // the recent documents. OpenDialog1.FileName is the current document's path.
+    TFileDialog OpenDialog1{TFileDialog::Kind::Open};
+    TFileDialog SaveDialog1{TFileDialog::Kind::Save};
+    void ConnectDocumentCommands();
     void FilesDropped(const QStringList& paths);
+    void N2Click();
+    void ReadBuferClick();
+    void SaveBuferClick();
+    void KOD_Click(QAction* item);
+    void File1Click(QAction* item);
+    bool HaltForOpen();
+    void CompleteHalt(bool halted);
+    void ShowDocumentOpened(int kod, bool fromClipboard);
+    void OpenDroppedFile(const std::string& path);
+    void ShowFileSize(int kod);
+    void UpdateRecentFiles(bool opened);
+    void SaveLeftPosition();
+    bool ClipboardIsDocument() const;
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <string>
+
+class TextMeasure;
+
 // Geometry of the text area in client pixels, derived from the window layout, the reading
 // font, the margins and the text-amount limits.
 struct TextAreaGeometry {
@@ -15,3 +19,22 @@ struct TextAreaGeometry {
     int FirstLineTop = 0;
     int ScrollTargetTop = 0, ScrollNextTop = 0;
 };
+
+// The margins inside the area and the extra spacing between lines. The geometry clamps
+// them, and the clamped values replace the settings.
+struct TextMargins {
+    int Top = 14, Bottom = 14, Left = 14, Rait = 14, Interval = 0;
+};
+
+// The line records hold 256 lines and a line number is 8 bits, so a screen has at most 255.
+constexpr int kMaxLinesOnScreen = 255;
+
+// A fixed 255-character sample of ordinary Russian prose (Windows-1251), the yardstick of how
+// many characters a line holds.
+const std::string& MeasuringSample();
+
+// Derives the geometry from AreaLeft, AreaTop, AreaWidth and AreaHeight, the margins (which
+// it clamps), the line limit (below 1 counts as 1), the display mode (0 page by page,
+// 1 continuous scrolling) and the measure of the reading font.
+void RecalcTextArea(TextAreaGeometry& geo, TextMargins& margins, int lines, int scrollMode,
+                    const TextMeasure& measure);

@@ -1,0 +1,257 @@
+#include "display/LineComposer.h"
+
+#include "platform/TBitmap.h"
+#include "source/Riedfilecharunit.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+constexpr unsigned char kLineFeed = 10;
+constexpr unsigned char kReturn = 13;
+constexpr unsigned char kSpace = 32;
+
+bool endsWord(unsigned char ch) {
+    return ch == kReturn || ch == kSpace;
+}
+
+} // namespace
+
+LineComposer::LineComposer(TRiedFileChar& reader, const TextMeasure* measure)
+    : WordRing(kRingSize), WordWidths(kRingSize, 0), reader_(reader), measure_(measure) {}
+
+unsigned char LineComposer::Next() {
+    ++pos_;
+    return reader_.NextChar();
+}
+
+std::uint16_t LineComposer::WidthOf(const std::string& word) const {
+    // A word wider than 16 bits can hold is wider than any line; keep it so rather than let
+    // the width wrap to a small number.
+    const int w = measure_ ? measure_->Width(word) : 0;
+    return static_cast<std::uint16_t>(
+        std::clamp(w, 0, int(std::numeric_limits<std::uint16_t>::max())));
+}
+
+void LineComposer::Store(const std::string& word) {
+    ++RingIndex;
+    WordWidths[RingIndex] = WidthOf(word);
+    WordRing[RingIndex] = word;
+}
+
+void LineComposer::ComposeLine(std::uint8_t line) {
+    LineRecord& rec = LineRecords[line];
+    rec = LineRecord{};
+    rec.LineSkipped = primeAdvance_ + carriedSkipped_;
+    primeAdvance_ = 0;
+    carriedSkipped_ = 0;
+
+    const std::uint16_t first = RingIndex;
+    const bool firstSeparated = carriedSeparated_;
+    int c = static_cast<int>(WordRing[first].size());
+    int x = WordWidths[first];
+    int n = 1;
+    bool open = true;
+    bool endLine = false;
+    std::string& w = word_;
+    w.clear();
+    // Where the word being collected began, and where the word stored last began, with the
+    // skipped count at that moment, so that a word can be given back to the reader.
+    std::int64_t wordStart = 0, storedStart = 0;
+    int skippedAtWord = 0, skippedAtStored = 0;
+
+    auto storeCollected = [&](bool separated) {
+        Store(w);
+        storedStart = wordStart;
+        skippedAtStored = skippedAtWord;
+        const int t = x + SpaceWidth + WordWidths[RingIndex];
+        if (t < LineWidth)
+            x = t;
+        else
+            open = false;
+        ++n;
+        w.clear();
+        carriedSeparated_ = separated;
+    };
+
+    while (open && ((c <= SimvolT && n <= WordsT) || n == 1)) {
+        if (AtEnd()) {
+            // The end of the document ends the last word as a separator would, so it is
+            // shown; it stays the carried word if it does not fit.
+            if (!w.empty()) {
+                storeCollected(false);
+                continue;
+            }
+            ++RingIndex;
+            WordWidths[RingIndex] = 0;
+            carriedSeparated_ = false;
+            endLine = true;
+            break;
+        }
+        const unsigned char ch = Next();
+        if (ch == kLineFeed) {
+            ++rec.LineSkipped;
+        } else if (endsWord(ch)) {
+            if (w.empty()) {
+                ++rec.LineSkipped;
+            } else {
+                storeCollected(true);
+                ++c;
+            }
+        } else {
+            if (w.empty()) {
+                wordStart = pos_ - 1;
+                skippedAtWord = rec.LineSkipped;
+            }
+            w.push_back(static_cast<char>(ch));
+            ++c;
+        }
+    }
+
+    int shown = 0;
+    if (endLine) {
+        rec.ReachesEnd = true;
+        shown = WordRing[first].empty() ? n - 1 : n;
+        // The separator after the line's first word was read by the line before.
+        rec.LineChars = c + (firstSeparated ? 1 : 0);
+    } else {
+        if (open) {
+            // A limit stopped the line.
+            if (w.empty()) {
+                x -= SpaceWidth + WordWidths[RingIndex];
+            } else {
+                FinishWord(c);
+                ++n;
+                skippedAtStored = skippedAtWord;
+            }
+        }
+        shown = n - 1;
+        const std::uint16_t only = RingIndex - 1;
+        if (n == 2 && WordWidths[only] > LineWidth) {
+            Split(rec, storedStart, skippedAtStored);
+            x = WordWidths[only];
+        } else {
+            const bool lastSeparated = carriedSeparated_;
+            rec.LineChars = c - static_cast<int>(WordRing[RingIndex].size()) +
+                            (firstSeparated ? 1 : 0) - (lastSeparated ? 1 : 0);
+            // Line feeds inside the carried word lie after the next line's start.
+            carriedSkipped_ = rec.LineSkipped - skippedAtStored;
+            rec.LineSkipped = skippedAtStored;
+        }
+    }
+    rec.LineWords = shown;
+    Draw(shown, x);
+}
+
+void LineComposer::FinishWord(int& c) {
+    std::string& w = word_;
+    bool hitEnd = false;
+    for (;;) {
+        if (AtEnd()) {
+            hitEnd = true;
+            break;
+        }
+        const unsigned char ch = Next();
+        w.push_back(static_cast<char>(ch));
+        ++c;
+        if (ch == kLineFeed || endsWord(ch) || c >= kWordCap) break;
+    }
+    // The separator (or, at the cap, the last letter) is counted but not shown.
+    if (!hitEnd) w.pop_back();
+    Store(w);
+    w.clear();
+    carriedSeparated_ = !hitEnd;
+}
+
+void LineComposer::Split(LineRecord& rec, std::int64_t givenBackStart, int skippedBeforeGivenBack) {
+    const std::uint16_t wide = RingIndex - 1;
+    const std::string word = WordRing[wide];
+    const int limit = LineWidth - 3 * SpaceWidth;
+    std::size_t k = 0;
+    std::string prefix;
+    while (k < word.size() && (measure_ ? measure_->Width(prefix) : 0) < limit) {
+        prefix.push_back(word[k]);
+        ++k;
+    }
+    // Even a word whose empty prefix reaches the limit moves the reading on by a character.
+    if (k == 0 && !word.empty()) k = 1;
+
+    WordRing[wide] = word.substr(0, k) + "-";
+    WordWidths[wide] = WidthOf(WordRing[wide]);
+    WordRing[RingIndex] = word.substr(k);
+    WordWidths[RingIndex] = WidthOf(WordRing[RingIndex]);
+
+    // The word read after the wide one opens the next line again, after the remainder.
+    pos_ = givenBackStart;
+    if (givenBackStart == 0)
+        reader_.Rewind();
+    else
+        reader_.Seek(givenBackStart - 1);
+    // The separator after the wide word was counted by the line before; the remainder's
+    // line stands in for it.
+    carriedSeparated_ = true;
+    rec.LineChars = static_cast<int>(k);
+    rec.LineSkipped = skippedBeforeGivenBack;
+}
+
+void LineComposer::Draw(int shown, int measured) {
+    int left = LineLeft;
+    int spacing = SpaceWidth;
+    int gaps = std::max(shown - 1, 0);
+    int widened = 0;
+    switch (Ravnen_Status) {
+    case AlignJustify:
+        if (shown >= 2) {
+            spacing = (LineWidth - measured) / gaps + SpaceWidth;
+            widened = (LineWidth - measured) % gaps;
+        }
+        break;
+    case AlignCentre:
+        left = LineLeft + (LineWidth - measured) / 2;
+        break;
+    case AlignRight:
+        left = LineLeft + LineWidth - measured;
+        break;
+    default:
+        break;
+    }
+
+    if (Target) {
+        TCanvas& canvas = Target->Canvas();
+        canvas.Rectangle(0, 0, Target->Width(), Target->Height());
+    }
+    placed_.resize(static_cast<std::size_t>(shown));
+    int at = left;
+    for (int j = 0; j < shown; ++j) {
+        const std::uint16_t slot = static_cast<std::uint16_t>(RingIndex - shown + j);
+        PlacedWord& placed = placed_[static_cast<std::size_t>(j)];
+        placed.Left = at;
+        placed.Text.swap(WordRing[slot]);
+        WordRing[slot].clear();
+        if (Target) Target->Canvas().TextOut(at, 0, std::string_view(placed.Text));
+        // Gap j + 1 of the line; the last `widened` gaps are one pixel wider.
+        at += WordWidths[slot] + spacing + (j + 1 > gaps - widened ? 1 : 0);
+    }
+}
+
+void LineComposer::PrimeComposer(std::int64_t position) {
+    pos_ = position;
+    primeAdvance_ = 0;
+    carriedSkipped_ = 0;
+    const int width = LineWidth;
+    LineWidth = 1;
+    ComposeLine(0);
+    LineWidth = width;
+    primeAdvance_ = LineRecords[0].Advance();
+}
+
+void LineComposer::ResetWordRing() {
+    WordRing[RingIndex].clear();
+    WordWidths[RingIndex] = 0;
+    RingIndex = 0;
+    WordWidths[0] = 0;
+    carriedSeparated_ = false;
+    primeAdvance_ = 0;
+    carriedSkipped_ = 0;
+}

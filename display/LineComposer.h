@@ -1,0 +1,108 @@
+#pragma once
+
+#include "display/TextMeasure.h"
+#include "platform/TColor.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TBitmap;
+class TRiedFileChar;
+
+// What one composed line covers of the document.
+struct LineRecord {
+    int LineWords = 0;   // words shown on the line
+    int LineChars = 0;   // from its first word's first character to the separator that ended
+                         // its last word
+    int LineSkipped = 0; // line feeds and surplus spaces or carriage returns read for it
+    // The line was ended by the end of the document: passing it takes the reading position
+    // to the end of the document.
+    bool ReachesEnd = false;
+
+    int Advance() const { return LineChars + LineSkipped; }
+};
+
+// A word as drawn on the last composed line.
+struct PlacedWord {
+    int Left = 0;
+    std::string Text;
+};
+
+enum Alignment { AlignJustify = 0, AlignCentre = 1, AlignLeft = 2, AlignRight = 3 };
+
+// Turns the document, read character by character, into screen lines: each ComposeLine takes
+// words until the line is full by pixel width or a word or character limit is reached,
+// draws them aligned into the line bitmap and records what the line covers. The document's
+// own line breaks do not break screen lines; only a space or a carriage return ends a word,
+// line feeds are skipped. The word that overflows a line is read before the line is drawn
+// and opens the next one, so words live in a ring of 65536 slots with a 16-bit index.
+//
+// The composer counts the characters it reads itself, from the position PrimeComposer is
+// given, because the reader wraps to the start after the last character of some documents;
+// it never asks the reader for a character past TextLength.
+//
+// A line's advance (LineChars + LineSkipped) is the exact distance from its first word to
+// the next line's first word; the first line after PrimeComposer also covers the separators
+// the priming read before the first word, so the advances of a reading from any position
+// add up to the document's end.
+class LineComposer {
+public:
+    static constexpr int kRingSize = 65536;
+    static constexpr int kWordCap = 9000;
+
+    LineComposer(TRiedFileChar& reader, const TextMeasure* measure);
+
+    // Inputs, set by the owner before composing.
+    int WordsT = 1000;  // at most this many words per line
+    int SimvolT = 1000; // at most this many characters per line
+    int LineWidth = 1;  // usable pixel width of a line
+    int LineLeft = 0;   // left edge of a line in the line bitmap
+    int SpaceWidth = 0; // pixel width of one space
+    int Ravnen_Status = AlignJustify;
+    std::int64_t TextLength = 0;
+    TBitmap* Target = nullptr; // the line bitmap; nothing is drawn when null
+    void SetMeasure(const TextMeasure* measure) { measure_ = measure; }
+
+    // Composes one line into record `line`, reading on from the current position.
+    void ComposeLine(std::uint8_t line);
+    // Reads just the first word at `position`, where the reader stands (and the separators
+    // before it), and leaves it as the carried word.
+    void PrimeComposer(std::int64_t position);
+    // Empties the ring: every slot is empty afterwards.
+    void ResetWordRing();
+
+    std::array<LineRecord, 256> LineRecords{};
+    std::vector<std::string> WordRing;
+    std::vector<std::uint16_t> WordWidths;
+    std::uint16_t RingIndex = 0;
+
+    // The words of the last composed line as drawn.
+    const std::vector<PlacedWord>& LastLine() const { return placed_; }
+    // Index of the next character the composer reads.
+    std::int64_t Position() const { return pos_; }
+
+private:
+    bool AtEnd() const { return pos_ >= TextLength; }
+    unsigned char Next();
+    std::uint16_t WidthOf(const std::string& word) const;
+    void Store(const std::string& word);
+    void Split(LineRecord& rec, std::int64_t givenBackStart, int skippedBeforeGivenBack);
+    void FinishWord(int& c);
+    void Draw(int shown, int measured);
+
+    TRiedFileChar& reader_;
+    const TextMeasure* measure_;
+    std::int64_t pos_ = 0;
+    // The separator after the carried word was read and counted by the line that stored it
+    // (false for the empty slot and for a word the end of the document ended).
+    bool carriedSeparated_ = false;
+    // What the priming read before the first word, owed to the next composed line.
+    int primeAdvance_ = 0;
+    // Line feeds read inside the carried word, owed to the line it opens.
+    int carriedSkipped_ = 0;
+    std::vector<PlacedWord> placed_;
+    std::string word_;
+};

@@ -1,0 +1,7 @@
+#include "display/ScreenBitmaps.h"
+
+TBitmap PageBitmap;
+TBitmap OverlayBitmap;
+TBitmap LineBitmap;
+
+bool SuppressClick = false;

@@ -1,0 +1,32 @@
+#include "display/TextMeasure.h"
+
+#include "platform/Cp1251.h"
+
+#include <QImage>
+
+namespace {
+
+// Bitmaps are measured at 96 dpi; a font given in pixels measures the same on any device.
+const QImage& measuringDevice() {
+    static const QImage device(1, 1, QImage::Format_RGB32);
+    return device;
+}
+
+} // namespace
+
+FontMeasure::FontMeasure(const TFont& font) {
+    SetFont(font);
+}
+
+void FontMeasure::SetFont(const TFont& font) {
+    font_ = font;
+    metrics_.emplace(font.toQFont(), &measuringDevice());
+}
+
+int FontMeasure::Width(std::string_view cp1251) const {
+    return metrics_->horizontalAdvance(cp1251::toQString(cp1251));
+}
+
+int FontMeasure::Height() const {
+    return metrics_->height();
+}

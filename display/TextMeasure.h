@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/TFont.h"
+
+#include <QFontMetrics>
+#include <optional>
+#include <string_view>
+
+// How wide a Windows-1251 string is and how high one line of text is, in pixels. The
+// composer and the geometry measure through it, so layouts can be checked exactly with a
+// fixed-width measure while the program measures in the reading font.
+class TextMeasure {
+public:
+    virtual ~TextMeasure() = default;
+    virtual int Width(std::string_view cp1251) const = 0;
+    // The height of one text line.
+    virtual int Height() const = 0;
+};
+
+// Measures in a font, as its text is drawn on a bitmap's canvas.
+class FontMeasure : public TextMeasure {
+public:
+    explicit FontMeasure(const TFont& font = TFont());
+    void SetFont(const TFont& font);
+    const TFont& Font() const { return font_; }
+
+    int Width(std::string_view cp1251) const override;
+    int Height() const override;
+
+private:
+    TFont font_;
+    std::optional<QFontMetrics> metrics_;
+};
+
+// Every character is charWidth pixels wide and a line is height pixels high.
+class FixedWidthMeasure : public TextMeasure {
+public:
+    explicit FixedWidthMeasure(int charWidth = 10, int height = 20)
+        : charWidth_(charWidth), height_(height) {}
+    int Width(std::string_view cp1251) const override {
+        return static_cast<int>(cp1251.size()) * charWidth_;
+    }
+    int Height() const override { return height_; }
+
+private:
+    int charWidth_, height_;
+};

@@ -1,0 +1,218 @@
+#include "platform/TBitmap.h"
+#include "tests/display/ComposerFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Composer : public ::testing::Test, public ComposerFixture {};
+
+TEST_F(Composer, WordLimitPutsTheFourthWordOnTheNextLine) {
+    composer.WordsT = 3;
+    Open("aa bb cc dd ee ff gg ");
+    EXPECT_EQ(Line(), (Words{"aa", "bb", "cc"}));
+    EXPECT_EQ(Record().LineWords, 3);
+    EXPECT_EQ(Record().LineChars, 9);
+    EXPECT_EQ(Line(), (Words{"dd", "ee", "ff"}));
+    EXPECT_EQ(Line(), (Words{"gg"}));
+    EXPECT_TRUE(Record().ReachesEnd);
+}
+
+TEST_F(Composer, CharacterLimitStillShowsOneLongWordPerLine) {
+    composer.SimvolT = 10;
+    Open("abcdefghijkl mnopqrstuvwx yzabcdefghij");
+    EXPECT_EQ(Line(), (Words{"abcdefghijkl"}));
+    EXPECT_EQ(Line(), (Words{"mnopqrstuvwx"}));
+    EXPECT_EQ(Line(), (Words{"yzabcdefghij"}));
+    EXPECT_EQ(Record().LineChars, 12);
+    EXPECT_TRUE(Record().ReachesEnd);
+}
+
+TEST_F(Composer, WordPassingTheCharacterLimitIsReadToItsEndAndOpensTheNextLine) {
+    composer.SimvolT = 10;
+    Open("ab cd efghijklmnop qr ");
+    EXPECT_EQ(Line(), (Words{"ab", "cd"}));
+    EXPECT_EQ(Record().LineChars, 6);
+    EXPECT_EQ(Record().LineWords, 2);
+    EXPECT_EQ(Line(), (Words{"efghijklmnop"}));
+    EXPECT_EQ(Record().LineChars, 13);
+    EXPECT_EQ(Line(), (Words{"qr"}));
+    EXPECT_EQ(Record().Advance(), 3);
+}
+
+TEST_F(Composer, SurplusSeparatorsAndLineFeedsAreSkipped) {
+    struct Case {
+        const char* text;
+        Words first;
+        int chars, skipped;
+    } cases[] = {
+        {"ab  cd ef gh ", {"ab", "cd"}, 6, 1},
+        {"ab\r\ncd ef gh ", {"ab", "cd"}, 6, 1},
+        {"ab cd\r\nef gh ", {"ab", "cd"}, 6, 1},
+        {"ab \r\n cd ef ", {"ab", "cd"}, 6, 3},
+        // A bare line feed does not end a word: the words on either side are joined.
+        {"ab\ncd ef gh ", {"abcd", "ef"}, 8, 1},
+    };
+    for (const Case& c : cases) {
+        composer.WordsT = 2;
+        Open(c.text);
+        EXPECT_EQ(Line(), c.first) << c.text;
+        EXPECT_EQ(Record().LineChars, c.chars) << c.text;
+        EXPECT_EQ(Record().LineSkipped, c.skipped) << c.text;
+    }
+}
+
+TEST_F(Composer, OverWideWordIsSplitAndTheWordAfterItIsGivenBack) {
+    composer.LineWidth = 100;
+    Open("abcdefghijklmno xy zz ");
+    // The first k with 10 k + 3 spaces >= 100 is 7.
+    EXPECT_EQ(Line(), (Words{"abcdefg-"}));
+    EXPECT_EQ(Record().LineChars, 7);
+    EXPECT_EQ(Record().LineWords, 1);
+    EXPECT_EQ(Line(), (Words{"hijklmno"}));
+    EXPECT_EQ(Record().Advance(), 9);
+    EXPECT_EQ(Line(), (Words{"xy", "zz"}));
+    EXPECT_EQ(Record().Advance(), 6);
+    EXPECT_TRUE(Record().ReachesEnd);
+}
+
+TEST_F(Composer, WordWiderThanEvenItsEmptyPrefixAllowsStillMovesOn) {
+    composer.LineWidth = 25; // three spaces are already wider
+    Open("abcd ef");
+    std::int64_t read = 0;
+    std::vector<Words> lines;
+    for (int i = 0; i < 20 && !Record().ReachesEnd; ++i) {
+        lines.push_back(Line());
+        read += Record().Advance();
+    }
+    EXPECT_EQ(lines.front(), (Words{"a-"}));
+    EXPECT_EQ(lines[1], (Words{"b-"}));
+    EXPECT_TRUE(Record().ReachesEnd);
+    EXPECT_EQ(read, 7);
+}
+
+TEST_F(Composer, JustifiedLineEndsExactlyAtTheRightEdge) {
+    composer.LineLeft = 5;
+    composer.LineWidth = 153; // 5 words of 20 px and 4 spaces take 140, 13 are left over
+    Open("aa bb cc dd ee ff ");
+    EXPECT_EQ(Line(), (Words{"aa", "bb", "cc", "dd", "ee"}));
+    // Each gap is a space plus 13 div 4 = 3; the last 13 mod 4 = 1 gap is one pixel wider.
+    EXPECT_EQ(Lefts(), (std::vector<int>{5, 38, 71, 104, 138}));
+    EXPECT_EQ(Lefts().back() + 20, 5 + 153);
+}
+
+TEST_F(Composer, AlignmentsPlaceTheLine) {
+    struct Case {
+        int alignment;
+        std::vector<int> lefts;
+    } cases[] = {
+        {AlignJustify, {5, 105}}, // 2 words: the gap takes all that is left
+        {AlignCentre, {5 + 35, 5 + 65}}, {AlignLeft, {5, 35}},
+        {AlignRight, {5 + 70, 5 + 100}}, {7, {5, 35}}, // unknown values align left
+    };
+    for (const Case& c : cases) {
+        composer.LineLeft = 5;
+        composer.LineWidth = 120;
+        composer.WordsT = 2;
+        composer.Ravnen_Status = c.alignment;
+        Open("aa bb cc ");
+        EXPECT_EQ(Line(), (Words{"aa", "bb"}));
+        EXPECT_EQ(Lefts(), c.lefts) << c.alignment;
+    }
+}
+
+TEST_F(Composer, LastWordWithoutSeparatorIsShownAndLinesAfterTheEndAreEmpty) {
+    Open("aa bb cc");
+    EXPECT_EQ(Line(1), (Words{"aa", "bb", "cc"}));
+    EXPECT_EQ(Record(1).Advance(), 8);
+    EXPECT_TRUE(Record(1).ReachesEnd);
+    for (std::uint8_t i = 2; i < 5; ++i) {
+        EXPECT_TRUE(Line(i).empty());
+        EXPECT_EQ(Record(i).LineWords, 0);
+        EXPECT_EQ(Record(i).Advance(), 0);
+    }
+}
+
+TEST_F(Composer, LastWordThatDoesNotFitOpensTheLastLine) {
+    composer.LineWidth = 60;
+    Open("aa bb ccc");
+    EXPECT_EQ(Line(), (Words{"aa", "bb"}));
+    EXPECT_FALSE(Record().ReachesEnd);
+    EXPECT_EQ(Record().Advance(), 6);
+    EXPECT_EQ(Line(), (Words{"ccc"}));
+    EXPECT_EQ(Record().Advance(), 3);
+    EXPECT_TRUE(Record().ReachesEnd);
+}
+
+TEST_F(Composer, PrimingCarriesLeadingSeparatorsIntoTheFirstLine) {
+    Open("\r\n  aa bb");
+    EXPECT_EQ(Line(), (Words{"aa", "bb"}));
+    EXPECT_EQ(Record().Advance(), 9);
+}
+
+TEST_F(Composer, DrawsTheLineIntoItsBitmap) {
+    TBitmap line(200, 20);
+    line.Canvas().Brush.Color = clBlack;
+    line.Canvas().Pen.Color = clBlack;
+    line.Canvas().Font.Color = clLime;
+    line.Canvas().Font.SetHeight(-14);
+    composer.Target = &line;
+    composer.Ravnen_Status = AlignLeft;
+    composer.LineWidth = 200;
+    Open("ab cd ");
+    Line();
+    bool lime = false, otherThanBackground = false;
+    for (int x = 0; x < 200; ++x)
+        for (int y = 0; y < 20; ++y) {
+            const TColor p = line.Canvas().Pixel(x, y);
+            lime |= p == clLime;
+            otherThanBackground |= p != clBlack;
+        }
+    EXPECT_TRUE(lime);
+    // Nothing is drawn right of the last word.
+    for (int x = 120; x < 200; ++x)
+        for (int y = 0; y < 20; ++y)
+            ASSERT_EQ(line.Canvas().Pixel(x, y), clBlack);
+    EXPECT_TRUE(otherThanBackground);
+}
+
+TEST_F(Composer, RingIndexWrapsAfter65536Words) {
+    composer.WordsT = 3;
+    std::string text;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 70000; ++i) {
+        std::string w = "w" + std::to_string(i);
+        expected.push_back(w);
+        text += w + " ";
+    }
+    Open(text);
+    std::vector<std::string> shown;
+    bool wrapped = false;
+    std::uint16_t last = composer.RingIndex;
+    for (int i = 0; i < 30000 && !Record().ReachesEnd; ++i) {
+        for (std::string& w : Line())
+            shown.push_back(w);
+        ASSERT_LE(Record().LineWords, 3);
+        wrapped |= composer.RingIndex < last;
+        last = composer.RingIndex;
+    }
+    EXPECT_TRUE(wrapped);
+    EXPECT_EQ(shown, expected);
+    // Every slot but the carried one is empty again.
+    int filled = 0;
+    for (const std::string& slot : composer.WordRing)
+        filled += !slot.empty();
+    EXPECT_EQ(filled, 0);
+}
+
+TEST_F(Composer, ResetEmptiesTheCarriedWord) {
+    Open("aa bb cc ");
+    ASSERT_EQ(composer.WordRing[composer.RingIndex], "aa");
+    composer.ResetWordRing();
+    EXPECT_EQ(composer.RingIndex, 0);
+    EXPECT_EQ(composer.WordWidths[0], 0);
+    for (const std::string& slot : composer.WordRing)
+        ASSERT_TRUE(slot.empty());
+}
+
+} // namespace

@@ -1,0 +1,209 @@
+#include "platform/Cp1251.h"
+#include "source/CodePages.h"
+#include "tests/display/ComposerFixture.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <random>
+
+namespace {
+
+bool isSeparator(unsigned char ch) {
+    return ch == ' ' || ch == '\r';
+}
+
+// The words of a text as the composer takes them: a space or a carriage return ends a word,
+// a line feed is left out.
+std::vector<std::string> wordsOf(const std::string& text) {
+    std::vector<std::string> words;
+    std::string w;
+    for (unsigned char ch : text) {
+        if (ch == '\n') continue;
+        if (isSeparator(ch)) {
+            if (!w.empty()) words.push_back(w);
+            w.clear();
+        } else {
+            w.push_back(static_cast<char>(ch));
+        }
+    }
+    if (!w.empty()) words.push_back(w);
+    return words;
+}
+
+// True where a word begins: a letter whose nearest earlier character other than a line
+// feed is a separator, or which no such character precedes.
+bool isWordStart(const std::string& text, std::int64_t i) {
+    if (i >= static_cast<std::int64_t>(text.size())) return false;
+    const unsigned char ch = static_cast<unsigned char>(text[static_cast<std::size_t>(i)]);
+    if (isSeparator(ch) || ch == '\n') return false;
+    std::int64_t j = i - 1;
+    while (j >= 0 && text[static_cast<std::size_t>(j)] == '\n')
+        --j;
+    return j < 0 || isSeparator(static_cast<unsigned char>(text[static_cast<std::size_t>(j)]));
+}
+
+// The reverse of an 8-bit encoding's table.
+std::map<unsigned char, unsigned char> reverseTable(int encoding) {
+    const codepages::ByteTable table = codepages::BuildTable(encoding);
+    std::map<unsigned char, unsigned char> back;
+    for (int b = 255; b >= 0; --b)
+        back[table[static_cast<std::size_t>(b)]] = static_cast<unsigned char>(b);
+    return back;
+}
+
+// The bytes of a Windows-1251 text in another encoding; characters it cannot spell are
+// replaced in the text first.
+std::string encode(std::string& text, int encoding) {
+    if (encoding == codepages::Utf16) {
+        std::string out;
+        for (unsigned char ch : text) {
+            const char16_t u = cp1251::toUnicode(ch);
+            out.push_back(static_cast<char>(u & 0xFF));
+            out.push_back(static_cast<char>(u >> 8));
+        }
+        return out;
+    }
+    const auto back = reverseTable(encoding);
+    std::string out;
+    for (char& ch : text) {
+        if (!back.count(static_cast<unsigned char>(ch))) ch = 'x';
+        out.push_back(static_cast<char>(back.at(static_cast<unsigned char>(ch))));
+    }
+    return out;
+}
+
+struct Generated {
+    std::string text;
+    int encoding;
+};
+
+Generated generate(std::mt19937& gen, std::size_t size, int maxWord) {
+    static const std::string letters = cp1251::fromQString(
+        QString::fromUtf8("абвгдеёжзийклмнопрстуфхцчшщъыьэюяАБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЭЮЯabcxyz"
+                          "0123456789.,;!?-"));
+    static const char* const separators[] = {" ", " ", " ", " ", "  ", "\r\n", "\n", "\r", " \r\n"};
+    std::string text;
+    if (gen() % 4 == 0) text += separators[gen() % 9];
+    while (text.size() < size) {
+        const int length = 1 + static_cast<int>(gen() % static_cast<unsigned>(maxWord));
+        for (int i = 0; i < length; ++i)
+            text.push_back(gen() % 40 == 0 ? '\t' : letters[gen() % letters.size()]);
+        text += separators[gen() % 9];
+    }
+    if (gen() % 2) text.resize(size);
+    const int encoding = codepages::AllEncodings[gen() % codepages::AllEncodings.size()];
+    return {text, encoding};
+}
+
+class ComposerProperty : public ::testing::Test, public ComposerFixture {
+protected:
+    // Reads the document from its first character to the end and checks the lines.
+    void ReadThrough(const std::string& text, bool wordStarts) {
+        const std::int64_t length = static_cast<std::int64_t>(text.size());
+        ASSERT_EQ(composer.TextLength, length);
+        std::int64_t position = 0;
+        std::vector<std::string> shown;
+        std::uint8_t record = 0;
+        bool ended = false;
+        for (std::int64_t guard = 0; guard <= length + 2 && !ended; ++guard) {
+            composer.ComposeLine(record);
+            const LineRecord& line = composer.LineRecords[record];
+            if (wordStarts && position > 0 && position < length) {
+                ASSERT_TRUE(isWordStart(text, position)) << "line at " << position;
+            }
+            ASSERT_EQ(line.LineWords, static_cast<int>(composer.LastLine().size()));
+            for (const PlacedWord& w : composer.LastLine())
+                shown.push_back(w.Text);
+            position += line.Advance();
+            ended = line.ReachesEnd;
+            ++record;
+        }
+        ASSERT_TRUE(ended) << "reading never reached the end";
+        EXPECT_EQ(position, length);
+        if (wordStarts) {
+            EXPECT_EQ(shown, wordsOf(text));
+        }
+        for (int i = 0; i < 3; ++i) {
+            composer.ComposeLine(record);
+            EXPECT_EQ(composer.LineRecords[record].Advance(), 0);
+            EXPECT_EQ(composer.LineRecords[record].LineWords, 0);
+            EXPECT_TRUE(composer.LastLine().empty());
+            ++record;
+        }
+    }
+};
+
+TEST_F(ComposerProperty, LinesBeginOnWordsAndAddUpToTheDocument) {
+    std::mt19937 gen(20240611);
+    const std::size_t sizes[] = {0, 1, 5, 97, 1000, 4095, 4096, 4097, 8192, 12000};
+    for (int round = 0; round < 120; ++round) {
+        const std::size_t size = round < 10 ? sizes[round] : 50 + gen() % 9000;
+        Generated doc = generate(gen, size, 12);
+        composer.WordsT = gen() % 3 == 0 ? 1000 : 1 + static_cast<int>(gen() % 6);
+        composer.SimvolT = 1000;
+        // Wide enough for every word (line feeds join words): no word is split.
+        std::size_t longest = 0;
+        for (const std::string& w : wordsOf(doc.text))
+            longest = std::max(longest, w.size());
+        composer.LineWidth =
+            std::max(200 + static_cast<int>(gen() % 600), static_cast<int>(longest) * kChar + 1);
+        composer.Ravnen_Status = static_cast<int>(gen() % 4);
+        Open(encode(doc.text, doc.encoding), doc.encoding);
+        SCOPED_TRACE("round " + std::to_string(round) + " encoding " +
+                     std::to_string(doc.encoding));
+        ReadThrough(doc.text, true);
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST_F(ComposerProperty, SplitsAndCharacterLimitsStillReachTheEnd) {
+    std::mt19937 gen(77);
+    for (int round = 0; round < 120; ++round) {
+        const std::size_t size = round < 4 ? 4096 * (round + 1) : 20 + gen() % 6000;
+        Generated doc = generate(gen, size, round % 2 ? 40 : 9000 / 300);
+        composer.WordsT = gen() % 2 ? 1000 : 1 + static_cast<int>(gen() % 4);
+        composer.SimvolT = gen() % 2 ? 1000 : 5 + static_cast<int>(gen() % 30);
+        composer.LineWidth = 20 + static_cast<int>(gen() % 200);
+        composer.Ravnen_Status = static_cast<int>(gen() % 4);
+        Open(encode(doc.text, doc.encoding), doc.encoding);
+        SCOPED_TRACE("round " + std::to_string(round));
+        ReadThrough(doc.text, false);
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST_F(ComposerProperty, WordPastTheCapIsCutAndReadingGoesOn) {
+    composer.SimvolT = 10;
+    const std::string text = "x y " + std::string(10000, 'a') + " bb";
+    Open(text);
+    ReadThrough(text, false);
+}
+
+TEST_F(ComposerProperty, ReadingFromAnyWordStartReachesTheEnd) {
+    std::mt19937 gen(5);
+    for (int round = 0; round < 40; ++round) {
+        const Generated doc = generate(gen, 300 + gen() % 3000, 10);
+        const std::string& text = doc.text;
+        std::vector<std::int64_t> starts;
+        for (std::int64_t i = 1; i < static_cast<std::int64_t>(text.size()); ++i)
+            if (isWordStart(text, i)) starts.push_back(i);
+        if (starts.empty()) continue;
+        const std::int64_t from = starts[gen() % starts.size()];
+        composer.LineWidth = 300;
+        Open(text);
+        reader.Seek(from - 1);
+        composer.ResetWordRing();
+        composer.PrimeComposer(from);
+        std::int64_t position = from;
+        bool ended = false;
+        for (int i = 0; i < 4000 && !ended; ++i) {
+            composer.ComposeLine(static_cast<std::uint8_t>(i));
+            position += composer.LineRecords[static_cast<std::uint8_t>(i)].Advance();
+            ended = composer.LineRecords[static_cast<std::uint8_t>(i)].ReachesEnd;
+        }
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(position, static_cast<std::int64_t>(text.size())) << "from " << from;
+    }
+}
+
+} // namespace

@@ -1,0 +1,397 @@
+#include "display/ReadingStats.h"
+#include "display/ScreenBitmaps.h"
+#include "display/ScrollView.h"
+#include "platform/Cp1251.h"
+#include "tests/display/ReadingWindowFixture.h"
+
+#include <random>
+
+namespace {
+
+std::string prose(int words, unsigned seed = 1, bool bareLineFeeds = true) {
+    std::mt19937 gen(seed);
+    const char* const separators[] = {" ", " ", " ", "\r\n", "  ", bareLineFeeds ? "\n" : "\r"};
+    std::string text;
+    for (int i = 0; i < words; ++i) {
+        const int length = 1 + static_cast<int>(gen() % 9);
+        for (int k = 0; k < length; ++k)
+            text.push_back(static_cast<char>('a' + gen() % 26));
+        text += i + 1 < words ? separators[gen() % 6] : "";
+    }
+    return text;
+}
+
+std::int64_t wordCount(const std::string& text) {
+    std::int64_t words = 0;
+    bool inWord = false;
+    for (char ch : text) {
+        if (ch == '\n') continue;
+        const bool separator = ch == ' ' || ch == '\r';
+        if (!separator && !inWord) ++words;
+        inWord = !separator;
+    }
+    return words;
+}
+
+// What reading the document passes line by line: the position and words after each line,
+// from a composer of its own with the window's layout.
+struct Passed {
+    std::vector<std::int64_t> positions, words;
+};
+
+Passed composeAlone(const std::string& text, const TForm1& form, const TextMeasure& measure) {
+    TRiedFileChar reader;
+    const std::string path = testenv::freshDir("alone") + "doc.txt";
+    std::ofstream(path, std::ios::binary) << text;
+    reader.Open(path, 1251);
+    LineComposer composer(reader, &measure);
+    composer.WordsT = form.Composer.WordsT;
+    composer.SimvolT = form.Composer.SimvolT;
+    composer.LineWidth = form.Geo.LineWidth;
+    composer.SpaceWidth = form.Geo.SpaceWidth;
+    composer.TextLength = reader.CharCount();
+    composer.PrimeComposer(0);
+    Passed p;
+    std::int64_t pos = 0, words = 0;
+    for (int i = 0;; ++i) {
+        composer.ComposeLine(static_cast<std::uint8_t>(i));
+        const LineRecord& line = composer.LineRecords[static_cast<std::uint8_t>(i)];
+        pos += line.Advance();
+        words += line.LineWords;
+        p.positions.push_back(pos);
+        p.words.push_back(words);
+        if (line.ReachesEnd) break;
+    }
+    return p;
+}
+
+TEST_F(ReadingWindow, StartAtTheEndRestartsFromTheFirstCharacter) {
+    Load(prose(50));
+    form->Pozic = form->TextLength + 3;
+    form->WWord = 17;
+    form->N5Click();
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_EQ(messages->shown[0], Rus->MsgEndOfFile);
+    EXPECT_TRUE(form->Running);
+    EXPECT_EQ(form->Pozic, 0);
+    Beat();
+    EXPECT_GT(form->Pozic, 0);
+    EXPECT_EQ(form->WWord, 17 + form->Composer.LineRecords[0].LineWords);
+    EXPECT_EQ(messages->shown.size(), 1u);
+}
+
+TEST_F(ReadingWindow, StartShowsTheScreenAndRunsTheFirstBeatAtOnce) {
+    Load(prose(300));
+    form->N5Click();
+    EXPECT_TRUE(form->Running);
+    EXPECT_TRUE(form->BeatPhase);
+    EXPECT_EQ(clicks->count, 1);
+    EXPECT_TRUE(form->Timer1_metranom->Enabled());
+    EXPECT_TRUE(form->Timer4_Metranom_Ris->Enabled());
+    EXPECT_TRUE(form->ui.Image1->isVisible());
+    EXPECT_EQ(form->ui.N5->text(), QString::fromUtf8("&Стоп"));
+    EXPECT_EQ(form->PendulumClock, 1000);
+
+    form->N5Click();
+    EXPECT_FALSE(form->Running);
+    EXPECT_FALSE(form->Timer1_metranom->Enabled());
+    EXPECT_FALSE(form->Timer4_Metranom_Ris->Enabled());
+    EXPECT_FALSE(form->ui.Image1->isVisible());
+    EXPECT_TRUE(form->ui.Image3_Pole->isVisible());
+    EXPECT_EQ(form->ui.N5->text(), QString::fromUtf8("&Старт"));
+}
+
+TEST_F(ReadingWindow, FourLinesAreWalkedAndTheNinthBeatTurnsThePage) {
+    Load(prose(400));
+    Layout(1000, 4, 1000);
+    ASSERT_EQ(form->Geo.LinesOnScreen, 4);
+    form->N5Click();
+    const TImage* target = form->ui.Image1;
+    const int firstTop = target->y();
+    const int lineStart = form->Geo.LineLeft - target->width() / 2;
+    const int lineEnd = form->Geo.AreaRight - target->width() / 2 - form->PoleRait;
+    EXPECT_EQ(target->x(), lineStart);
+    const QImage firstScreen = form->ui.Image3_Pole->Picture().image();
+    std::int64_t passed = 0;
+    for (int beat = 2; beat <= 8; ++beat) {
+        Beat();
+        const int line = (beat - 1) / 2;
+        EXPECT_EQ(target->x(), beat % 2 ? lineStart : lineEnd) << beat;
+        EXPECT_EQ(target->y(), firstTop + line * form->Geo.LinePitch) << beat;
+        if (beat % 2 == 0)
+            passed += form->Composer.LineRecords[static_cast<std::uint8_t>(line)].Advance();
+    }
+    EXPECT_EQ(form->Pozic, passed);
+    EXPECT_EQ(form->TargetLine, 4);
+    EXPECT_EQ(clicks->count, 8);
+
+    Beat(); // the ninth: a new screen, its first line-start beat, no second click
+    EXPECT_EQ(clicks->count, 9);
+    EXPECT_EQ(form->TargetLine, 0);
+    EXPECT_TRUE(form->BeatPhase);
+    EXPECT_EQ(target->y(), firstTop);
+    EXPECT_EQ(target->x(), lineStart);
+    EXPECT_NE(form->ui.Image3_Pole->Picture().image(), firstScreen);
+    EXPECT_TRUE(form->Timer1_metranom->Enabled());
+}
+
+TEST_F(ReadingWindow, StopBeforeTheFirstLineEndStartsAgainFromTheFirstCharacter) {
+    Load(prose(300));
+    form->N5Click();
+    const QImage first = PageBitmap.image().copy();
+    form->N5Click();
+    EXPECT_EQ(form->Pozic, 0);
+    form->N5Click();
+    EXPECT_EQ(PageBitmap.image(), first);
+    Beat();
+    const Passed alone = composeAlone(prose(300), *form, measure);
+    EXPECT_EQ(form->Pozic, alone.positions[0]);
+}
+
+TEST_F(ReadingWindow, StopAndStartMidDocumentContinuesAtTheNextLine) {
+    const std::string text = prose(600, 3);
+    Load(text);
+    const Passed alone = composeAlone(text, *form, measure);
+    form->N5Click();
+    for (int i = 0; i < 5; ++i)
+        Beat(); // three line ends
+    ASSERT_EQ(form->Pozic, alone.positions[2]);
+    form->N5Click();
+    form->N5Click();
+    std::size_t line = 3;
+    for (int i = 0; i < 40 && form->Running; ++i) {
+        Beat();
+        if (!form->BeatPhase) {
+            ASSERT_EQ(form->Pozic, alone.positions[line]) << line;
+            ++line;
+        }
+    }
+}
+
+TEST_F(ReadingWindow, ReadingAWholeDocumentStopsAtItsEndInBothModes) {
+    struct Case {
+        const char* what;
+        std::string text;
+        int mode;
+        int words, lines, chars;
+    } cases[] = {
+        {"page", prose(900, 7), 0, 1000, 1000, 1000},
+        {"scroll", prose(900, 7), 1, 1000, 1000, 1000},
+        {"page, 3 lines of 2 words", prose(500, 8), 0, 2, 3, 1000},
+        {"scroll, 1 word a line", prose(700, 9), 1, 1, 1000, 1000},
+        {"leading separators, no final separator", "\r\n  " + prose(300, 4, false), 0, 1000, 1000,
+         20},
+        {"one word", "word", 0, 1000, 1000, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.mode == 1)
+            form->R_S_SkrolingClick();
+        else
+            form->R_S_EcranClick();
+        Load(c.text);
+        Layout(c.words, c.lines, c.chars);
+        form->N5Click();
+        ASSERT_TRUE(ReadToTheEnd());
+        EXPECT_EQ(form->Pozic, form->TextLength);
+        EXPECT_EQ(form->WWord, wordCount(c.text));
+        EXPECT_EQ(form->BukPozic->Position(), form->TextLength);
+        EXPECT_EQ(form->ui.StatusBar1->PanelText(1),
+                  readstats::ReadStatusText(form->TextLength, wordCount(c.text)));
+        EXPECT_TRUE(messages->shown.empty());
+    }
+}
+
+TEST_F(ReadingWindow, ScrollModeFollowsTheDocumentAcrossTheRecordWrap) {
+    const std::string text = prose(3000, 11);
+    Load(text);
+    form->R_S_SkrolingClick();
+    Layout(3, 1000, 1000); // about a thousand lines
+    const Passed alone = composeAlone(text, *form, measure);
+    ASSERT_GT(alone.positions.size(), 600u);
+    form->N5Click();
+    EXPECT_FALSE(form->ui.Image3_Pole->isVisible());
+    EXPECT_TRUE(form->ScrollPole->isVisible());
+    std::size_t line = 0;
+    bool wrapped = false;
+    while (form->Running && line < 600) {
+        const std::uint8_t before = form->NextScrollLine;
+        Beat();
+        wrapped |= form->NextScrollLine < before;
+        if (!form->BeatPhase) {
+            ASSERT_EQ(form->Pozic, alone.positions[line]) << line;
+            ASSERT_EQ(form->WWord, alone.words[line]) << line;
+            ++line;
+        } else {
+            EXPECT_EQ(form->ScrollRow, 0);
+        }
+    }
+    EXPECT_TRUE(wrapped);
+    EXPECT_EQ(line, 600u);
+}
+
+TEST_F(ReadingWindow, ScrollViewShowsTheOverlayFromTheScrolledRow) {
+    Load(prose(400));
+    form->R_S_SkrolingClick();
+    form->N5Click();
+    Beat();
+    const TImage* target = form->ui.Image1;
+    // The target is painted into the overlay where the (hidden) target control lies.
+    const TColor centre =
+        OverlayBitmap.Canvas().Pixel(target->x() + target->width() / 2, target->y() + 3);
+    EXPECT_EQ(centre, clMaroon);
+    form->ScrollRow = 7;
+    form->ShowScrollRows();
+    const QImage shown = form->ScrollPole->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage expected = OverlayBitmap.image().copy(0, 7, shown.width(), shown.height());
+    EXPECT_EQ(shown, expected);
+}
+
+TEST_F(ReadingWindow, TheTargetLiesBeneathTheTextInPageMode) {
+    const QObjectList& order = form->ui.ClientArea->children();
+    EXPECT_LT(order.indexOf(form->ui.Image1), order.indexOf(form->ui.Image3_Pole));
+    EXPECT_TRUE(form->ui.Image3_Pole->Transparent());
+    EXPECT_EQ(PageBitmap.TransparentColor(), form->FonColor());
+    Load(prose(300));
+    form->N5Click();
+    // Where the target lies under the text's background, the window shows the target.
+    const QImage window = form->ui.ClientArea->grab().toImage();
+    const TImage* target = form->ui.Image1;
+    const QPoint centre = target->geometry().center();
+    int targetPixels = 0;
+    for (int dx = -20; dx <= 20; ++dx)
+        for (int dy = -20; dy <= 20; ++dy)
+            targetPixels += fromQColor(window.pixelColor(centre + QPoint(dx, dy))) == clNavy;
+    EXPECT_GT(targetPixels, 200);
+}
+
+TEST_F(ReadingWindow, OneClickPerBeatOnlyWithTheSoundOn) {
+    Load(prose(500));
+    Layout(1000, 2, 1000);
+    form->N5Click();
+    for (int i = 0; i < 19; ++i)
+        Beat(); // five page turns among them
+    EXPECT_EQ(clicks->count, 20);
+    form->N5Click();
+    form->Saund = false;
+    form->N5Click();
+    for (int i = 0; i < 19; ++i)
+        Beat();
+    EXPECT_EQ(clicks->count, 20);
+}
+
+TEST_F(ReadingWindow, IndicatorJumpStartsAtTheNextWord) {
+    std::string text;
+    for (int i = 0; i < 400; ++i)
+        text += "abcdefgh ";
+    Load(text);
+    form->BukPozic->SetPageStep(1004); // lands inside a word
+    QTest::mouseClick(form->BukPozic, Qt::LeftButton, {}, QPoint(80, 50));
+    ASSERT_TRUE(form->BukPozic->Flipped());
+    EXPECT_EQ(form->Pozic, 1008); // the word after the one at 1004 begins at 1008
+    EXPECT_EQ(form->BukPozic->Position(), 1008);
+    EXPECT_FALSE(form->Running);
+    EXPECT_FALSE(form->Timer1_metranom->Enabled());
+    // The new screen begins with that word.
+    form->N5Click();
+    Beat();
+    EXPECT_EQ(form->Pozic, 1008 + form->Composer.LineRecords[0].Advance());
+    EXPECT_EQ(form->Composer.LineRecords[0].LineChars % 9, 0);
+}
+
+TEST_F(ReadingWindow, IndicatorJumpSkipsAtMostTwentyCharacters) {
+    Load("a " + std::string(100, 'b') + " c");
+    form->BukPozic->SetPageStep(10);
+    QTest::mouseClick(form->BukPozic, Qt::LeftButton, {}, QPoint(80, 50));
+    ASSERT_TRUE(form->BukPozic->Flipped());
+    EXPECT_EQ(form->Pozic, 30);
+}
+
+TEST_F(ReadingWindow, PressThatMovesNothingLeavesTheReadingAlone) {
+    Load(prose(300));
+    form->N5Click();
+    Beat();
+    const std::int64_t pozic = form->Pozic;
+    // At the start of the document a press on the left half changes nothing.
+    form->BukPozic->SetPosition(0);
+    QTest::mouseClick(form->BukPozic, Qt::LeftButton, {}, QPoint(10, 50));
+    ASSERT_FALSE(form->BukPozic->Flipped());
+    EXPECT_EQ(form->Pozic, pozic);
+    EXPECT_TRUE(form->Running);
+}
+
+TEST_F(ReadingWindow, MenuCommandsSetAlignmentAndMode) {
+    struct Case {
+        QAction* action;
+        int status;
+    } cases[] = {{form->ui.V_R_Centr, 1},
+                 {form->ui.V_R_Left, 2},
+                 {form->ui.V_R_Rait, 3},
+                 {form->ui.V_R_Shirina, 0},
+                 {form->ui.V_R_Shirina, 0}};
+    for (const Case& c : cases) {
+        c.action->trigger();
+        EXPECT_EQ(form->Ravnen_Status, c.status);
+        for (QAction* a :
+             {form->ui.V_R_Shirina, form->ui.V_R_Centr, form->ui.V_R_Left, form->ui.V_R_Rait})
+            EXPECT_EQ(a->isChecked(), a == c.action);
+    }
+
+    Load(prose(300));
+    form->N5Click();
+    const int pageFit = form->Geo.LinesFit;
+    form->ui.R_S_Skroling->trigger();
+    EXPECT_EQ(form->Regim_skrol, 1);
+    EXPECT_TRUE(form->ui.R_S_Skroling->isChecked());
+    EXPECT_FALSE(form->ui.R_S_Ecran->isChecked());
+    EXPECT_EQ(form->Geo.LinesFit, pageFit + 2);
+    EXPECT_TRUE(form->Running); // restarted
+    EXPECT_TRUE(form->ScrollPole->isVisible());
+    form->ui.R_S_Ecran->trigger();
+    EXPECT_EQ(form->Regim_skrol, 0);
+    EXPECT_TRUE(form->ui.R_S_Ecran->isChecked());
+    EXPECT_FALSE(form->ScrollPole->isVisible());
+    EXPECT_TRUE(form->ui.Image1->isVisible());
+}
+
+TEST_F(ReadingWindow, AlignmentChangeShowsOnTheNextComposedLine) {
+    Load(prose(300));
+    Layout(1000, 2, 1000);
+    form->V_R_LeftClick();
+    form->N5Click();
+    const QImage before = form->ui.Image3_Pole->Picture().image();
+    form->V_R_RaitClick();
+    for (int beat = 2; beat <= 4; ++beat) {
+        Beat();
+        EXPECT_EQ(form->ui.Image3_Pole->Picture().image(), before) << beat;
+    }
+    Beat(); // the page turn composes right-aligned lines
+    EXPECT_NE(form->ui.Image3_Pole->Picture().image(), before);
+    const PlacedWord& last = form->Composer.LastLine().back();
+    EXPECT_EQ(last.Left + kChar * static_cast<int>(last.Text.size()),
+              form->Geo.LineLeft + form->Geo.LineWidth);
+}
+
+TEST_F(ReadingWindow, StatusTexts) {
+    form->Pozic = 6000;
+    form->WWord = 850;
+    form->ShowReadStatus();
+    EXPECT_EQ(form->ui.StatusBar1->PanelText(1),
+              Rus->ReadLabel + "6000 (850" + Rus->WordsEqLabel + "2" + Rus->PagesLabel + ")");
+    LineRecord line;
+    line.LineWords = 10;
+    line.LineChars = 60;
+    form->Timer1_metranom->SetInterval(500);
+    form->ShowSpeed(line);
+    EXPECT_EQ(form->WordsPerMin, 277u);
+    EXPECT_EQ(form->LettersPerMin, 2077u);
+    EXPECT_EQ(form->ui.StatusBar1->PanelText(2), "277" + Rus->WordsPerMinLabel);
+
+    form->TimePrevedSeans = 7200;
+    now = form->StartClock + (3 * 3600 + 5 * 60 + 7) * 1000 + 999;
+    form->Timer3_vspiska->Fire();
+    EXPECT_EQ(form->ui.StatusBar1->PanelText(3), "3:05:07");
+    EXPECT_EQ(form->ui.StatusBar1->PanelText(4), "005:05:07");
+}
+
+} // namespace
