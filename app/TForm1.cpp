@@ -165,6 +165,7 @@ void TForm1::makeTimers() {
     Timer4_Metranom_Ris = new TTimer(this, 5, true, true);
     Timer5_Corect_Ris_Metranom = new TTimer(this, 25, true);
     Timer_StartProgramLongir = new TTimer(this, 1000, true);
+    Timer_StartProgramLongir->OnTimer = [this] { Timer_StartProgramLongirTimer(); };
 }
 
 void TForm1::connectMenu() {
@@ -179,6 +180,8 @@ void TForm1::connectMenu() {
     on(ui.R_All, &TForm1::R_AllClick);
     on(ui.R_Speed, &TForm1::R_SpeedClick);
     on(ui.R_Text, &TForm1::R_TextClick);
+    on(ui.HelpStartform, &TForm1::HelpStartformClick);
+    on(ui.N9, &TForm1::N9Click);
     connect(ui.SpeedButton2_Start, &QToolButton::clicked, this, [this] { N5Click(); });
 }
 

@@ -1,27 +1,53 @@
+#include "app/TAboutBox.h"
 #include "app/TForm1.h"
+#include "app/TFormStartInfo.h"
+#include "app/TSplashForm.h"
 #include "app/Text.h"
-#include "platform/Cp1251.h"
 #include "platform/MessageBoxService.h"
 #include "platform/SoundEffectClick.h"
+#include "settings_dialog/TForm2_Nastroy.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <exception>
+#include <memory>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vornalet"));
     QApplication::setOrganizationName(QStringLiteral("Tarvik"));
     QApplication::setDesktopFileName(QStringLiteral("vornalet"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/vornalet.png")));
     platform::setMessageService(std::make_unique<platform::MessageBoxService>());
     platform::setClickSound(
         std::make_unique<platform::SoundEffectClick>(QUrl(QStringLiteral("qrc:/klic5.wav"))));
     try {
-        FillRus();
+        auto splash = std::make_unique<TSplashForm>();
+        splash->show();
+        splash->repaint();
+        QApplication::processEvents();
+        // Without a window manager the splash may never be activated; the strings and the
+        // store decision are needed before the main window all the same.
+        splash->FormActivate();
         QApplication::setApplicationDisplayName(QString::fromUtf8("Ворналет "));
-        TForm1 form;
-        form.show();
+
+        // Each form is owned here, as the application object owns them.
+        auto form1 = std::make_unique<TForm1>();
+        auto startInfo = std::make_unique<TFormStartInfo>();
+        auto settings = std::make_unique<TForm2_Nastroy>();
+        auto about = std::make_unique<TAboutBox>();
+        splash->hide();
+        splash->close();
+        form1->show();
         QApplication::exec();
+
+        // The main window saves its settings first, while the other forms still exist;
+        // the rest go in the reverse order of their creation.
+        form1.reset();
+        about.reset();
+        settings.reset();
+        startInfo.reset();
+        splash.reset();
     } catch (const std::exception& e) {
         QMessageBox::critical(nullptr, QApplication::applicationDisplayName(),
                               QString::fromLocal8Bit(e.what()));

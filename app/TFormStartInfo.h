@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <functional>
+
+// The window that explains the reading method; it opens a second after start unless the
+// user has switched it off. The check box state is stored when the window is destroyed.
+class TFormStartInfo : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormStartInfo(QWidget* owner = nullptr);
+    ~TFormStartInfo() override;
+
+    // Shows the window modally. Tests replace ShowModalHook to answer without a nested loop.
+    int ShowModal();
+    std::function<int()> ShowModalHook;
+
+    QPlainTextEdit* Memo1;
+    QCheckBox* CheckBox_SaveViewStartInfForm;
+    QPushButton* BitBtn1;
+};
+
+extern TFormStartInfo* FormStartInfo;
+
+// The purpose text of the window (UTF-8, five paragraphs, each beginning with a tab).
+extern const char* const kStartInfoText;

@@ -1,0 +1,131 @@
+#include "app/TAboutBox.h"
+#include "app/TForm1.h"
+#include "app/TFormStartInfo.h"
+#include "app/TSplashForm.h"
+#include "app/Text.h"
+#include "platform/Shell.h"
+#include "store/RegOrIni.h"
+#include "tests/TestEnv.h"
+
+#include <QApplication>
+#include <QTest>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+// One run of the program: the main window and the start-info window, as the program entry
+// builds them. The start-info window is destroyed first here so its flag is written.
+struct ProgramRun {
+    ProgramRun() {
+        FillRus();
+        form = std::make_unique<TForm1>();
+        info = std::make_unique<TFormStartInfo>();
+        info->ShowModalHook = [this] {
+            ++shown;
+            shownTicked = info->CheckBox_SaveViewStartInfForm->isChecked();
+            return 1;
+        };
+    }
+    ~ProgramRun() {
+        form.reset();
+        info.reset();
+    }
+    // The start-up timer's tick, about a second after start.
+    void tick() { form->Timer_StartProgramLongir->Fire(); }
+
+    std::unique_ptr<TForm1> form;
+    std::unique_ptr<TFormStartInfo> info;
+    int shown = 0;
+    bool shownTicked = false;
+};
+
+class AuxWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        testenv::freshDir(info->name(), true);
+        storetest::ResetStoreMode();
+    }
+    void TearDown() override { storetest::ResetStoreMode(); }
+};
+
+} // namespace
+
+TEST_F(AuxWindows, StartInfoOpensOnceAfterStartUntilSwitchedOff) {
+    {
+        ProgramRun first;
+        EXPECT_TRUE(first.form->Timer_StartProgramLongir->Enabled());
+        EXPECT_EQ(first.form->Timer_StartProgramLongir->Interval(), 1000);
+        first.tick();
+        EXPECT_EQ(first.shown, 1);
+        EXPECT_TRUE(first.shownTicked);
+        EXPECT_FALSE(first.form->Timer_StartProgramLongir->Enabled());
+        first.info->CheckBox_SaveViewStartInfForm->setChecked(false);
+    }
+    EXPECT_TRUE(std::filesystem::exists("Vornalet.ini"));
+    {
+        ProgramRun second;
+        second.tick();
+        EXPECT_EQ(second.shown, 0);
+        second.form->HelpStartformClick();
+        EXPECT_EQ(second.shown, 1);
+        EXPECT_FALSE(second.shownTicked);
+    }
+}
+
+TEST_F(AuxWindows, WithoutStorageTheStartInfoOpensAtEveryStart) {
+    StoreMode = "notsave";
+    for (int run = 0; run < 2; ++run) {
+        ProgramRun r;
+        r.tick();
+        EXPECT_EQ(r.shown, 1);
+        r.info->CheckBox_SaveViewStartInfForm->setChecked(false);
+    }
+    EXPECT_FALSE(std::filesystem::exists("Vornalet.ini"));
+}
+
+TEST_F(AuxWindows, AboutBoxIsModelessAndItsLinksGoToTheShell) {
+    ProgramRun r;
+    TAboutBox about;
+    r.form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(r.form.get()));
+    r.form->N9Click();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+    EXPECT_FALSE(about.isModal());
+    // The main window goes on working with the box open.
+    r.form->V_ButonClick();
+    QApplication::processEvents();
+    EXPECT_TRUE(about.isVisible());
+    EXPECT_EQ(r.form->ui.Panel1_Button->height(), 16);
+
+    std::vector<std::string> opened;
+    platform::setShellOpener([&](const std::string& url) { opened.push_back(url); });
+    about.Comments1Click();
+    about.Comments3Click();
+    platform::setShellOpener(nullptr);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0], std::string("mailto:") + TAboutBox::kMailAddress);
+    EXPECT_EQ(opened[1], TAboutBox::kHomePage);
+    EXPECT_TRUE(about.Version->text().startsWith(QString::fromUtf8("Версия ")));
+
+    about.OKButtonClick();
+    EXPECT_FALSE(about.isVisible());
+}
+
+TEST_F(AuxWindows, SplashFillsTheStringsAndDecidesTheStoreOnlyOnce) {
+    Rus->MsgEndOfFile.clear();
+    TSplashForm splash;
+    EXPECT_EQ(splash.size(), QSize(200, 263));
+    EXPECT_FALSE(splash.zactav->pixmap().isNull());
+    splash.FormActivate();
+    EXPECT_FALSE(Rus->MsgEndOfFile.empty());
+    EXPECT_EQ(StoreMode, "current");
+
+    // A second activation refills the strings but never decides again.
+    storetest::ResetStoreMode();
+    Rus->MsgEndOfFile.clear();
+    splash.FormActivate();
+    EXPECT_FALSE(Rus->MsgEndOfFile.empty());
+    EXPECT_EQ(StoreMode, "");
+}
