@@ -173,6 +173,43 @@ bool saveBytes(const QByteArray& bytes, const QDir& dir, const char* name) {
     return true;
 }
 
+// The splash picture: the program's Cyrillic name in large letters over a dark page with
+// lines of text and the target, 200 x 263, 24-bit.
+QImage drawSplash() {
+    QImage image(200, 263, QImage::Format_RGB888);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, 263);
+    sky.setColorAt(0, QColor(0, 0, 40));
+    sky.setColorAt(1, QColor(0, 0, 0));
+    p.fillRect(image.rect(), sky);
+    p.setPen(QPen(QColor(0, 120, 0), 5, Qt::SolidLine, Qt::RoundCap));
+    for (int i = 0; i < 6; ++i) {
+        const int y = 150 + i * 17;
+        p.drawLine(QPointF(30, y), QPointF(170 - (i % 3) * 18, y));
+    }
+    p.setBrush(QColor(0, 0, 128));
+    p.setPen(QPen(QColor(128, 0, 0), 4));
+    p.drawEllipse(QPointF(30, 184), 11, 11);
+    QFont font(QStringLiteral("DejaVu Serif"));
+    font.setBold(true);
+    font.setItalic(true);
+    font.setPixelSize(29);
+    p.setFont(font);
+    const QString name = QString::fromUtf8("Ворналет");
+    const QRect title(0, 40, 200, 80);
+    p.setPen(QColor(0, 60, 0));
+    p.drawText(title.translated(2, 2), Qt::AlignCenter, name);
+    p.setPen(QColor(0, 255, 0));
+    p.drawText(title, Qt::AlignCenter, name);
+    font.setPixelSize(13);
+    font.setBold(false);
+    p.setFont(font);
+    p.setPen(QColor(192, 192, 192));
+    p.drawText(QRect(0, 108, 200, 20), Qt::AlignCenter, QStringLiteral("Vornalet"));
+    return image;
+}
+
 // The target: 65 x 65 in three colours only (the settings dialog recolours them by exact
 // value): black background, a navy disc about 50 pixels across, and a maroon ring around it
 // whose outer edge is ragged.
@@ -211,6 +248,7 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const QDir dir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
     bool ok = save(drawIcon(), dir, "vornalet.png");
+    ok = save(drawSplash(), dir, "splash.png") && ok;
     ok = save(drawMetronomeBackground(), dir, "metronome_background.png") && ok;
     ok = save(drawMetronomeBase(), dir, "metronome_base.png") && ok;
     ok = saveBytes(waveFile(synthesizeClick()), dir, "klic5.wav") && ok;
