@@ -19,7 +19,7 @@ QString utf(const char* s) {
 
 QFont face(int pixels, bool bold = false, bool italic = false, bool underline = false) {
     QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans")});
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans Condensed")});
     font.setPixelSize(pixels);
     font.setBold(bold);
     font.setItalic(italic);
@@ -84,7 +84,7 @@ TAboutBox::TAboutBox(QWidget* owner) : QDialog(owner) {
     Programmer = place(new QLabel(Panel1), "Programmer", {17, 74, 246, 13},
                        utf("Программирование:  команда Vornalet"), face(11));
     Comments = place(new LinkLabel(Panel1, [this] { Comments1Click(); }), "Comments",
-                     {39, 90, 202, 13}, utf("Пишите, не стесняйтесь, мы не кусаемся: "), face(11));
+                     {39, 90, 202, 13}, utf("Пишите, мы не кусаемся: "), face(11));
     Comments1 =
         place(new LinkLabel(Panel1, [this] { Comments1Click(); }), "Comments1", {104, 106, 73, 13},
               QString::fromLatin1(kMailAddress), face(11, false, false, true), clBlue);
@@ -93,8 +93,10 @@ TAboutBox::TAboutBox(QWidget* owner) : QDialog(owner) {
     Comments3 =
         place(new LinkLabel(Panel1, [this] { Comments3Click(); }), "Comments3", {84, 138, 113, 13},
               QString::fromLatin1(kHomePage), face(11, false, false, true), clBlue);
-    // The address labels size themselves to their text, centred where the design puts them.
-    for (QLabel* link : {Comments1, Comments3}) {
+    // Labels size themselves to their text. This face is wider than the designed one, so
+    // each keeps its designed centre rather than its left edge.
+    for (QLabel* link :
+         {ProductName, Version, Programmer, Comments, Comments1, Comments2, Comments3}) {
         const int w = link->sizeHint().width();
         link->setGeometry(link->geometry().center().x() - w / 2, link->y(), w, link->height());
     }

@@ -33,6 +33,12 @@ TFormStartInfo::TFormStartInfo(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("FormStartInfo"));
     setWindowTitle(utf("Назначение программы \"Ворналет // Vornalet //\""));
     setFixedSize(536, 348);
+    // The designed face is narrow; where it is missing a condensed face keeps the captions
+    // inside their designed widths.
+    QFont face;
+    face.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans Condensed")});
+    face.setPixelSize(11);
+    setFont(face);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, toQColor(clBtnFace));
@@ -46,6 +52,7 @@ TFormStartInfo::TFormStartInfo(QWidget* owner) : QDialog(owner) {
     memo.setColor(QPalette::Base, toQColor(clBtnFace));
     Memo1->setPalette(memo);
     Memo1->setPlainText(utf(kStartInfoText));
+    Memo1->setTabStopDistance(4 * Memo1->fontMetrics().horizontalAdvance(QLatin1Char(' ')));
 
     CheckBox_SaveViewStartInfForm = new QCheckBox(this);
     CheckBox_SaveViewStartInfForm->setObjectName(QStringLiteral("CheckBox_SaveViewStartInfForm"));

@@ -129,3 +129,17 @@ TEST_F(AuxWindows, SplashFillsTheStringsAndDecidesTheStoreOnlyOnce) {
     EXPECT_FALSE(Rus->MsgEndOfFile.empty());
     EXPECT_EQ(StoreMode, "");
 }
+
+// Writes pictures of the three windows for a person to look at when VORNALET_RENDER_DIR
+// names a folder.
+TEST_F(AuxWindows, RendersForInspection) {
+    const QByteArray dir = qgetenv("VORNALET_RENDER_DIR");
+    if (dir.isEmpty()) GTEST_SKIP() << "VORNALET_RENDER_DIR not set";
+    FillRus();
+    TSplashForm splash;
+    TFormStartInfo info;
+    TAboutBox about;
+    EXPECT_TRUE(splash.grab().save(QString::fromLocal8Bit(dir) + "/splash.png"));
+    EXPECT_TRUE(info.grab().save(QString::fromLocal8Bit(dir) + "/start-info.png"));
+    EXPECT_TRUE(about.grab().save(QString::fromLocal8Bit(dir) + "/about.png"));
+}
