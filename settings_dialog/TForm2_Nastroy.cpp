@@ -89,6 +89,10 @@ std::optional<std::string> pickPictureWithQt(QWidget* parent, const std::string&
 
 } // namespace
 
+void settingsdialogtest::ResetSaveHintShown() {
+    SaveHintShown = false;
+}
+
 TForm2_Nastroy::Pickers& TForm2_Nastroy::pickers() {
     static Pickers pickers{pickColourWithQt, pickFontWithQt, pickPictureWithQt};
     return pickers;

@@ -134,3 +134,8 @@ private:
 };
 
 extern TForm2_Nastroy* Form2_Nastroy;
+
+// Hook for tests: forget that the saving page's hint has had its first, silent run.
+namespace settingsdialogtest {
+void ResetSaveHintShown();
+} // namespace settingsdialogtest

@@ -1,0 +1,328 @@
+#include "platform/IniFile.h"
+#include "platform/Registry.h"
+#include "settings_dialog/TargetPicture.h"
+#include "tests/settings_dialog/DialogFixture.h"
+
+#include <QKeyEvent>
+#include <QTest>
+#include <sys/stat.h>
+
+namespace {
+
+const std::string kKey = "Software\\Tarvik\\Vornalet";
+
+class ButtonsTest : public DialogTest {
+protected:
+    void SetUp() override {
+        DialogTest::SetUp();
+        settingsdialogtest::ResetSaveHintShown();
+    }
+    TFont otherFont(const char* name, int size) {
+        TFont font = form->ReadingFont();
+        font.Name = name;
+        font.SetSize(size);
+        return font;
+    }
+    void changeFont(const TFont& font) {
+        fonts.push_back(font);
+        dialog->ui.BitBtn_Font->click();
+    }
+    void redrawMetronome() {
+        if (form->Timer5_Corect_Ris_Metranom->Enabled()) form->Timer5_Corect_Ris_Metranom->Fire();
+    }
+    QImage metronomePicture() { return form->ui.Image2_Metranom->Picture().image(); }
+};
+
+} // namespace
+
+TEST_F(ButtonsTest, CancelRestoresTempoFontMarginsAndTheMetronome) {
+    openForms();
+    form->ShowMetranomFrame(50);
+    redrawMetronome();
+    const QImage metronome = metronomePicture();
+    const TFont font = form->ReadingFont();
+    const TextAreaGeometry geometry = form->Geo;
+    show();
+
+    dialog->ui.TrackBar1_Grubo->setValue(60);
+    changeFont(otherFont("DejaVu Serif", 30));
+    dialog->ui.UpDownLeftPole->Click(true);
+    dialog->ui.UpDownTopPole->Click(false);
+    redrawMetronome();
+    ASSERT_EQ(form->Spid(), 1000u);
+    ASSERT_NE(metronomePicture(), metronome);
+    ASSERT_EQ(form->ReadingFont().Name, "DejaVu Serif");
+    ASSERT_EQ(form->PoleLeft, 15);
+
+    dialog->ui.BitBtn2->click();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_EQ(form->Spid(), 500u);
+    EXPECT_TRUE(form->Timer5_Corect_Ris_Metranom->Enabled());
+    redrawMetronome();
+    EXPECT_EQ(metronomePicture(), metronome);
+    EXPECT_EQ(form->ReadingFont(), font);
+    EXPECT_EQ(form->PoleLeft, 14);
+    EXPECT_EQ(form->PoleTop, 14);
+    EXPECT_EQ(form->Geo.LinesFit, geometry.LinesFit);
+    EXPECT_EQ(form->Geo.LineHeight, geometry.LineHeight);
+}
+
+TEST_F(ButtonsTest, ApplyMovesTheSnapshotForTheShowingPageOnly) {
+    openForms();
+    show();
+    showPage(dialog->ui.TabSheet3_PoleFormat);
+    const TFont applied = otherFont("DejaVu Serif", 20);
+    changeFont(applied);
+    dialog->ui.BitBtn3->click();
+    changeFont(otherFont("DejaVu Sans Mono", 26));
+    dialog->ui.BitBtn2->click();
+    EXPECT_EQ(form->ReadingFont(), applied);
+
+    // Apply on the speed page keeps the tempo, not a changed target colour.
+    show();
+    colours.push_back(clWhite);
+    dialog->ui.Button_ColorMishen->click();
+    dialog->ui.TrackBar1_Grubo->setValue(100);
+    showPage(dialog->ui.TabSheet1_Spid);
+    dialog->ui.BitBtn3->click();
+    dialog->ui.BitBtn2->click();
+    EXPECT_EQ(dialog->MishenCentr, clNavy);
+    EXPECT_EQ(form->ui.Image1->Picture().image(), targetpicture::BuiltIn().image());
+    EXPECT_EQ(form->Spid(), 600u);
+}
+
+TEST_F(ButtonsTest, EscapeCancelsAndTheCloseBoxKeeps) {
+    openForms();
+    show();
+    dialog->ui.TrackBar1_Grubo->setValue(100);
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(form->Spid(), 500u);
+
+    show();
+    dialog->ui.TrackBar1_Grubo->setValue(100);
+    dialog->close();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(form->Spid(), 600u);
+
+    show();
+    dialog->ui.TrackBar1_Grubo->setValue(200);
+    dialog->ui.BitBtn1->click();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(form->Spid(), 300u);
+}
+
+TEST_F(ButtonsTest, DefaultsResetTheShowingPageOnly) {
+    openForms();
+    show();
+    const auto& ui = dialog->ui;
+    colours = {clWhite, clRed};
+    ui.Button_ColorMishen->click();
+    ui.Button_ColorCant->click();
+    ui.TrackBar1_Grubo->setValue(100);
+    changeFont(otherFont("DejaVu Serif", 30));
+    form->WordsT = 5;
+    form->FileString = 2;
+    const std::string mode = StoreMode;
+
+    showPage(ui.TabSheet_Mishen);
+    ui.Button_MishenDefalt->click();
+    EXPECT_EQ(dialog->MishenObod, clMaroon);
+    EXPECT_EQ(dialog->MishenCentr, clNavy);
+    EXPECT_EQ(form->ui.Image1->Picture().image(), targetpicture::BuiltIn().image());
+    EXPECT_EQ(ui.Image1->Picture().image(), targetpicture::BuiltIn().image());
+    EXPECT_FALSE(ui.Button_MishenDefalt->isEnabled());
+    EXPECT_EQ(form->Spid(), 600u);
+    EXPECT_EQ(form->ReadingFont().Name, "DejaVu Serif");
+    EXPECT_EQ(form->WordsT, 5);
+    EXPECT_EQ(form->FileString, 2);
+    EXPECT_EQ(StoreMode, mode);
+    EXPECT_TRUE(ui.RadioButtonINI->isChecked());
+
+    showPage(ui.TabSheet3_PoleFormat);
+    ui.BitBtn4->click();
+    const TFont font = form->ReadingFont();
+    EXPECT_EQ(font.Name, "MS Sans Serif");
+    EXPECT_EQ(font.Size(), 18);
+    EXPECT_EQ(font.Color, clLime);
+    EXPECT_EQ(form->FonColor(), clBlack);
+    EXPECT_EQ(form->Spid(), 600u);
+
+    showPage(ui.TabSheet1_Spid);
+    ui.CheckBox_uscor->setChecked(true);
+    ui.RadioGroup1_Letters->setChecked(true);
+    ui.BitBtn4->click();
+    EXPECT_EQ(form->Spid(), 500u);
+    EXPECT_EQ(form->SpidAccount, 0);
+    EXPECT_FALSE(dialog->acceleration);
+    EXPECT_FALSE(ui.CheckBox_uscor->isChecked());
+    EXPECT_EQ(ui.TrackBar1_Grubo->value(), 120);
+    EXPECT_EQ(form->WordsT, 5);
+
+    showPage(ui.TabSheet2_Texst_Format);
+    ui.BitBtn4->click();
+    EXPECT_EQ(form->WordsT, 1000);
+}
+
+TEST_F(ButtonsTest, DefaultsOnTheSavingPageMoveRegistrySettingsToAnIniFile) {
+    StoreMode = "registr";
+    platform::Registry reg(regFile);
+    reg.SetValue(kKey + "\\Interfeis", platform::RegValue::Dword("WordsT", 7));
+    openForms();
+    form->SaveStat = false;
+    form->FileString = 1;
+    show();
+    EXPECT_TRUE(dialog->ui.RadioButtonReestr->isChecked());
+    EXPECT_EQ(dialog->ui.Button_DeleteInf->text(), cp1251::toQString(Rus->ClearRegCaption));
+    showPage(dialog->ui.TabSheet4_Save);
+    dialog->ui.BitBtn4->click();
+    EXPECT_EQ(StoreMode, "current");
+    EXPECT_FALSE(platform::Registry(regFile).KeyExists(kKey));
+    EXPECT_EQ(platform::IniFile(cur + "Vornalet.ini").ReadInteger("Interfeis", "WordsT", 0), 7);
+    EXPECT_TRUE(form->SaveStat);
+    EXPECT_TRUE(form->SaveINI);
+    EXPECT_FALSE(form->SaveReestr);
+    EXPECT_EQ(form->FileString, 4);
+    EXPECT_TRUE(dialog->ui.RadioButtonINI->isChecked());
+    EXPECT_FALSE(dialog->ui.RadioButtonReestr->isChecked());
+    EXPECT_EQ(dialog->ui.Button_DeleteInf->text(), cp1251::toQString(Rus->ClearIniCaption));
+    EXPECT_TRUE(dialog->ui.CheckBox_SaveYes->isChecked());
+}
+
+TEST_F(ButtonsTest, FirstRunOfTheSavingHandlerIsSilent) {
+    openForms();
+    form->SaveStat = false;
+    show();
+    dialog->ui.CheckBox_SaveYes->setChecked(true);
+    dialog->ui.CheckBox_SaveYes->setChecked(false);
+    EXPECT_EQ(log->shown.size(), 1u);
+}
+
+TEST_F(ButtonsTest, SwitchingSavingOffAndOn) {
+    openForms();
+    form->FileString = 6;
+    show();
+    const auto& ui = dialog->ui;
+    EXPECT_EQ(ui.Edit_FileMenu->text(), "6");
+    // The first run of the handler was the refresh ticking the box: no hint then, one now.
+    ui.CheckBox_SaveYes->setChecked(false);
+    ASSERT_EQ(log->shown.size(), 1u);
+    EXPECT_EQ(log->shown[0], Rus->MsgSaveOffHint);
+    EXPECT_EQ(form->FileString, 0);
+    EXPECT_EQ(ui.Edit_FileMenu->text(), "0");
+    EXPECT_FALSE(form->SaveStat);
+    for (QWidget* w :
+         {static_cast<QWidget*>(ui.RadioButtonINI), static_cast<QWidget*>(ui.RadioButtonReestr),
+          static_cast<QWidget*>(ui.UpDown_FileMenu), static_cast<QWidget*>(ui.Edit_FileMenu),
+          static_cast<QWidget*>(ui.Label_File), static_cast<QWidget*>(ui.CheckBox_Open)})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+
+    ui.CheckBox_SaveYes->setChecked(true);
+    EXPECT_TRUE(ui.RadioButtonINI->isEnabled());
+    EXPECT_TRUE(ui.CheckBox_SaveParamEcran->isEnabled());
+    EXPECT_EQ(form->FileString, 0);
+    EXPECT_TRUE(form->SaveStat);
+    EXPECT_EQ(log->shown.size(), 1u);
+
+    ui.CheckBox_SaveYes->setChecked(true);
+    ui.UpDown_FileMenu->Click(true);
+    EXPECT_EQ(form->FileString, 1);
+    ui.CheckBox_SaveParamEcran->setChecked(false);
+    EXPECT_FALSE(form->SaveSize);
+    ui.CheckBox_Open->setChecked(false);
+    EXPECT_FALSE(form->OpenStartFile);
+}
+
+TEST_F(ButtonsTest, NothingSavedDisablesTheClearButtonAndTicksNoStorage) {
+    StoreMode = "notsave";
+    openForms();
+    form->SaveStat = false; // as the settings load leaves it when nothing is saved
+    show();
+    EXPECT_FALSE(dialog->ui.Button_DeleteInf->isEnabled());
+    EXPECT_FALSE(dialog->ui.RadioButtonINI->isChecked());
+    EXPECT_FALSE(dialog->ui.RadioButtonReestr->isChecked());
+    EXPECT_FALSE(dialog->ui.CheckBox_SaveYes->isChecked());
+    EXPECT_FALSE(dialog->ui.RadioButtonINI->isEnabled());
+}
+
+TEST_F(ButtonsTest, FailedSwitchToAnIniFileShowsOneMessageAndTheStorageInForce) {
+    StoreMode = "registr";
+    // Both INI places hold a read-only file: no INI file can be written there.
+    for (const std::string& dir : {cur, prog}) {
+        spit(dir + "Vornalet.ini", "[Global]\nSaveStat=1\n");
+        chmod((dir + "Vornalet.ini").c_str(), 0444);
+    }
+    ASSERT_FALSE(TestIniPlace(true));
+    ASSERT_FALSE(TestIniPlace(false));
+    openForms();
+    form->SaveReestr = true;
+    form->SaveINI = false;
+    show();
+    showPage(dialog->ui.TabSheet4_Save);
+    dialog->ui.RadioButtonINI->click();
+    ASSERT_EQ(log->shown.size(), 1u);
+    EXPECT_EQ(log->shown[0], Rus->MsgIniImpossible);
+    EXPECT_EQ(StoreMode, "registr");
+    EXPECT_TRUE(dialog->ui.RadioButtonReestr->isChecked());
+    EXPECT_FALSE(dialog->ui.RadioButtonINI->isChecked());
+    EXPECT_FALSE(form->SaveINI);
+    EXPECT_TRUE(form->SaveReestr);
+    QApplication::processEvents();
+    EXPECT_EQ(log->shown.size(), 1u);
+    for (const std::string& dir : {cur, prog})
+        chmod((dir + "Vornalet.ini").c_str(), 0644);
+}
+
+TEST_F(ButtonsTest, SwitchingToTheRegistryAndCancellingMovesTheSettingsBack) {
+    spit(cur + "Vornalet.ini", "[Interfeis]\nWordsT=7\n[Font]\nName=DejaVu Sans\n");
+    openForms();
+    show();
+    showPage(dialog->ui.TabSheet4_Save);
+    dialog->ui.RadioButtonReestr->click();
+    EXPECT_EQ(StoreMode, "registr");
+    EXPECT_TRUE(form->SaveReestr);
+    EXPECT_FALSE(form->SaveINI);
+    EXPECT_FALSE(platform::fileExists(cur + "Vornalet.ini"));
+    platform::Registry reg(regFile);
+    EXPECT_EQ(reg.Value(kKey + "\\Interfeis", "WordsT")->asDword(), 7u);
+    EXPECT_EQ(dialog->ui.Button_DeleteInf->text(), cp1251::toQString(Rus->ClearRegCaption));
+
+    dialog->ui.BitBtn2->click();
+    EXPECT_EQ(StoreMode, "current");
+    EXPECT_EQ(platform::IniFile(cur + "Vornalet.ini").ReadInteger("Interfeis", "WordsT", 0), 7);
+    EXPECT_EQ(platform::IniFile(cur + "Vornalet.ini").ReadString("Font", "Name", ""),
+              "DejaVu Sans");
+    EXPECT_FALSE(platform::Registry(regFile).KeyExists(kKey));
+    EXPECT_TRUE(log->shown.empty());
+}
+
+TEST_F(ButtonsTest, ClearingTheStoredSettings) {
+    spit(cur + "Vornalet.ini", "[Files]\nPreviousFile1=/nowhere/a.txt\n");
+    openForms();
+    show();
+    showPage(dialog->ui.TabSheet4_Save);
+    EXPECT_EQ(dialog->ui.Button_DeleteInf->text(), cp1251::toQString(Rus->ClearIniCaption));
+    dialog->ui.Button_DeleteInf->click();
+    ASSERT_EQ(log->shown.size(), 1u);
+    EXPECT_EQ(log->shown[0], Rus->MsgIniDeleting);
+    EXPECT_EQ(StoreMode, "current");
+    // The recent list was written back without the cleared entries.
+    EXPECT_EQ(iniText().find("a.txt"), std::string::npos);
+}
+
+TEST_F(ButtonsTest, SnapshotRecordsTheStorageInForce) {
+    StoreMode = "registr";
+    openForms();
+    show();
+    EXPECT_TRUE(dialog->Parametr.Reestr);
+    EXPECT_FALSE(dialog->Parametr.INI);
+    StoreMode = "applica";
+    dialog->hide();
+    show();
+    EXPECT_FALSE(dialog->Parametr.Reestr);
+    EXPECT_TRUE(dialog->Parametr.INI);
+    EXPECT_EQ(dialog->Parametr.Spid, 500);
+    EXPECT_EQ(dialog->Parametr.Font, form->ReadingFont());
+}
