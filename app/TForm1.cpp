@@ -93,12 +93,11 @@ void TForm1::SetClientHeight(int h) {
 void TForm1::applyDesignedLook() {
     setWindowTitle(utf("Ворналет // Vornalet //"));
     paintFlat(ui.ClientArea, clBlack);
-    QFont reading(QStringLiteral("MS Sans Serif"));
-    reading.setPixelSize(24);
-    ui.ClientArea->setFont(reading);
-    QPalette pal = ui.ClientArea->palette();
-    pal.setColor(QPalette::WindowText, toQColor(clLime));
-    ui.ClientArea->setPalette(pal);
+    TFont reading;
+    reading.Name = "MS Sans Serif";
+    reading.SetHeight(-24);
+    reading.Color = clLime;
+    SetReadingFont(reading);
     for (QWidget* panel :
          {static_cast<QWidget*>(ui.Panel1_Button), static_cast<QWidget*>(ui.Panel2_Metranom),
           static_cast<QWidget*>(ui.Panel1), static_cast<QWidget*>(ui.Panel2)}) {
@@ -187,6 +186,7 @@ void TForm1::connectMenu() {
 
 void TForm1::FormCreate() {
     setAcceptDrops(true);
+    ConnectDocumentCommands();
 }
 
 void TForm1::FormResize() {

@@ -122,6 +122,7 @@ public:
     // colour). Setting them changes only the window; RecalcGeometry and ApplyFonColor follow.
     TFont ReadingFont() const;
     void SetReadingFont(const TFont& font);
+    TFont ReadingFontValue; // the font as stored and chosen, with what Qt does not keep
     TColor FonColor() const;
     void SetFonColor(TColor colour);
     // Replaces the measure of the reading font (tests lay text out with a fixed-width one);

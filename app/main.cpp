@@ -5,6 +5,7 @@
 #include "app/Text.h"
 #include "platform/MessageBoxService.h"
 #include "platform/SoundEffectClick.h"
+#include "platform/TerminationSignals.h"
 #include "settings_dialog/TForm2_Nastroy.h"
 
 #include <QApplication>
@@ -19,6 +20,9 @@ int main(int argc, char** argv) {
     QApplication::setDesktopFileName(QStringLiteral("vornalet"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/vornalet.png")));
     platform::setMessageService(std::make_unique<platform::MessageBoxService>());
+    // SIGTERM, SIGINT and the end of the desktop session leave through the same path as
+    // "Exit", so the reading position is saved.
+    platform::QuitOnTerminationSignals();
     platform::setClickSound(
         std::make_unique<platform::SoundEffectClick>(QUrl(QStringLiteral("qrc:/klic5.wav"))));
     try {

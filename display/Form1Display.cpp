@@ -37,18 +37,11 @@ void TForm1::InitTextArea() {
 }
 
 TFont TForm1::ReadingFont() const {
-    const QFont f = ui.ClientArea->font();
-    TFont font;
-    font.Name = f.family().toStdString();
-    font.SetHeight(f.pixelSize() > 0 ? -f.pixelSize()
-                                     : -static_cast<int>(f.pointSizeF() * 96 / 72 + 0.5));
-    font.Style = (f.bold() ? fsBold : 0u) | (f.italic() ? fsItalic : 0u) |
-                 (f.underline() ? fsUnderline : 0u);
-    font.Color = fromQColor(ui.ClientArea->palette().color(QPalette::WindowText));
-    return font;
+    return ReadingFontValue;
 }
 
 void TForm1::SetReadingFont(const TFont& font) {
+    ReadingFontValue = font;
     ui.ClientArea->setFont(font.toQFont());
     QPalette pal = ui.ClientArea->palette();
     pal.setColor(QPalette::WindowText, toQColor(font.Color));

@@ -29,6 +29,8 @@ QFont TFont::toQFont() const {
     font.setBold(Bold());
     font.setItalic(Italic());
     font.setUnderline(Underline());
+    font.setStrikeOut(StrikeOut());
+    if (Pitch == 2) font.setFixedPitch(true);
     if (height_ < 0) {
         font.setPixelSize(-height_);
     } else if (height_ == 0) {

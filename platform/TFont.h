@@ -5,7 +5,7 @@
 #include <QFont>
 #include <string>
 
-enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4 };
+enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 
 // A font given the Windows way. Height < 0 is the character height in pixels, Height > 0
 // the cell height (character height plus internal leading), 0 the default size. Size is
@@ -17,6 +17,10 @@ public:
     std::string Name = "MS Sans Serif";
     TColor Color = clBlack;
     unsigned Style = 0; // TFontStyle bits
+    // Kept so that stored fonts round-trip; the character set does not change drawing here
+    // (text is converted to Unicode before it is drawn).
+    int Charset = 1;
+    int Pitch = 0; // 0 default, 1 variable, 2 fixed
 
     int Height() const { return height_; }
     void SetHeight(int height) { height_ = height; }
@@ -26,6 +30,7 @@ public:
     bool Bold() const { return Style & fsBold; }
     bool Italic() const { return Style & fsItalic; }
     bool Underline() const { return Style & fsUnderline; }
+    bool StrikeOut() const { return Style & fsStrikeOut; }
 
     // The one place where a font becomes a Qt font; sizes are in pixels.
     QFont toQFont() const;
