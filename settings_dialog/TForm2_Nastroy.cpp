@@ -4,6 +4,7 @@
 #include "app/Text.h"
 #include "platform/Cp1251.h"
 #include "platform/Messages.h"
+#include "platform/MultiLineTabs.h"
 #include "settings_dialog/FontPicker.h"
 #include "settings_dialog/MarginsPreview.h"
 #include "settings_dialog/SpeedPage.h"
@@ -157,8 +158,8 @@ void TForm2_Nastroy::setUpLook() {
     small.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans Condensed")});
     small.setPixelSize(11);
     setFont(small);
-    ui.PageControl1_All_Nastroy->setUsesScrollButtons(true);
     ui.PageControl1_All_Nastroy->setCurrentIndex(0);
+    multilinetabs::install(ui.PageControl1_All_Nastroy);
     RadioGroup1_Items = new QButtonGroup(this);
     RadioGroup1_Items->addButton(ui.RadioGroup1_Words, 0);
     RadioGroup1_Items->addButton(ui.RadioGroup1_Letters, 1);
@@ -762,4 +763,5 @@ void TForm2_Nastroy::setPageTabsVisible(bool visible, std::initializer_list<QWid
     QTabWidget* tabs = ui.PageControl1_All_Nastroy;
     for (QWidget* page : pages)
         tabs->setTabVisible(tabs->indexOf(page), visible);
+    multilinetabs::update(tabs);
 }
