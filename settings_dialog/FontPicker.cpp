@@ -32,15 +32,16 @@ QIcon swatch(TColor colour) {
     return QIcon(pixmap);
 }
 
-TFont fromQFont(const QFont& font, TColor colour) {
-    TFont result;
+// The character set and pitch are not offered here; they stay as they were.
+TFont fromQFont(const QFont& font, const TFont& initial, TColor colour) {
+    TFont result = initial;
     result.Name = font.family().toStdString();
     if (font.pixelSize() > 0)
         result.SetHeight(-font.pixelSize());
     else
         result.SetSize(static_cast<int>(std::lround(font.pointSizeF())));
     result.Style = (font.bold() ? fsBold : 0u) | (font.italic() ? fsItalic : 0u) |
-                   (font.underline() ? fsUnderline : 0u);
+                   (font.underline() ? fsUnderline : 0u) | (font.strikeOut() ? fsStrikeOut : 0u);
     result.Color = colour;
     return result;
 }
@@ -80,5 +81,5 @@ std::optional<TFont> pickFontWithQt(QWidget* parent, const TFont& initial) {
     layout->addWidget(buttons);
 
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return fromQFont(fonts->currentFont(), colours->currentData().toInt());
+    return fromQFont(fonts->currentFont(), initial, colours->currentData().toInt());
 }

@@ -128,7 +128,9 @@ TForm2_Nastroy::TForm2_Nastroy(QWidget* owner)
 
     TRegOrIni store;
     ui.CheckBox_uscor->setChecked(store.ReadBool("Regim", "acceleration", false));
-    accelerationInterval = store.ReadInteger("Regim", "accelerationInterval", 20);
+    // The interval control's range; a stored 0 would make every tick a step.
+    accelerationInterval =
+        std::clamp(store.ReadInteger("Regim", "accelerationInterval", 20), 1, 32000);
     accelerationRest = Acceleration::RestFromStored(
         store.ReadFloat("Regim", "accelerationRest", 20), accelerationInterval);
     MishenObod = store.ReadInteger("Interfeis", "MishenObod", targetpicture::kDefaultObod);
@@ -631,6 +633,8 @@ void TForm2_Nastroy::BitBtn4Click() {
         break;
     case SettingsPage::Margins: {
         TFont font;
+        font.Charset = 1;
+        font.Pitch = 0;
         font.Name = "MS Sans Serif";
         font.Color = clLime;
         font.SetHeight(-24);

@@ -122,7 +122,11 @@ TEST_F(ButtonsTest, DefaultsResetTheShowingPageOnly) {
     ui.Button_ColorMishen->click();
     ui.Button_ColorCant->click();
     ui.TrackBar1_Grubo->setValue(100);
-    changeFont(otherFont("DejaVu Serif", 30));
+    TFont odd = otherFont("DejaVu Serif", 30);
+    odd.Charset = 204;
+    odd.Pitch = 2;
+    odd.Style = fsBold | fsStrikeOut;
+    changeFont(odd);
     form->WordsT = 5;
     form->FileString = 2;
     const std::string mode = StoreMode;
@@ -147,6 +151,10 @@ TEST_F(ButtonsTest, DefaultsResetTheShowingPageOnly) {
     EXPECT_EQ(font.Name, "MS Sans Serif");
     EXPECT_EQ(font.Size(), 18);
     EXPECT_EQ(font.Color, clLime);
+    EXPECT_EQ(font.Height(), -24);
+    EXPECT_EQ(font.Charset, 1);
+    EXPECT_EQ(font.Pitch, 0);
+    EXPECT_EQ(font.Style, 0u);
     EXPECT_EQ(form->FonColor(), clBlack);
     EXPECT_EQ(form->Spid(), 600u);
 

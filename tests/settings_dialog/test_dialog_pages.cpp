@@ -224,6 +224,13 @@ TEST_F(DialogTest, TickingTheBoxWhileReadingArmsTheCountdown) {
     form->Timer1_metranom->SetEnabled(false);
 }
 
+TEST_F(DialogTest, StoredIntervalOutsideTheControlsRangeIsBroughtIntoIt) {
+    spit(cur + "Vornalet.ini", "[Regim]\naccelerationInterval=0\naccelerationRest=90\n");
+    openForms();
+    EXPECT_EQ(dialog->accelerationInterval, 1);
+    EXPECT_EQ(dialog->accelerationRest, 60);
+}
+
 TEST_F(DialogTest, StepAtTheCeilingChangesNothing) {
     openForms();
     form->SetSpid(120);
