@@ -75,11 +75,13 @@ TForm1::~TForm1() {
     if (Form1 == this) Form1 = nullptr;
 }
 
+// Until the window is first shown its layout has not run, and the client area keeps its
+// designed size; the window's own size then tells the client size.
 int TForm1::ClientWidth() const {
-    return ui.ClientArea->width();
+    return isVisible() ? ui.ClientArea->width() : width();
 }
 int TForm1::ClientHeight() const {
-    return ui.ClientArea->height();
+    return isVisible() ? ui.ClientArea->height() : height() - ui.MainMenu1->sizeHint().height();
 }
 
 void TForm1::SetClientWidth(int width) {

@@ -1,0 +1,307 @@
+#include "app/TForm1.h"
+#include "app/Text.h"
+#include "platform/Clipboard.h"
+#include "platform/Cp1251.h"
+#include "platform/IniFile.h"
+#include "store/RegOrIni.h"
+#include "tests/TestEnv.h"
+
+#include <QApplication>
+#include <QFile>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// One run of the program's main window: construction loads the settings, destruction
+// saves them.
+struct Session {
+    Session() {
+        FillRus();
+        form = std::make_unique<TForm1>();
+    }
+    ~Session() { form.reset(); }
+    TForm1& operator*() { return *form; }
+    TForm1* operator->() { return form.get(); }
+    std::unique_ptr<TForm1> form;
+};
+
+class Catalogue : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = info->name();
+        for (char& c : name)
+            if (c == '/') c = '_';
+        dir = testenv::freshDir("catalogue_" + name, true);
+        fs::remove(std::getenv("VORNALET_REGISTRY"));
+        // The program's own directory is the test binary's: keep every run out of it.
+        fs::create_directories(dir + "program");
+        storetest::SetProgramDir(dir + "program/");
+        storetest::ResetStoreMode();
+    }
+    void TearDown() override {
+        storetest::SetProgramDir("");
+        storetest::ResetStoreMode();
+        fs::remove(std::getenv("VORNALET_REGISTRY"));
+    }
+    // A document of Russian prose in Windows-1251.
+    std::string document(const std::string& name, int words = 400) {
+        const std::string path = dir + name;
+        std::ofstream out(path, std::ios::binary);
+        const std::string word = cp1251::fromQString(QString::fromUtf8("слово"));
+        for (int i = 0; i < words; ++i)
+            out << word << (i % 12 == 11 ? "\r\n" : " ");
+        return path;
+    }
+    // A value in the current directory's INI file, marked as the file the settings live in
+    // (as every INI file the program writes is).
+    void store(const std::string& section, const std::string& key, const std::string& value) {
+        platform::IniFile ini(dir + "Vornalet.ini");
+        ini.WriteString("Global", "SaveINI", "1");
+        ini.WriteString(section, key, value);
+    }
+    std::string stored(const std::string& section, const std::string& key) {
+        return platform::IniFile(dir + "Vornalet.ini").ReadString(section, key, "<none>");
+    }
+    std::string dir;
+};
+
+QString utf(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+} // namespace
+
+TEST_F(Catalogue, FirstRunWithAnEmptyStoreUsesTheDefaults) {
+    Session s;
+    EXPECT_EQ(s->FonColor(), clBlack);
+    const TFont font = s->ReadingFont();
+    EXPECT_EQ(font.Name, "MS Sans Serif");
+    EXPECT_EQ(font.Size(), 18);
+    EXPECT_EQ(font.Color, clLime);
+    EXPECT_EQ(s->WordsT, 1000);
+    EXPECT_EQ(s->LinesT, 1000);
+    EXPECT_EQ(s->SimvolT, 1000);
+    EXPECT_EQ(s->Regim_skrol, 0);
+    EXPECT_TRUE(s->ui.R_S_Ecran->isChecked());
+    EXPECT_EQ(s->Ravnen_Status, 0);
+    EXPECT_TRUE(s->ui.V_R_Shirina->isChecked());
+    EXPECT_TRUE(s->Saund);
+    EXPECT_EQ(s->ui.V_Zvuk->text(), utf("Выключить звук"));
+    EXPECT_EQ(s->Spid(), 500u);
+    EXPECT_TRUE(s->ui.V_Buton->isChecked());
+    EXPECT_TRUE(s->ui.V_Metranom->isChecked());
+    EXPECT_TRUE(s->ui.V_Status->isChecked());
+    EXPECT_EQ(s->Width(), 648);
+    EXPECT_EQ(s->Height(), 480);
+    EXPECT_EQ(s->FileString, 4);
+    EXPECT_FALSE(s->ui.N5->isEnabled());
+    EXPECT_EQ(s->windowTitle(), utf("Ворналет // Vornalet //"));
+}
+
+TEST_F(Catalogue, NotSavingReopensNothingAndWritesNothing) {
+    const std::string doc = document("doc.txt");
+    store("Files", "PreviousFile", doc);
+    StoreMode = "notsave";
+    {
+        Session s;
+        EXPECT_FALSE(s->SaveStat);
+        EXPECT_FALSE(s->ui.N5->isEnabled());
+        s->WordsT = 9;
+    }
+    EXPECT_EQ(stored("Global", "SaveStat"), "<none>");
+    EXPECT_EQ(stored("Interfeis", "WordsT"), "<none>");
+    EXPECT_FALSE(fs::exists(std::getenv("VORNALET_REGISTRY")));
+}
+
+TEST_F(Catalogue, SaveStatOffAtExitWritesOnlyThatFlag) {
+    const std::string doc = document("doc.txt");
+    store("Files", "PreviousFile", doc);
+    store("Interfeis", "WordsT", "5");
+    store("Global", "SaveSize", "0");
+    store("Interfeis", "Width", "700");
+    {
+        Session s;
+        EXPECT_TRUE(s->ui.N5->isEnabled());
+        EXPECT_EQ(s->WordsT, 5);
+        EXPECT_EQ(s->Width(), 700);
+        s->WordsT = 7;
+        s->SaveStat = false;
+    }
+    EXPECT_EQ(stored("Global", "SaveStat"), "0");
+    EXPECT_EQ(stored("Interfeis", "WordsT"), "5");
+    Session next;
+    EXPECT_EQ(next->WordsT, 5);
+    EXPECT_FALSE(next->ui.N5->isEnabled());
+    EXPECT_EQ(next->Width(), 648);
+}
+
+TEST_F(Catalogue, ClipboardTextAtExitKeepsTheFileReadLast) {
+    const std::string doc = document("doc.txt");
+    platform::setClipboardSource([] { return std::optional<std::string>("clipboard text"); });
+    {
+        Session s;
+        s->FilesDropped({QFile::decodeName(doc.c_str())});
+        s->Pozic = 42;
+        s->ReadBuferClick();
+        EXPECT_TRUE(s->ClipboardIsDocument());
+        s->Pozic = 3;
+    }
+    platform::setClipboardSource(nullptr);
+    EXPECT_EQ(stored("Files", "PreviousFile"), doc);
+    EXPECT_EQ(stored("Files", "PreviousFilePozic"), "42");
+}
+
+TEST_F(Catalogue, NoDocumentDuringTheRunLeavesTheStoredEntryAlone) {
+    store("Files", "PreviousFile", dir + "gone.txt");
+    store("Files", "PreviousFilePozic", "77");
+    store("Files", "PreviousFileKOD", "866");
+    {
+        Session s;
+        EXPECT_FALSE(s->ui.N5->isEnabled());
+    }
+    EXPECT_EQ(stored("Files", "PreviousFile"), dir + "gone.txt");
+    EXPECT_EQ(stored("Files", "PreviousFilePozic"), "77");
+    EXPECT_EQ(stored("Files", "PreviousFileKOD"), "866");
+}
+
+TEST_F(Catalogue, StoredValuesLoadAsTheirNearestSoundValue) {
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* value;
+        std::function<void(TForm1&)> check;
+    } cases[] = {
+        {"Regim", "Spid", "50", [](TForm1& f) { EXPECT_EQ(f.Spid(), 120u); }},
+        {"Regim", "Spid", "600", [](TForm1& f) { EXPECT_EQ(f.Spid(), 600u); }},
+        {"Interfeis", "WordsT", "0", [](TForm1& f) { EXPECT_EQ(f.WordsT, 1); }},
+        {"Interfeis", "LinesT", "-5", [](TForm1& f) { EXPECT_EQ(f.LinesT, 1); }},
+        {"Interfeis", "SimvolT", "-1", [](TForm1& f) { EXPECT_EQ(f.SimvolT, 1); }},
+        {"Interfeis", "Ravnen_Status", "7",
+         [](TForm1& f) {
+             EXPECT_EQ(f.Ravnen_Status, 2);
+             EXPECT_TRUE(f.ui.V_R_Left->isChecked());
+         }},
+        {"Interfeis", "Regim_skrol", "5",
+         [](TForm1& f) {
+             EXPECT_EQ(f.Regim_skrol, 0);
+             EXPECT_TRUE(f.ui.R_S_Ecran->isChecked());
+         }},
+        {"Files", "FileString", "15", [](TForm1& f) { EXPECT_EQ(f.FileString, 9); }},
+        {"Files", "FileString", "-3", [](TForm1& f) { EXPECT_EQ(f.FileString, 0); }},
+        {"Interfeis", "FonColor", "305419896",
+         [](TForm1& f) { EXPECT_EQ(f.FonColor(), 0x345678); }},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        store(c.section, c.key, c.value);
+        Session s;
+        SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+        c.check(*s);
+    }
+}
+
+TEST_F(Catalogue, SizeDecidesTheFontAndTheWindowComesBackMaximisedOrAtItsSize) {
+    store("Font", "Height", "-30");
+    store("Font", "Size", "10");
+    store("Global", "SaveSize", "0");
+    store("Interfeis", "WindowState", "2");
+    store("Interfeis", "Width", "100");
+    {
+        Session s;
+        EXPECT_EQ(s->ReadingFont().Size(), 10);
+        EXPECT_TRUE(s->windowState() & Qt::WindowMaximized);
+    }
+    SetUp();
+    store("Global", "SaveSize", "0");
+    store("Interfeis", "Width", "100");
+    store("Interfeis", "Height", "50");
+    Session s;
+    EXPECT_EQ(s->Width(), TForm1::kConstraintWidth);
+    EXPECT_EQ(s->Height(), TForm1::kConstraintHeight);
+}
+
+class CatalogueRoundTrip : public Catalogue, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CatalogueRoundTrip, EverySettingComesBackAtTheNextStart) {
+    StoreMode = GetParam();
+    const std::string doc = document("роман.txt", 2000);
+    TFont font;
+    font.Name = "DejaVu Serif";
+    font.SetSize(20);
+    font.Color = clWhite;
+    font.Style = fsBold | fsItalic;
+    {
+        Session s;
+        s->FilesDropped({QFile::decodeName(doc.c_str())});
+        s->KOD_Click(s->ui.KOD_Dos866);
+        s->Pozic = 1234;
+        s->WWord = 200;
+        s->V_ZvukClick();
+        s->V_R_RaitClick();
+        s->WordsT = 7;
+        s->LinesT = 5;
+        s->SimvolT = 40;
+        s->R_S_SkrolingClick();
+        s->SetFonColor(clNavy);
+        s->V_ButonClick();
+        s->V_MetranomClick();
+        s->V_StatusClick();
+        s->SetSpid(750);
+        s->SpidAccount = 1;
+        s->PoleTop = 20;
+        s->PoleBottom = 21;
+        s->PoleLeft = 22;
+        s->PoleRait = 23;
+        s->PoleInterval = 4;
+        s->SetReadingFont(font);
+        s->SaveSize = false;
+        s->SetWidth(800);
+        s->SetHeight(600);
+        s->FileString = 6;
+    }
+    StoreMode = "";
+    storetest::ResetStoreMode();
+    StoreMode = GetParam();
+    Session s;
+    EXPECT_TRUE(s->ui.N5->isEnabled());
+    EXPECT_EQ(s->OpenDialog1.FileName, doc);
+    EXPECT_EQ(s->Pozic, 1234);
+    EXPECT_EQ(s->WWord, 200);
+    EXPECT_EQ(Reader.GetEncoding(), 866);
+    EXPECT_TRUE(s->ui.KOD_Dos866->isChecked());
+    EXPECT_FALSE(s->Saund);
+    EXPECT_EQ(s->ui.V_Zvuk->text(), utf("Включить звук"));
+    EXPECT_EQ(s->Ravnen_Status, 3);
+    EXPECT_TRUE(s->ui.V_R_Rait->isChecked());
+    EXPECT_EQ(s->WordsT, 7);
+    EXPECT_EQ(s->LinesT, 5);
+    EXPECT_EQ(s->SimvolT, 40);
+    EXPECT_EQ(s->Regim_skrol, 1);
+    EXPECT_EQ(s->FonColor(), clNavy);
+    EXPECT_FALSE(s->ui.V_Buton->isChecked());
+    EXPECT_FALSE(s->ui.V_Metranom->isChecked());
+    EXPECT_FALSE(s->ui.V_Status->isChecked());
+    EXPECT_EQ(s->Spid(), 750u);
+    EXPECT_EQ(s->SpidAccount, 1);
+    EXPECT_EQ(s->PoleTop, 20);
+    EXPECT_EQ(s->PoleBottom, 21);
+    EXPECT_EQ(s->PoleLeft, 22);
+    EXPECT_EQ(s->PoleRait, 23);
+    EXPECT_EQ(s->PoleInterval, 4);
+    EXPECT_EQ(s->ReadingFont().Name, "DejaVu Serif");
+    EXPECT_EQ(s->ReadingFont().Size(), 20);
+    EXPECT_EQ(s->ReadingFont().Color, clWhite);
+    EXPECT_EQ(s->ReadingFont().Style, unsigned(fsBold | fsItalic));
+    EXPECT_FALSE(s->SaveSize);
+    EXPECT_EQ(s->Width(), 800);
+    EXPECT_EQ(s->Height(), 600);
+    EXPECT_EQ(s->FileString, 6);
+    EXPECT_GE(s->TimePrevedSeans, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, CatalogueRoundTrip, ::testing::Values("current", "registr"));
