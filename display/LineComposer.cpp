@@ -1,8 +1,11 @@
 #include "display/LineComposer.h"
 
+#include "platform/Cp1251.h"
 #include "platform/TBitmap.h"
 #include "source/Riedfilecharunit.h"
 
+#include <QFontMetrics>
+#include <QPainter>
 #include <algorithm>
 #include <limits>
 
@@ -217,9 +220,24 @@ void LineComposer::Draw(int shown, int measured) {
         break;
     }
 
+    std::optional<QPainter> painter;
+    int baseline = 0;
     if (Target) {
         TCanvas& canvas = Target->Canvas();
         canvas.Rectangle(0, 0, Target->Width(), Target->Height());
+        // The words go on the background just filled, in the canvas font: one painter and
+        // one font for the whole line rather than one per word.
+        if (!(drawnFont_ == canvas.Font) || !qfont_) {
+            drawnFont_ = canvas.Font;
+            qfont_.emplace(canvas.Font.toQFont());
+            ascent_ = QFontMetrics(*qfont_, canvas.image()).ascent();
+        }
+        if (canvas.image() && !canvas.image()->isNull()) {
+            painter.emplace(canvas.image());
+            painter->setFont(*qfont_);
+            painter->setPen(toQColor(canvas.Font.Color));
+            baseline = ascent_;
+        }
     }
     placed_.resize(static_cast<std::size_t>(shown));
     int at = left;
@@ -229,7 +247,7 @@ void LineComposer::Draw(int shown, int measured) {
         placed.Left = at;
         placed.Text.swap(WordRing[slot]);
         WordRing[slot].clear();
-        if (Target) Target->Canvas().TextOut(at, 0, std::string_view(placed.Text));
+        if (painter) painter->drawText(at, baseline, cp1251::toQString(placed.Text));
         // Gap j + 1 of the line; the last `widened` gaps are one pixel wider.
         at += WordWidths[slot] + spacing + (j + 1 > gaps - widened ? 1 : 0);
     }

@@ -3,9 +3,11 @@
 #include "display/TextMeasure.h"
 #include "platform/TColor.h"
 
+#include <QFont>
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -104,5 +106,9 @@ private:
     // Line feeds read inside the carried word, owed to the line it opens.
     int carriedSkipped_ = 0;
     std::vector<PlacedWord> placed_;
+    // The drawing font, kept while the canvas font stays the same.
+    TFont drawnFont_;
+    std::optional<QFont> qfont_;
+    int ascent_ = 0;
     std::string word_;
 };

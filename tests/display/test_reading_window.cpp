@@ -395,3 +395,51 @@ TEST_F(ReadingWindow, StatusTexts) {
 }
 
 } // namespace
+
+namespace {
+
+// Pictures of composed screens for inspection, in the reading font, written only when
+// VORNALET_SHOTS_DIR names a directory.
+TEST_F(ReadingWindow, ScreenshotsOfComposedScreens) {
+    const char* dir = std::getenv("VORNALET_SHOTS_DIR");
+    if (!dir) GTEST_SKIP() << "set VORNALET_SHOTS_DIR to write the pictures";
+    form->SetTextMeasure(nullptr);
+    form->RecalcGeometry(form->WordsT, form->LinesT, form->SimvolT);
+    const std::string text = cp1251::fromQString(QString::fromUtf8(
+        "Утром над рекой стоял густой туман, и старый мельник долго глядел, как из белой мглы "
+        "медленно выступают ивы, крыши соседних домов и колокольня на холме.\r\nПотом он "
+        "вздохнул, взял ведро и пошёл к воде, думая о том, что лето в этом году выдалось очень "
+        "тёплым. На мостках сидел соседский мальчишка с удочкой и, не оборачиваясь, сказал, что "
+        "рыба сегодня не клюёт совсем.\r\nМельник поставил ведро, присел рядом и стал смотреть "
+        "на поплавок, который неподвижно лежал на тёмной воде. Где-то за рекой закричал петух, "
+        "потом другой, и туман начал медленно подниматься над лугом.\r\n"));
+    const struct {
+        void (TForm1::*command)();
+        const char* name;
+    } alignments[] = {{&TForm1::V_R_ShirinaClick, "justify"},
+                      {&TForm1::V_R_CentrClick, "centre"},
+                      {&TForm1::V_R_LeftClick, "left"},
+                      {&TForm1::V_R_RaitClick, "right"}};
+    for (const auto& a : alignments) {
+        (form.get()->*a.command)();
+        Load(text);
+        form->N5Click();
+        for (int i = 0; i < 4; ++i)
+            Beat();
+        QApplication::processEvents();
+        form->grab().save(QString::fromUtf8(dir) + "/composed-" + a.name + ".png");
+        form->N5Click();
+    }
+    form->V_R_ShirinaClick();
+    form->R_S_SkrolingClick();
+    Load(text);
+    form->N5Click();
+    for (int i = 0; i < 3; ++i)
+        Beat();
+    form->ScrollRow = form->Geo.LinePitch / 2;
+    form->ShowScrollRows();
+    QApplication::processEvents();
+    form->grab().save(QString::fromUtf8(dir) + "/composed-scrolling.png");
+}
+
+} // namespace

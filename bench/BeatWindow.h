@@ -1,0 +1,71 @@
+#pragma once
+
+#include "app/TForm1.h"
+#include "app/Text.h"
+#include "indicator/BukPozicUnit.h"
+#include "platform/Sound.h"
+
+#include <QApplication>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+// The main window reading a generated prose document (Windows-1251), for the beat
+// benchmarks. The click is silent.
+namespace beatbench {
+
+class SilentClick : public platform::ClickSound {
+public:
+    void play() override {}
+};
+
+inline std::string WriteProse(std::int64_t size) {
+    std::string pattern = "/tmp/bench_beat-XXXXXX";
+    const int fd = mkstemp(pattern.data());
+    if (fd < 0) std::abort();
+    std::string text;
+    std::uint32_t x = 777;
+    auto next = [&x] {
+        x = x * 1103515245 + 12345;
+        return x >> 16;
+    };
+    while (static_cast<std::int64_t>(text.size()) < size) {
+        const unsigned length = 1 + next() % 12;
+        for (unsigned i = 0; i < length; ++i)
+            text.push_back(static_cast<char>(0xE0 + next() % 32));
+        text += next() % 12 == 0 ? "\r\n" : " ";
+    }
+    if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) std::abort();
+    close(fd);
+    return pattern;
+}
+
+// A window of `clientWidth` x `clientHeight` reading the document at `path` in `fontPixels`.
+inline std::unique_ptr<TForm1> OpenWindow(const std::string& path, int clientWidth,
+                                          int clientHeight, int fontPixels, int mode) {
+    platform::setClickSound(std::make_unique<SilentClick>());
+    FillRus();
+    auto form = std::make_unique<TForm1>();
+    form->show();
+    form->SetClientWidth(clientWidth);
+    form->SetClientHeight(clientHeight);
+    QApplication::processEvents();
+    TFont font = form->ReadingFont();
+    font.SetHeight(-fontPixels);
+    form->SetReadingFont(font);
+    Reader.Open(path, 1251);
+    form->TextLength = Reader.CharCount();
+    form->Pozic = 0;
+    form->BukPozic->SetTotal(form->TextLength);
+    form->ResetWordRing();
+    if (mode == 1)
+        form->R_S_SkrolingClick();
+    else
+        form->R_S_EcranClick();
+    form->RecalcGeometry(form->WordsT, form->LinesT, form->SimvolT);
+    return form;
+}
+
+} // namespace beatbench

@@ -1,0 +1,58 @@
+// 500 beats at 120 beats per minute with the real timers in the real window (offscreen),
+// page by page on the designed window: the interval between consecutive beat handler calls
+// against the 500 ms period (median and 99th percentile of the deviation) and the drift of
+// the whole run. Takes about four minutes; run it by itself.
+#include "bench/BeatWindow.h"
+#include "platform/Clock.h"
+
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    const int beats = argc > 1 ? std::atoi(argv[1]) : 500;
+    const std::string path = beatbench::WriteProse(4 << 20);
+    auto form = beatbench::OpenWindow(path, 640, 434, 24, 0);
+    form->Timer1_metranom->SetInterval(500);
+
+    std::vector<double> at;
+    std::vector<bool> pageTurn;
+    const auto origin = std::chrono::steady_clock::now();
+    form->Timer1_metranom->OnTimer = [&] {
+        at.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - origin)
+                .count());
+        pageTurn.push_back(form->TargetLine >= form->Geo.LinesOnScreen && !form->BeatPhase);
+        form->Timer1_metranomTimer();
+        if (static_cast<int>(at.size()) >= beats) QApplication::quit();
+    };
+    form->N5Click();
+    QApplication::exec();
+
+    std::vector<double> deviation;
+    int turns = 0;
+    for (std::size_t i = 1; i < at.size(); ++i) {
+        deviation.push_back(std::fabs(at[i] - at[i - 1] - 500.0));
+        turns += pageTurn[i];
+    }
+    std::vector<double> sorted = deviation;
+    std::sort(sorted.begin(), sorted.end());
+    const double median = sorted[sorted.size() / 2];
+    const double p99 = sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
+    const double drift = at.back() - at.front() - 500.0 * static_cast<double>(at.size() - 1);
+    std::printf("beats %zu (page turns %d), lines on screen %d\n", at.size(), turns,
+                form->Geo.LinesOnScreen);
+    std::printf("interval deviation from 500 ms: median %.3f ms, p99 %.3f ms, max %.3f ms\n",
+                median, p99, sorted.back());
+    std::printf("drift over the run: %.3f ms (%.4f ms per beat)\n", drift,
+                drift / static_cast<double>(at.size() - 1));
+    form.reset();
+    platform::setClickSound(nullptr);
+    unlink(path.c_str());
+    return 0;
+}
