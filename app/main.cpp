@@ -9,7 +9,9 @@
 #include "settings_dialog/TForm2_Nastroy.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QTranslator>
 #include <exception>
 #include <memory>
 
@@ -19,6 +21,12 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("Tarvik"));
     QApplication::setDesktopFileName(QStringLiteral("vornalet"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/vornalet.png")));
+    // The interface is Russian; the toolkit's own dialogs (file, colour, font) follow when
+    // its Russian translation is installed.
+    QTranslator toolkitRussian;
+    if (toolkitRussian.load(QStringLiteral("qtbase_ru"),
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&toolkitRussian);
     platform::setMessageService(std::make_unique<platform::MessageBoxService>());
     // SIGTERM, SIGINT and the end of the desktop session leave through the same path as
     // "Exit", so the reading position is saved.
