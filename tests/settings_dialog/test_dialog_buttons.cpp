@@ -5,6 +5,8 @@
 
 #include <QKeyEvent>
 #include <QTest>
+#include <map>
+#include <sstream>
 #include <sys/stat.h>
 
 namespace {
@@ -333,4 +335,62 @@ TEST_F(ButtonsTest, SnapshotRecordsTheStorageInForce) {
     EXPECT_TRUE(dialog->Parametr.INI);
     EXPECT_EQ(dialog->Parametr.Spid, 500);
     EXPECT_EQ(dialog->Parametr.Font, form->ReadingFont());
+}
+
+namespace {
+
+// Section and key (lower case) to value, as a profile reader sees an INI file.
+std::map<std::pair<std::string, std::string>, std::string> keysOf(const std::string& text) {
+    std::map<std::pair<std::string, std::string>, std::string> keys;
+    std::istringstream in(text);
+    std::string line, section;
+    while (std::getline(in, line)) {
+        if (line.empty()) continue;
+        if (line.front() == '[') {
+            section =
+                QString::fromStdString(line.substr(1, line.find(']') - 1)).toLower().toStdString();
+            continue;
+        }
+        const auto eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        keys[{section, QString::fromStdString(line.substr(0, eq)).toLower().toStdString()}] =
+            line.substr(eq + 1);
+    }
+    return keys;
+}
+
+} // namespace
+
+TEST_F(ButtonsTest, EveryStoredKeyTravelsToTheRegistryAndBack) {
+    openForms();
+    closeForms();
+    auto before = keysOf(iniText());
+    ASSERT_GT(before.size(), 50u);
+
+    openForms();
+    show();
+    showPage(dialog->ui.TabSheet4_Save);
+    dialog->ui.RadioButtonReestr->click();
+    ASSERT_EQ(StoreMode, "registr");
+    ASSERT_FALSE(platform::fileExists(cur + "Vornalet.ini"));
+    platform::Registry reg(regFile);
+    for (const auto& [key, value] : before)
+        EXPECT_TRUE(reg.Value(kKey + "\\" + key.first, key.second))
+            << key.first << "/" << key.second;
+    dialog->ui.RadioButtonINI->click();
+    ASSERT_EQ(StoreMode, "current");
+    EXPECT_FALSE(platform::Registry(regFile).KeyExists(kKey));
+    auto after = keysOf(iniText());
+    // The only value that moves by itself is the time of all runs.
+    before.erase({"interfeis", "timeprevedseans"});
+    after.erase({"interfeis", "timeprevedseans"});
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(log->shown.empty());
+}
+
+TEST_F(ButtonsTest, SavingPageCaptionsKeepTheirLatinLetters) {
+    openForms();
+    EXPECT_EQ(dialog->ui.Label_File->text(), QString("C") + utf("охранять список из последних"));
+    EXPECT_EQ(dialog->ui.CheckBox_Open->text(),
+              utf("Открывать с ме") + "c" + utf("та, где читали пред закрытием программы"));
 }
