@@ -40,6 +40,12 @@ int main(int argc, char** argv) {
         deviation.push_back(std::fabs(at[i] - at[i - 1] - 500.0));
         turns += pageTurn[i];
     }
+    if (std::getenv("BEAT_TIMING_LIST")) {
+        for (std::size_t i = 0; i < deviation.size(); ++i)
+            if (deviation[i] > 2.0)
+                std::printf("interval %zu: %+.3f ms%s\n", i + 1, at[i + 1] - at[i] - 500.0,
+                            pageTurn[i] ? " (after a page turn)" : "");
+    }
     std::vector<double> sorted = deviation;
     std::sort(sorted.begin(), sorted.end());
     const double median = sorted[sorted.size() / 2];

@@ -133,6 +133,9 @@ void TForm1::ResetWordRing() {
 
 void TForm1::DrawScreen() {
     Timer1_metranom->SetEnabled(false);
+    // The text view lets go of the page it shows, so drawing the new one needs no copy of
+    // the old; it gets the new page below, before anything is painted.
+    ui.Image3_Pole->SetPicture(TBitmap());
     int y = Geo.FirstLineTop;
     TCanvas& page = PageBitmap.Canvas();
     page.Rectangle(0, 0, PageBitmap.Width(), PageBitmap.Height());

@@ -134,6 +134,7 @@ void TForm1::Timer1_metranomTimer() {
                                target->width(), target->height());
             ComposeLine(NextScrollLine);
             ++NextScrollLine;
+            ui.Image3_Pole->SetPicture(TBitmap()); // no copy of the page it showed
             TCanvas& page = PageBitmap.Canvas();
             page.Draw(0, -Geo.LinePitch, PageBitmap);
             page.Draw(0, Geo.ScrollNextTop, LineBitmap);
