@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "platform/Sound.h"
+#include "store/RegOrIni.h"
 #include "tests/TestEnv.h"
 
 #include <QApplication>
@@ -45,6 +46,9 @@ protected:
         clicks = c.get();
         platform::setClickSound(std::move(c));
         FillRus();
+        // Nothing stored is loaded or saved: every test starts from the designed settings.
+        savedMode = StoreMode;
+        StoreMode = "notsave";
         form = std::make_unique<TForm1>();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -57,6 +61,7 @@ protected:
         platform::setClickSound(nullptr);
         platform::setMessageService(nullptr);
         platform::setClock(nullptr);
+        StoreMode = savedMode;
     }
 
     // Makes `text` the document at position 0, as opening a document does.
@@ -90,6 +95,7 @@ protected:
     }
 
     std::int64_t now = 1000;
+    std::string savedMode;
     FixedWidthMeasure measure{kChar, 20};
     CountedMessages* messages = nullptr;
     CountedClicks* clicks = nullptr;
