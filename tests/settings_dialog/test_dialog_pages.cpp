@@ -512,4 +512,9 @@ TEST_F(DialogTest, PagePictures) {
         const QString path = QString::fromLocal8Bit(dir) + "/settings_" + names[i] + ".png";
         EXPECT_TRUE(dialog->grab().save(path)) << path.toStdString();
     }
+    dialog->hide();
+    whileShown = [dir](TForm2_Nastroy& d) {
+        EXPECT_TRUE(d.grab().save(QString::fromLocal8Bit(dir) + "/settings_speed_only.png"));
+    };
+    form->R_SpeedClick();
 }
