@@ -2,6 +2,7 @@
 
 #include "platform/Shell.h"
 #include "platform/TColor.h"
+#include "platform/WidgetLook.h"
 
 #include <QMouseEvent>
 
@@ -18,9 +19,7 @@ QString utf(const char* s) {
 }
 
 QFont face(int pixels, bool bold = false, bool italic = false, bool underline = false) {
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans Condensed")});
-    font.setPixelSize(pixels);
+    QFont font = look::DesignedFace(pixels);
     font.setBold(bold);
     font.setItalic(italic);
     font.setUnderline(underline);
@@ -66,10 +65,7 @@ TAboutBox::TAboutBox(QWidget* owner) : QDialog(owner) {
     setWindowTitle(utf("О программе "));
     setFixedSize(298, 204);
     setModal(false);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, toQColor(clBtnFace));
-    setPalette(pal);
+    look::FillBackground(this, clBtnFace);
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));

@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/Cp1251.h"
 #include "platform/TColor.h"
+#include "platform/WidgetLook.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -23,13 +24,6 @@ namespace {
 
 QString utf(const char* s) {
     return QString::fromUtf8(s);
-}
-
-void paintFlat(QWidget* w, TColor colour) {
-    w->setAutoFillBackground(true);
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, toQColor(colour));
-    w->setPalette(pal);
 }
 
 // The resize handling runs after the anchors have placed the controls, as the form's own
@@ -94,7 +88,7 @@ void TForm1::SetClientHeight(int h) {
 
 void TForm1::applyDesignedLook() {
     setWindowTitle(utf("Ворналет // Vornalet //"));
-    paintFlat(ui.ClientArea, clBlack);
+    look::FillBackground(ui.ClientArea, clBlack);
     TFont reading;
     reading.Name = "MS Sans Serif";
     reading.SetHeight(-24);
@@ -103,13 +97,9 @@ void TForm1::applyDesignedLook() {
     for (QWidget* panel :
          {static_cast<QWidget*>(ui.Panel1_Button), static_cast<QWidget*>(ui.Panel2_Metranom),
           static_cast<QWidget*>(ui.Panel1), static_cast<QWidget*>(ui.Panel2)}) {
-        paintFlat(panel, clBtnFace);
+        look::FillBackground(panel, clBtnFace);
     }
-    // The designed face is narrow; where it is missing a condensed face keeps the status
-    // texts inside their designed panel widths.
-    QFont small;
-    small.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans Condensed")});
-    small.setPixelSize(11);
+    const QFont small = look::DesignedFace(11);
     ui.StatusBar1->setFont(small);
     ui.Panel1_Button->setFont(small);
 

@@ -2,6 +2,7 @@
 
 #include "platform/Anchors.h"
 #include "platform/TColor.h"
+#include "platform/WidgetLook.h"
 #include "store/RegOrIni.h"
 
 TFormStartInfo* FormStartInfo = nullptr;
@@ -33,16 +34,8 @@ TFormStartInfo::TFormStartInfo(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("FormStartInfo"));
     setWindowTitle(utf("Назначение программы \"Ворналет // Vornalet //\""));
     setFixedSize(536, 348);
-    // The designed face is narrow; where it is missing a condensed face keeps the captions
-    // inside their designed widths.
-    QFont face;
-    face.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans Condensed")});
-    face.setPixelSize(11);
-    setFont(face);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, toQColor(clBtnFace));
-    setPalette(pal);
+    setFont(look::DesignedFace(11));
+    look::FillBackground(this, clBtnFace);
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));

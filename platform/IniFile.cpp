@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/FloatText.h"
 #include "platform/NoCase.h"
+#include "platform/Trim.h"
 
 #include <string_view>
 
@@ -10,11 +11,7 @@ namespace platform {
 namespace {
 
 std::string_view trim(std::string_view s) {
-    constexpr std::string_view white = " \t\r\v\f";
-    size_t first = s.find_first_not_of(white);
-    if (first == std::string_view::npos) return {};
-    size_t last = s.find_last_not_of(white);
-    return s.substr(first, last - first + 1);
+    return trimWhite(s);
 }
 
 enum class Kind { Blank, Header, BrokenHeader, Comment, Key, Other };

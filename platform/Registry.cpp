@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/NoCase.h"
+#include "platform/Trim.h"
 
 #include <bit>
 #include <cstdlib>
@@ -17,11 +18,7 @@ constexpr std::string_view kVersionLine = "Windows Registry Editor Version 5.00"
 constexpr std::string_view kRoot = "HKEY_CURRENT_USER";
 
 std::string_view trim(std::string_view s) {
-    constexpr std::string_view white = " \t\r\v\f";
-    size_t first = s.find_first_not_of(white);
-    if (first == std::string_view::npos) return {};
-    size_t last = s.find_last_not_of(white);
-    return s.substr(first, last - first + 1);
+    return trimWhite(s);
 }
 
 bool isControl(unsigned char c) {

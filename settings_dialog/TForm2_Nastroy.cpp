@@ -5,6 +5,7 @@
 #include "platform/Cp1251.h"
 #include "platform/Messages.h"
 #include "platform/MultiLineTabs.h"
+#include "platform/WidgetLook.h"
 #include "settings_dialog/FontPicker.h"
 #include "settings_dialog/MarginsPreview.h"
 #include "settings_dialog/SpeedPage.h"
@@ -156,10 +157,7 @@ TForm2_Nastroy::~TForm2_Nastroy() {
 
 void TForm2_Nastroy::setUpLook() {
     setFixedSize(361, 347);
-    QFont small;
-    small.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans Condensed")});
-    small.setPixelSize(11);
-    setFont(small);
+    setFont(look::DesignedFace(11));
     ui.PageControl1_All_Nastroy->setCurrentIndex(0);
     multilinetabs::install(ui.PageControl1_All_Nastroy);
     RadioGroup1_Items = new QButtonGroup(this);

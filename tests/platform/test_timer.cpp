@@ -1,5 +1,6 @@
 #include "platform/TTimer.h"
 
+#include <QElapsedTimer>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
@@ -35,8 +36,12 @@ TEST(TTimer, ReEnablingOrTheSameIntervalKeepsTheCountdown) {
 TEST(TTimer, ADifferentIntervalRestartsTheCountdownOnlyWhenEnabled) {
     TTimer timer(nullptr, 1000, true);
     pause(120);
+    QElapsedTimer sinceRestart;
+    sinceRestart.start();
     timer.SetInterval(2000);
-    EXPECT_GT(timer.RemainingTime(), 1900);
+    // A fresh 2000 ms countdown, whatever the load of the machine delayed this check by.
+    EXPECT_GE(timer.RemainingTime(), 2000 - sinceRestart.elapsed() - 2);
+    EXPECT_GT(timer.RemainingTime(), 1000);
     EXPECT_EQ(timer.Interval(), 2000);
 
     TTimer off(nullptr, 1000, false);
