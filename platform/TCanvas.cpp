@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <numbers>
 
 namespace {
@@ -190,6 +191,11 @@ void TCanvas::blit(const TRect& dest, const QImage& src, const TRect& source, bo
     if (!image_ || src.isNull()) return;
     const int dw = dest.Width(), dh = dest.Height(), sw = source.Width(), sh = source.Height();
     if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
+    if (!keyed && sw == dw && sh == dh && src.format() == QImage::Format_RGB32 &&
+        image_->format() == QImage::Format_RGB32) {
+        copyRows(dest, src, source);
+        return;
+    }
     // Reading and writing the same pixels: take the source as it was before the call.
     const QImage copy = (&src == image_) ? src.copy() : QImage();
     const QImage& from = copy.isNull() ? src : copy;
@@ -223,6 +229,34 @@ void TCanvas::blit(const TRect& dest, const QImage& src, const TRect& source, bo
             if (keyed && rgb == keyRgb) continue;
             out[x] = rgb;
         }
+    }
+}
+
+// An unscaled, unkeyed copy between two RGB32 images: whole row segments are moved at
+// once. Rows are visited in the order that reads every source row before it is written, so
+// a bitmap drawn onto itself needs no copy of the source (the page scroll does this each
+// beat).
+void TCanvas::copyRows(const TRect& dest, const QImage& src, const TRect& source) {
+    const int dx = dest.Left - source.Left, dy = dest.Top - source.Top;
+    // The source rectangle clipped to both images, expressed in source coordinates.
+    const int l = std::max({source.Left, 0, -dx});
+    const int r = std::min({source.Right, src.width(), image_->width() - dx});
+    const int t = std::max({source.Top, 0, -dy});
+    const int b = std::min({source.Bottom, src.height(), image_->height() - dy});
+    if (r <= l || b <= t) return;
+    const size_t bytes = size_t(r - l) * sizeof(QRgb);
+    auto row = [&](int sy) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(src.constScanLine(sy)) + l;
+        QRgb* out = reinterpret_cast<QRgb*>(image_->scanLine(sy + dy)) + l + dx;
+        std::memmove(out, in, bytes);
+    };
+    const bool sameImage = &src == image_ || src.constBits() == image_->constBits();
+    if (sameImage && dy > 0) {
+        for (int sy = b - 1; sy >= t; --sy)
+            row(sy);
+    } else {
+        for (int sy = t; sy < b; ++sy)
+            row(sy);
     }
 }
 

@@ -85,6 +85,7 @@ public:
 private:
     template <typename Inside>
     void paintShape(int l, int t, int r, int b, Inside inside);
+    void copyRows(const TRect& dest, const QImage& src, const TRect& source);
     void blit(const TRect& dest, const QImage& src, const TRect& source, bool keyed, TColor key);
     void plot(int x, int y, TColor color);
     void penDot(int x, int y);

@@ -171,6 +171,19 @@ TEST(TCanvas, DrawOntoItselfCopiesTheSourceFirst) {
     EXPECT_EQ(rows(bmp), (Rows{"#r...."}));
 }
 
+TEST(TCanvas, DrawOntoItselfVerticallyMovesRowsAsTheyWere) {
+    // The page scroll moves a bitmap by whole rows, up and down; each row must arrive as
+    // it was before the call, whatever order the rows are moved in.
+    TBitmap bmp = blank(2, 4);
+    bmp.Canvas().SetPixel(0, 0, clBlack);
+    bmp.Canvas().SetPixel(1, 1, clRed);
+    bmp.Canvas().Draw(0, 2, bmp);
+    EXPECT_EQ(rows(bmp), (Rows{"#.", ".r", "#.", ".r"}));
+    bmp.Canvas().SetPixel(0, 3, clRed);
+    bmp.Canvas().Draw(0, -1, bmp);
+    EXPECT_EQ(rows(bmp), (Rows{".r", "#.", "rr", "rr"}));
+}
+
 TEST(TCanvas, TransparentDrawLeavesTheKeyColourOut) {
     TBitmap sprite = blank(3, 2);
     sprite.Canvas().SetPixel(1, 0, clLime);
