@@ -8,27 +8,11 @@
 #include "platform/Cp1251.h"
 #include "platform/Messages.h"
 #include "platform/Sound.h"
+#include "settings_dialog/TargetPicture.h"
 
 namespace {
 
 constexpr int kUprightFrame = 50;
-
-// Until the settings dialog gives the target its picture: a navy disc about 50 pixels
-// across in a maroon ring on black, the colour that is left out when it is drawn.
-TBitmap standInTarget() {
-    TBitmap target(65, 65);
-    TCanvas& c = target.Canvas();
-    c.Brush.Color = clBlack;
-    c.Pen.Color = clBlack;
-    c.Rectangle(0, 0, 65, 65);
-    c.Brush.Color = clMaroon;
-    c.Pen.Color = clMaroon;
-    c.Ellipse(2, 2, 63, 63);
-    c.Brush.Color = clNavy;
-    c.Pen.Color = clNavy;
-    c.Ellipse(8, 8, 58, 58);
-    return target;
-}
 
 void showButtonGlyph(TForm1& f, int index) {
     f.ui.SpeedButton2_Start->setIcon(
@@ -38,7 +22,8 @@ void showButtonGlyph(TForm1& f, int index) {
 // The reading display's controls and commands, set up before the settings are loaded into
 // them.
 void setUpReadingDisplay(TForm1& f) {
-    f.ui.Image1->SetPicture(standInTarget());
+    // The designed picture; the settings dialog recolours it or replaces it later.
+    f.ui.Image1->SetPicture(targetpicture::BuiltIn());
     f.ui.Image1->SetStretch(true);
     f.ui.Image1->SetCenter(true);
     f.ui.Image1->SetTransparent(true);
