@@ -66,7 +66,9 @@ TRegOrIni::TRegOrIni() {
     BindNothing();
     if (RegPath.empty()) RegPath = StoreRegistryKey();
     try {
-        if (StoreMode.empty()) TakeDirectories();
+        // A mode given without a decision (a test, or a move) still needs the directories
+        // its INI file lives in; an empty one would name a file in the root directory.
+        if (StoreMode.empty() || CurrentDir.empty() || ProgramDir.empty()) TakeDirectories();
         if (StoreMode.empty()) RunStoreDecision();
     } catch (...) {
         // The decision guards each of its steps; whatever escapes leaves the mode as it is.

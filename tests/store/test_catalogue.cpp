@@ -228,7 +228,9 @@ TEST_F(Catalogue, SizeDecidesTheFontAndTheWindowComesBackMaximisedOrAtItsSize) {
 class CatalogueRoundTrip : public Catalogue, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(CatalogueRoundTrip, EverySettingComesBackAtTheNextStart) {
-    StoreMode = GetParam();
+    // The INI place is found by the store's own decision; the registry is chosen directly.
+    const std::string place = GetParam();
+    if (place == "registr") StoreMode = place;
     const std::string doc = document("роман.txt", 2000);
     TFont font;
     font.Name = "DejaVu Serif";
@@ -264,9 +266,9 @@ TEST_P(CatalogueRoundTrip, EverySettingComesBackAtTheNextStart) {
         s->SetHeight(600);
         s->FileString = 6;
     }
-    StoreMode = "";
+    EXPECT_EQ(StoreMode, place);
     storetest::ResetStoreMode();
-    StoreMode = GetParam();
+    if (place == "registr") StoreMode = place;
     Session s;
     EXPECT_TRUE(s->ui.N5->isEnabled());
     EXPECT_EQ(s->OpenDialog1.FileName, doc);
@@ -305,3 +307,13 @@ TEST_P(CatalogueRoundTrip, EverySettingComesBackAtTheNextStart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, CatalogueRoundTrip, ::testing::Values("current", "registr"));
+
+TEST_F(Catalogue, AModeGivenWithoutADecisionStillWritesInTheWorkingDirectory) {
+    CurrentDir.clear();
+    StoreMode = "current";
+    {
+        TRegOrIni store;
+        store.WriteInteger("Interfeis", "WordsT", 3);
+    }
+    EXPECT_EQ(stored("Interfeis", "WordsT"), "3");
+}
