@@ -27,7 +27,10 @@ int main(int argc, char** argv) {
     if (toolkitRussian.load(QStringLiteral("qtbase_ru"),
                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&toolkitRussian);
-    platform::setMessageService(std::make_unique<platform::MessageBoxService>());
+    // The application title of the message boxes. It is not the toolkit's display name,
+    // which the toolkit would append to every window's caption.
+    const QString title = QString::fromUtf8("Ворналет ");
+    platform::setMessageService(std::make_unique<platform::MessageBoxService>(title));
     // SIGTERM, SIGINT and the end of the desktop session leave through the same path as
     // "Exit", so the reading position is saved.
     platform::QuitOnTerminationSignals();
@@ -41,7 +44,6 @@ int main(int argc, char** argv) {
         // Without a window manager the splash may never be activated; the strings and the
         // store decision are needed before the main window all the same.
         splash->FormActivate();
-        QApplication::setApplicationDisplayName(QString::fromUtf8("Ворналет "));
 
         // Each form is owned here, as the application object owns them.
         auto form1 = std::make_unique<TForm1>();
@@ -51,7 +53,8 @@ int main(int argc, char** argv) {
         splash->hide();
         splash->close();
         form1->show();
-        QApplication::exec();
+        // A termination signal taken up while starting had no loop to end.
+        if (!platform::TerminationRequested()) QApplication::exec();
 
         // The main window saves its settings first, while the other forms still exist;
         // the rest go in the reverse order of their creation.
@@ -61,8 +64,7 @@ int main(int argc, char** argv) {
         startInfo.reset();
         splash.reset();
     } catch (const std::exception& e) {
-        QMessageBox::critical(nullptr, QApplication::applicationDisplayName(),
-                              QString::fromLocal8Bit(e.what()));
+        QMessageBox::critical(nullptr, title, QString::fromLocal8Bit(e.what()));
     }
     // The sound effect must go before the application object it lives in.
     platform::setClickSound(nullptr);

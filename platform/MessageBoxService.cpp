@@ -11,15 +11,13 @@ void MessageBoxService::show(const std::string& text, MsgKind kind) {
     QMessageBox box(kind == MsgKind::Information ? QMessageBox::Information
                     : kind == MsgKind::Warning   ? QMessageBox::Warning
                                                  : QMessageBox::Critical,
-                    QApplication::applicationDisplayName(), cp1251::toQString(text),
-                    QMessageBox::Ok, QApplication::activeWindow());
+                    title_, cp1251::toQString(text), QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }
 
 bool MessageBoxService::askYesNo(const std::string& text) {
-    QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(),
-                    cp1251::toQString(text), QMessageBox::Yes | QMessageBox::No,
-                    QApplication::activeWindow());
+    QMessageBox box(QMessageBox::Question, title_, cp1251::toQString(text),
+                    QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }

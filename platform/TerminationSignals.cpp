@@ -11,6 +11,7 @@ namespace platform {
 namespace {
 
 int signalPipe[2] = {-1, -1};
+bool requested = false;
 
 // Only async-signal-safe work here: the event loop picks the byte up.
 void onSignal(int) {
@@ -29,6 +30,7 @@ void QuitOnTerminationSignals() {
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
         char byte;
         [[maybe_unused]] ssize_t got = ::read(signalPipe[0], &byte, 1);
+        requested = true;
         // Leaves every running loop, modal dialogs' included.
         QCoreApplication::exit(0);
     });
@@ -38,6 +40,10 @@ void QuitOnTerminationSignals() {
     action.sa_flags = SA_RESTART;
     for (int sig : {SIGTERM, SIGINT, SIGHUP})
         ::sigaction(sig, &action, nullptr);
+}
+
+bool TerminationRequested() {
+    return requested;
 }
 
 } // namespace platform

@@ -7,4 +7,9 @@ namespace platform {
 
 void QuitOnTerminationSignals();
 
+// True once a termination signal has been taken up by the event loop. A signal that arrives
+// while the program is still starting (before the main event loop runs) cannot end a loop;
+// the program entry asks this before entering its loop and leaves at once instead.
+bool TerminationRequested();
+
 } // namespace platform

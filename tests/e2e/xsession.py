@@ -1,0 +1,190 @@
+"""A private X screen for driving the real program: Xvfb, a record of every window that
+gets mapped, real input through xdotool, and pixels read back from the screen."""
+
+import os
+import subprocess
+import time
+
+from Xlib import X, Xatom
+from Xlib import display as xdisplay
+from Xlib import error as xerror
+
+
+class JourneyFailure(Exception):
+    """A step of the journey did not see what a user should see."""
+
+
+# Timeouts are generous for a loaded two-core machine; VORNALET_E2E_SLOW multiplies them.
+SLOW = float(os.environ.get("VORNALET_E2E_SLOW", "1"))
+
+
+def wait_until(what, predicate, timeout=20.0, interval=0.1, pump=None):
+    """Polls predicate until it returns something true; fails naming what was awaited."""
+    deadline = time.monotonic() + timeout * SLOW
+    while True:
+        if pump:
+            pump()
+        result = predicate()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise JourneyFailure(f"timed out after {timeout * SLOW:.0f} s waiting for {what}")
+        time.sleep(interval)
+
+
+class MappedWindow:
+    def __init__(self, wid, title, when, width, height):
+        self.wid = wid
+        self.title = title
+        self.when = when
+        self.width = width
+        self.height = height
+
+
+class XSession:
+    def __init__(self, workdir):
+        self.workdir = workdir
+        read_end, write_end = os.pipe()
+        # -displayfd lets the server pick a free display number and tell it back.
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + 30 * SLOW
+        while not number.endswith(b"\n"):
+            chunk = os.read(read_end, 16)
+            if not chunk or time.monotonic() > deadline:
+                raise JourneyFailure("Xvfb did not start (is the xvfb package installed?)")
+            number += chunk
+        os.close(read_end)
+        self.name = ":" + number.decode().strip()
+        self.dpy = xdisplay.Display(self.name)
+        self.root = self.dpy.screen().root
+        self.root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        self.dpy.sync()
+        self.mapped = []  # every top-level window mapped since start, in order
+        self.utf8 = self.dpy.intern_atom("UTF8_STRING")
+        self.net_wm_name = self.dpy.intern_atom("_NET_WM_NAME")
+
+    def close(self):
+        try:
+            self.dpy.close()
+        except Exception:
+            pass
+        self.xvfb.terminate()
+        try:
+            self.xvfb.wait(10)
+        except subprocess.TimeoutExpired:
+            self.xvfb.kill()
+
+    def env(self):
+        return {"DISPLAY": self.name}
+
+    # Windows ---------------------------------------------------------------------------
+
+    def title_of(self, wid):
+        try:
+            win = self.dpy.create_resource_object("window", wid)
+            prop = win.get_full_property(self.net_wm_name, self.utf8)
+            if prop is not None:
+                return prop.value.decode("utf-8", "replace")
+            prop = win.get_full_property(Xatom.WM_NAME, X.AnyPropertyType)
+            if prop is not None:
+                value = prop.value
+                return value.decode("latin-1") if isinstance(value, bytes) else str(value)
+        except xerror.XError:
+            pass
+        return ""
+
+    def pump(self):
+        """Records the top-level windows mapped since the last call."""
+        while self.dpy.pending_events():
+            event = self.dpy.next_event()
+            if event.type == X.MapNotify and not event.override:
+                wid = event.window.id
+                try:
+                    geo = event.window.get_geometry()
+                    size = (geo.width, geo.height)
+                except xerror.XError:
+                    size = (0, 0)
+                self.mapped.append(
+                    MappedWindow(wid, self.title_of(wid), time.monotonic(), *size))
+
+    def visible_windows(self):
+        """(id, title) of the viewable top-level windows, bottom to top."""
+        self.pump()
+        result = []
+        for child in self.root.query_tree().children:
+            try:
+                attrs = child.get_attributes()
+                if attrs.map_state != X.IsViewable or attrs.override_redirect:
+                    continue
+            except xerror.XError:
+                continue
+            result.append((child.id, self.title_of(child.id)))
+        return result
+
+    def window_titled(self, title):
+        for wid, t in self.visible_windows():
+            if t == title:
+                return wid
+        return None
+
+    def wait_window(self, title, timeout=20.0, what=None):
+        return wait_until(what or f'a window titled "{title}"',
+                          lambda: self.window_titled(title), timeout)
+
+    def wait_gone(self, wid, what, timeout=20.0):
+        wait_until(what, lambda: wid not in [w for w, _ in self.visible_windows()], timeout)
+
+    def geometry(self, wid):
+        """Window's position on the screen and size: (x, y, width, height)."""
+        win = self.dpy.create_resource_object("window", wid)
+        geo = win.get_geometry()
+        pos = win.translate_coords(self.root, 0, 0)
+        return (-pos.x, -pos.y, geo.width, geo.height)
+
+    # Input -----------------------------------------------------------------------------
+
+    def xdo(self, *args):
+        subprocess.run(["xdotool", *[str(a) for a in args]], env={**os.environ, **self.env()},
+                       check=True, stdout=subprocess.DEVNULL)
+
+    def click(self, x, y, button=1):
+        self.xdo("mousemove", x, y)
+        time.sleep(0.05)
+        self.xdo("click", button)
+
+    def focus(self, wid):
+        self.xdo("windowfocus", "--sync", wid)
+
+    def key(self, *keys):
+        for k in keys:
+            self.xdo("key", k)
+            time.sleep(0.08)
+
+    def type(self, text):
+        self.xdo("type", "--delay", 25, text)
+
+    # Pixels ----------------------------------------------------------------------------
+
+    def grab(self, x, y, w, h):
+        """The screen's pixels in a rectangle, as rows of (r, g, b)."""
+        image = self.root.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF)
+        data = image.data
+        rows = []
+        for row in range(h):
+            line = data[row * w * 4:(row + 1) * w * 4]
+            rows.append([(line[i + 2], line[i + 1], line[i]) for i in range(0, len(line), 4)])
+        return rows
+
+    def screenshot(self, path, wid=None):
+        """Saves the whole screen, or one window's area, as a PNG file."""
+        target = ["-window", "root"]
+        if wid is not None:
+            x, y, w, h = self.geometry(wid)
+            target += ["-crop", f"{w}x{h}+{x}+{y}", "+repage"]
+        subprocess.run(["import", *target, path], env={**os.environ, **self.env()},
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

@@ -1,0 +1,53 @@
+#include "platform/Cp1251.h"
+#include "platform/MessageBoxService.h"
+#include "platform/TerminationSignals.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <csignal>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(MessageBoxService, BoxesCarryTheApplicationTitle) {
+    platform::MessageBoxService service(QString::fromUtf8("Ворналет "));
+    QString seenTitle, seenText;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        seenTitle = box->windowTitle();
+        seenText = box->text();
+        box->done(QMessageBox::Yes);
+    });
+    service.askYesNo(cp1251::fromQString(QString::fromUtf8("Вопрос")));
+    EXPECT_EQ(seenTitle, QString::fromUtf8("Ворналет "));
+    EXPECT_EQ(seenText, QString::fromUtf8("Вопрос"));
+}
+
+// Last: the signal leaves the thread's loops told to quit.
+// The request stays once taken up, so that a signal that came while the program was
+// starting (with no loop to end) still keeps the program entry from entering its loop.
+TEST(TerminationSignals, EndTheRunningLoopAndStayRequested) {
+    platform::QuitOnTerminationSignals();
+    EXPECT_FALSE(platform::TerminationRequested());
+
+    // While a loop runs (a modal dialog's, for instance) the signal ends it.
+    QEventLoop loop;
+    QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+    QTimer failsafe;
+    failsafe.setSingleShot(true);
+    bool timedOut = false;
+    QObject::connect(&failsafe, &QTimer::timeout, &loop, [&] {
+        timedOut = true;
+        loop.quit();
+    });
+    failsafe.start(10000);
+    loop.exec();
+    EXPECT_FALSE(timedOut) << "SIGTERM did not end the running loop";
+    EXPECT_TRUE(platform::TerminationRequested());
+}
+
+} // namespace
