@@ -277,7 +277,7 @@ class Journey:
         delay = info_m[0].when - splash[0].when
         self.check(delay >= 0.8, f"the start-info window opened {delay:.2f} s after start, "
                    "not about a second later")
-        self.shot("start-info.png")
+        self.shot("start-info.png", self.main)
         self.session.focus(info)
         self.session.key("Return")
         self.session.wait_gone(info, "the start-info window to close on Enter (its OK button)")
