@@ -165,7 +165,9 @@ class Journey:
         # A copy of its own, so that no settings file beside the built program is found.
         self.exe = os.path.join(self.root, "bin", "vornalet")
         shutil.copy2(exe, self.exe)
-        self.doc = os.path.join(self.root, "work", "Мельница.txt")
+        # An ASCII name: xdotool types other characters through a remapped key, which a
+        # loaded machine can lose.
+        self.doc = os.path.join(self.root, "work", "melnica.txt")
         with open(self.doc, "wb") as f:
             # Lines end in CR LF, as in the DOS and Windows texts the program reads.
             f.write(PROSE.replace("\n", "\r\n").encode("cp866"))
