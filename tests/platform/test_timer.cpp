@@ -24,8 +24,9 @@ TEST(TTimer, FireRunsTheHandlerAndADisabledTimerDoesNotRun) {
     EXPECT_EQ(timer.RemainingTime(), -1);
 }
 
+// Precise timers here: a coarse one reports a countdown up to 5 % short of its interval.
 TEST(TTimer, ReEnablingOrTheSameIntervalKeepsTheCountdown) {
-    TTimer timer(nullptr, 1000, true);
+    TTimer timer(nullptr, 1000, true, true);
     pause(120);
     timer.SetEnabled(true);
     EXPECT_LE(timer.RemainingTime(), 900);
@@ -34,7 +35,7 @@ TEST(TTimer, ReEnablingOrTheSameIntervalKeepsTheCountdown) {
 }
 
 TEST(TTimer, ADifferentIntervalRestartsTheCountdownOnlyWhenEnabled) {
-    TTimer timer(nullptr, 1000, true);
+    TTimer timer(nullptr, 1000, true, true);
     pause(120);
     QElapsedTimer sinceRestart;
     sinceRestart.start();
