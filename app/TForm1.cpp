@@ -159,20 +159,21 @@ void TForm1::makeTimers() {
     Timer_StartProgramLongir->OnTimer = [this] { Timer_StartProgramLongirTimer(); };
 }
 
+void TForm1::OnTriggered(QAction* action, void (TForm1::*handler)()) {
+    connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+}
+
 void TForm1::connectMenu() {
-    auto on = [this](QAction* action, void (TForm1::*handler)()) {
-        connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
-    };
-    on(ui.N4, &TForm1::N4Click);
-    on(ui.N5, &TForm1::N5Click);
-    on(ui.V_Buton, &TForm1::V_ButonClick);
-    on(ui.V_Metranom, &TForm1::V_MetranomClick);
-    on(ui.V_Status, &TForm1::V_StatusClick);
-    on(ui.R_All, &TForm1::R_AllClick);
-    on(ui.R_Speed, &TForm1::R_SpeedClick);
-    on(ui.R_Text, &TForm1::R_TextClick);
-    on(ui.HelpStartform, &TForm1::HelpStartformClick);
-    on(ui.N9, &TForm1::N9Click);
+    OnTriggered(ui.N4, &TForm1::N4Click);
+    OnTriggered(ui.N5, &TForm1::N5Click);
+    OnTriggered(ui.V_Buton, &TForm1::V_ButonClick);
+    OnTriggered(ui.V_Metranom, &TForm1::V_MetranomClick);
+    OnTriggered(ui.V_Status, &TForm1::V_StatusClick);
+    OnTriggered(ui.R_All, &TForm1::R_AllClick);
+    OnTriggered(ui.R_Speed, &TForm1::R_SpeedClick);
+    OnTriggered(ui.R_Text, &TForm1::R_TextClick);
+    OnTriggered(ui.HelpStartform, &TForm1::HelpStartformClick);
+    OnTriggered(ui.N9, &TForm1::N9Click);
     connect(ui.SpeedButton2_Start, &QToolButton::clicked, this, [this] { N5Click(); });
 }
 

@@ -80,6 +80,9 @@ public:
     bool SaveStat = true, SaveSize = true, OpenStartFile = true, SaveReestr = false, SaveINI = true;
     int FileString = 9;
 
+    // Runs a handler of this window when a menu item is chosen.
+    void OnTriggered(QAction* action, void (TForm1::*handler)());
+
     void FormCreate();
     void FormResize();
     void FixStatusBarPlace();

@@ -35,15 +35,12 @@ void setUpReadingDisplay(TForm1& f) {
 
     f.Timer1_metranom->OnTimer = [&f] { f.Timer1_metranomTimer(); };
     f.Timer3_vspiska->OnTimer = [&f] { f.ShowTimes(); };
-    auto on = [&f](QAction* action, void (TForm1::*handler)()) {
-        QObject::connect(action, &QAction::triggered, &f, [&f, handler] { (f.*handler)(); });
-    };
-    on(f.ui.V_R_Shirina, &TForm1::V_R_ShirinaClick);
-    on(f.ui.V_R_Centr, &TForm1::V_R_CentrClick);
-    on(f.ui.V_R_Left, &TForm1::V_R_LeftClick);
-    on(f.ui.V_R_Rait, &TForm1::V_R_RaitClick);
-    on(f.ui.R_S_Ecran, &TForm1::R_S_EcranClick);
-    on(f.ui.R_S_Skroling, &TForm1::R_S_SkrolingClick);
+    f.OnTriggered(f.ui.V_R_Shirina, &TForm1::V_R_ShirinaClick);
+    f.OnTriggered(f.ui.V_R_Centr, &TForm1::V_R_CentrClick);
+    f.OnTriggered(f.ui.V_R_Left, &TForm1::V_R_LeftClick);
+    f.OnTriggered(f.ui.V_R_Rait, &TForm1::V_R_RaitClick);
+    f.OnTriggered(f.ui.R_S_Ecran, &TForm1::R_S_EcranClick);
+    f.OnTriggered(f.ui.R_S_Skroling, &TForm1::R_S_SkrolingClick);
     f.ApplyFonColor();
 }
 

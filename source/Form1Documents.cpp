@@ -64,12 +64,9 @@ std::string recentPath(const QAction* item) {
 } // namespace
 
 void TForm1::ConnectDocumentCommands() {
-    auto on = [this](QAction* action, void (TForm1::*handler)()) {
-        connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
-    };
-    on(ui.N2, &TForm1::N2Click);
-    on(ui.ReadBufer, &TForm1::ReadBuferClick);
-    on(ui.SaveBufer, &TForm1::SaveBuferClick);
+    OnTriggered(ui.N2, &TForm1::N2Click);
+    OnTriggered(ui.ReadBufer, &TForm1::ReadBuferClick);
+    OnTriggered(ui.SaveBufer, &TForm1::SaveBuferClick);
     connect(ui.SpeedButton1_Open, &QToolButton::clicked, this, [this] { N2Click(); });
     for (const EncodingItem& e : kEncodingItems) {
         QAction* item = ui.*e.Item;
