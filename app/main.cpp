@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vornalet"));
     QApplication::setOrganizationName(QStringLiteral("Tarvik"));
-    QApplication::setDesktopFileName(QStringLiteral("vornalet"));
+    QApplication::setDesktopFileName(QStringLiteral("org.example.Vornalet"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/vornalet.png")));
     // The interface is Russian; the toolkit's own dialogs (file, colour, font) follow when
     // its Russian translation is installed.
@@ -53,6 +53,10 @@ int main(int argc, char** argv) {
         splash->hide();
         splash->close();
         form1->show();
+        // The menu entry passes the document a file manager opens with the program; it is
+        // opened as a dropped file would be.
+        if (const QStringList args = QApplication::arguments(); args.size() > 1)
+            form1->FilesDropped(args.mid(1));
         // A termination signal taken up while starting had no loop to end.
         if (!platform::TerminationRequested()) QApplication::exec();
 

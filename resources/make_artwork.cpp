@@ -14,11 +14,14 @@
 
 namespace {
 
-QImage drawIcon() {
-    QImage image(128, 128, QImage::Format_ARGB32_Premultiplied);
+// The program's icon, designed on a 128-pixel grid and drawn at `size` pixels. The
+// scalable icon vornalet.svg draws the same shapes on the same grid.
+QImage drawIcon(int size) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 128.0, size / 128.0);
     // A black page with lime lines of text and the metronome's swinging rod.
     p.setPen(QPen(QColor(40, 40, 40), 4));
     p.setBrush(Qt::black);
@@ -247,7 +250,9 @@ bool save(const QImage& image, const QDir& dir, const char* name) {
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const QDir dir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
-    bool ok = save(drawIcon(), dir, "vornalet.png");
+    bool ok = save(drawIcon(128), dir, "vornalet.png");
+    ok = save(drawIcon(48), dir, "vornalet_48.png") && ok;
+    ok = save(drawIcon(256), dir, "vornalet_256.png") && ok;
     ok = save(drawSplash(), dir, "splash.png") && ok;
     ok = save(drawMetronomeBackground(), dir, "metronome_background.png") && ok;
     ok = save(drawMetronomeBase(), dir, "metronome_base.png") && ok;
