@@ -572,6 +572,10 @@ SettingsPage TForm2_Nastroy::ShowingPage() const {
 }
 
 void TForm2_Nastroy::BitBtn2Click() {
+    // A value still being typed is taken first, as leaving its box takes it, so that the
+    // restore below undoes it too; otherwise the box would take it when the closing dialog
+    // takes its focus away, after the restore.
+    if (QWidget* focus = focusWidget()) focus->clearFocus();
     const parametr& p = Parametr;
     Form1->SetSpid(static_cast<std::uint32_t>(p.Spid));
     Form1->Timer5_Corect_Ris_Metranom->SetEnabled(true);

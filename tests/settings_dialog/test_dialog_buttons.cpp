@@ -3,7 +3,9 @@
 #include "settings_dialog/TargetPicture.h"
 #include "tests/settings_dialog/DialogFixture.h"
 
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QTest>
 #include <map>
 #include <sstream>
@@ -114,6 +116,42 @@ TEST_F(ButtonsTest, EscapeCancelsAndTheCloseBoxKeeps) {
     dialog->ui.BitBtn1->click();
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(form->Spid(), 300u);
+}
+
+// A value still being typed when the dialog is cancelled is not taken: neither by Esc with
+// the focus in the box, nor by the Cancel button, nor later at exit.
+TEST_F(ButtonsTest, CancelDropsAValueStillBeingTyped) {
+    openForms();
+    struct Case {
+        QComboBox* box;
+        int TForm1::*field;
+    } cases[] = {{dialog->ui.ComboBox_Lines, &TForm1::LinesT},
+                 {dialog->ui.ComboBox_word, &TForm1::WordsT},
+                 {dialog->ui.ComboBox_simvol, &TForm1::SimvolT}};
+    for (bool byEscape : {true, false}) {
+        for (const Case& c : cases) {
+            const std::string name = c.box->objectName().toStdString();
+            show();
+            showPage(dialog->ui.TabSheet2_Texst_Format);
+            QApplication::setActiveWindow(dialog.get());
+            c.box->setFocus();
+            QApplication::processEvents();
+            ASSERT_TRUE(c.box->hasFocus()) << name;
+            c.box->lineEdit()->selectAll();
+            QTest::keyClicks(c.box->lineEdit(), "4");
+            if (byEscape)
+                QTest::keyClick(c.box->lineEdit(), Qt::Key_Escape);
+            else
+                dialog->ui.BitBtn2->click();
+            QApplication::processEvents();
+            EXPECT_FALSE(dialog->isVisible()) << name;
+            EXPECT_EQ(form.get()->*c.field, 1000) << name << (byEscape ? " Esc" : " Cancel");
+        }
+    }
+    closeForms();
+    const std::string ini = iniText();
+    for (const char* key : {"LinesT=", "WordsT=", "SimvolT="})
+        EXPECT_EQ(ini.find(std::string(key) + "4"), std::string::npos) << ini;
 }
 
 TEST_F(ButtonsTest, DefaultsResetTheShowingPageOnly) {
