@@ -46,16 +46,33 @@ TFont fromQFont(const QFont& font, const TFont& initial, TColor colour) {
     return result;
 }
 
+// The toolkit's font chooser inside the dialog below. Enter and Esc in it would close the
+// chooser alone (it is a dialog of its own); they close the whole dialog instead, as its
+// OK and Cancel do.
+class EmbeddedFontChooser : public QFontDialog {
+public:
+    explicit EmbeddedFontChooser(QDialog* outer) : QFontDialog(outer), outer_(outer) {}
+
+protected:
+    void done(int result) override { outer_->done(result); }
+
+private:
+    QDialog* outer_;
+};
+
 } // namespace
 
 std::optional<TFont> pickFontWithQt(QWidget* parent, const TFont& initial) {
     QDialog dialog(parent);
     dialog.setWindowTitle(QString::fromUtf8("Шрифт"));
     auto* layout = new QVBoxLayout(&dialog);
-    auto* fonts = new QFontDialog(&dialog);
+    auto* fonts = new EmbeddedFontChooser(&dialog);
     fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     fonts->setCurrentFont(initial.toQFont());
     fonts->setWindowFlags(Qt::Widget);
+    // A stored family this machine lacks shows as the family that stands in for it; unless
+    // the user picks another, the stored name is kept.
+    const QString shownFamily = fonts->currentFont().family();
     layout->addWidget(fonts);
 
     auto* row = new QHBoxLayout;
@@ -81,5 +98,7 @@ std::optional<TFont> pickFontWithQt(QWidget* parent, const TFont& initial) {
     layout->addWidget(buttons);
 
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return fromQFont(fonts->currentFont(), initial, colours->currentData().toInt());
+    TFont chosen = fromQFont(fonts->currentFont(), initial, colours->currentData().toInt());
+    if (fonts->currentFont().family() == shownFamily) chosen.Name = initial.Name;
+    return chosen;
 }
