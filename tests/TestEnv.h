@@ -2,8 +2,8 @@
 
 #include <string>
 
-// Each test binary gets one temporary directory; HOME, XDG_CONFIG_HOME, VORNALET_REGISTRY
-// and the working directory point into it, so no test touches a real home.
+// Each test binary gets one temporary directory; HOME, XDG_CONFIG_HOME, XDG_DATA_HOME,
+// VORNALET_REGISTRY and the working directory point into it, so no test touches a real home.
 namespace testenv {
 
 // The binary's temporary directory, with a trailing '/'.

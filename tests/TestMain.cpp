@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("HOME", (dir + "home").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (dir + "home/.config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (dir + "home/.local/share").c_str(), 1);
     setenv("VORNALET_REGISTRY", (dir + "HKEY_CURRENT_USER.reg").c_str(), 1);
     std::filesystem::create_directories(dir + "home/.config");
     std::filesystem::create_directories(dir + "work");

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class QChartView;
+class QLabel;
+class QPushButton;
+class QTableView;
+
+namespace history {
+
+class RunStore;
+class RunTableModel;
+
+// "Прогресс": words per minute per run over time with a moving average, minutes of reading
+// per day over the last 30 days, and the tempo at the end of each run; below them the table
+// of runs, newest first, and a button that exports every run as a CSV file.
+class ProgressWindow : public QWidget {
+    Q_OBJECT
+public:
+    // store may be null (no history yet, or none can be had): the window shows it empty.
+    // today is the last day of the daily chart.
+    ProgressWindow(RunStore* store, QDate today, QWidget* parent = nullptr);
+
+    // Asks for the CSV file to write; an empty answer cancels. Tests replace it.
+    std::function<QString(QWidget* parent)> ChooseCsvFile;
+    // Writes every run, oldest first, to path; false after showing why.
+    bool ExportCsv(const QString& path);
+    void ExportClick();
+
+    QChartView* WordsChart = nullptr;
+    QChartView* DailyChart = nullptr;
+    QChartView* TempoChart = nullptr;
+    QTableView* Table = nullptr;
+    RunTableModel* Model = nullptr;
+    QPushButton* ExportButton = nullptr;
+    QLabel* Summary = nullptr;
+
+private:
+    RunStore* store_;
+};
+
+} // namespace history

@@ -1,0 +1,294 @@
+#include "history/RunStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+#include <atomic>
+#include <cstdlib>
+
+namespace history {
+
+namespace {
+
+QString utf(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+// SQLite's primary result codes that tell a damaged file from an unreachable one.
+constexpr int kSqliteCorrupt = 11;
+constexpr int kSqliteNotADatabase = 26;
+
+bool isDamage(const QSqlError& e) {
+    const int code = e.nativeErrorCode().toInt();
+    return code == kSqliteCorrupt || code == kSqliteNotADatabase;
+}
+
+QString detailOf(const QSqlError& e) {
+    return e.text().trimmed();
+}
+
+constexpr const char* kColumns = "id, started_ms, utc_offset, duration_ms, chars, words, lines, "
+                                 "tempo_start, tempo_end, mode, document, ended_by";
+
+RunRecord recordOf(const QSqlQuery& q) {
+    RunRecord r;
+    r.id = q.value(0).toLongLong();
+    r.startedUtcMs = q.value(1).toLongLong();
+    r.utcOffsetSec = q.value(2).toInt();
+    r.durationMs = q.value(3).toLongLong();
+    r.chars = q.value(4).toLongLong();
+    r.words = q.value(5).toLongLong();
+    r.lines = q.value(6).toLongLong();
+    r.tempoStart = q.value(7).toInt();
+    r.tempoEnd = q.value(8).toInt();
+    // Numbers another writer may have left out of range read as the first choice.
+    r.mode = q.value(9).toInt() == 1 ? RunMode::Scrolling : RunMode::Pages;
+    r.document = QFile::encodeName(q.value(10).toString()).toStdString();
+    const int end = q.value(11).toInt();
+    r.endedBy = end >= 0 && end <= 3 ? static_cast<RunEnd>(end) : RunEnd::Stopped;
+    return r;
+}
+
+void bindRecord(QSqlQuery& q, const RunRecord& r) {
+    q.addBindValue(QVariant::fromValue<qint64>(r.startedUtcMs));
+    q.addBindValue(r.utcOffsetSec);
+    q.addBindValue(QVariant::fromValue<qint64>(r.durationMs));
+    q.addBindValue(QVariant::fromValue<qint64>(r.chars));
+    q.addBindValue(QVariant::fromValue<qint64>(r.words));
+    q.addBindValue(QVariant::fromValue<qint64>(r.lines));
+    q.addBindValue(r.tempoStart);
+    q.addBindValue(r.tempoEnd);
+    q.addBindValue(static_cast<int>(r.mode));
+    q.addBindValue(QFile::decodeName(QByteArray::fromStdString(r.document)));
+    q.addBindValue(static_cast<int>(r.endedBy));
+}
+
+constexpr const char* kInsert =
+    "INSERT INTO runs (started_ms, utc_offset, duration_ms, chars, words, lines, tempo_start, "
+    "tempo_end, mode, document, ended_by) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+
+} // namespace
+
+QString defaultHistoryPath() {
+    QString base = qEnvironmentVariable("XDG_DATA_HOME");
+    if (base.isEmpty() || QDir::isRelativePath(base))
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+    return base + QStringLiteral("/Tarvik/Vornalet/history.sqlite");
+}
+
+RunStore::RunStore(QString path) : path_(std::move(path)) {
+    static std::atomic<int> serial{0};
+    connection_ = QStringLiteral("vornalet-history-%1").arg(++serial);
+}
+
+RunStore::~RunStore() {
+    if (QSqlDatabase::contains(connection_)) {
+        QSqlDatabase::database(connection_, false).close();
+        QSqlDatabase::removeDatabase(connection_);
+    }
+}
+
+bool RunStore::fail(const QString& reason, const QString& detail) {
+    state_ = State::Failed;
+    error_ = utf("Не удалось открыть историю чтения «%1»: %2. Программа продолжит работу без "
+                 "истории; файл не изменён и не удалён.")
+                 .arg(QDir::toNativeSeparators(path_), reason);
+    if (!detail.isEmpty()) error_ += QStringLiteral(" (") + detail + QStringLiteral(")");
+    if (QSqlDatabase::contains(connection_)) QSqlDatabase::database(connection_, false).close();
+    return false;
+}
+
+bool RunStore::Open(bool create) {
+    if (state_ == State::Open) return true;
+    if (state_ == State::Failed) return false;
+    const QFileInfo file(path_);
+    if (!file.exists()) {
+        if (!create) {
+            state_ = State::Missing;
+            return false;
+        }
+        if (!QDir().mkpath(file.absolutePath()))
+            return fail(utf("не удаётся создать папку %1").arg(file.absolutePath()), {});
+    } else if (!file.isFile()) {
+        return fail(utf("это не файл"), {});
+    }
+
+    QSqlDatabase db = QSqlDatabase::contains(connection_)
+                          ? QSqlDatabase::database(connection_, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
+    if (!db.isValid()) return fail(utf("нет драйвера SQLite для Qt (пакет libqt6sql6-sqlite)"), {});
+    db.setDatabaseName(path_);
+    // Another instance writing at the same moment holds the lock for a few milliseconds.
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    if (!db.open()) return fail(utf("нет доступа к файлу"), detailOf(db.lastError()));
+
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next()) {
+        const QSqlError e = q.lastError();
+        return fail(isDamage(e) ? utf("файл повреждён или не является базой данных")
+                                : utf("файл не читается"),
+                    detailOf(e));
+    }
+    const int version = q.value(0).toInt();
+    q.finish();
+    if (version > kSchemaVersion)
+        return fail(utf("файл записан более новой версией программы"), {});
+    if (!q.exec(QStringLiteral("PRAGMA quick_check"))) {
+        const QSqlError e = q.lastError();
+        return fail(utf("файл повреждён"), detailOf(e));
+    }
+    if (!q.next() || q.value(0).toString() != QStringLiteral("ok"))
+        return fail(utf("файл повреждён"), q.value(0).toString());
+    q.finish();
+
+    if (version == 0) {
+        if (!create) {
+            // A file that holds nothing yet shows as an empty history and stays as it is.
+            QSqlQuery t(db);
+            if (t.exec(QStringLiteral(
+                    "SELECT count(*) FROM sqlite_master WHERE name NOT LIKE 'sqlite_%'")) &&
+                t.next() && t.value(0).toLongLong() == 0) {
+                state_ = State::Missing;
+                db.close();
+                return false;
+            }
+            return fail(utf("файл не является историей чтения"), {});
+        }
+        if (!prepareSchema()) return false;
+    }
+    QSqlQuery mode(db);
+    // Full syncs: a run's row survives a power cut once its end has been written.
+    mode.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    state_ = State::Open;
+    return true;
+}
+
+// Creates the table in one immediate transaction, so that two instances creating it at the
+// same moment do it once; a file with anything else in it is not ours and stays untouched.
+bool RunStore::prepareSchema() {
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return fail(utf("файл занят или недоступен для записи"), detailOf(q.lastError()));
+    auto rollback = [&](const QString& reason, const QString& detail) {
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        return fail(reason, detail);
+    };
+    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
+        return rollback(utf("файл не читается"), detailOf(q.lastError()));
+    const int version = q.value(0).toInt();
+    q.finish();
+    // Another instance made it meanwhile.
+    if (version == kSchemaVersion) return QSqlQuery(db).exec(QStringLiteral("COMMIT"));
+    if (version != 0) return rollback(utf("файл записан более новой версией программы"), {});
+    if (!q.exec(
+            QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name NOT LIKE 'sqlite_%'")) ||
+        !q.next())
+        return rollback(utf("файл не читается"), detailOf(q.lastError()));
+    if (q.value(0).toLongLong() != 0) return rollback(utf("файл не является историей чтения"), {});
+    q.finish();
+    const char* statements[] = {
+        "CREATE TABLE runs (id INTEGER PRIMARY KEY, started_ms INTEGER NOT NULL, "
+        "utc_offset INTEGER NOT NULL, duration_ms INTEGER NOT NULL, chars INTEGER NOT NULL, "
+        "words INTEGER NOT NULL, lines INTEGER NOT NULL, tempo_start INTEGER NOT NULL, "
+        "tempo_end INTEGER NOT NULL, mode INTEGER NOT NULL, document TEXT NOT NULL, "
+        "ended_by INTEGER NOT NULL)",
+        "CREATE INDEX runs_by_start ON runs (started_ms, id)",
+        "PRAGMA user_version = 1",
+    };
+    static_assert(kSchemaVersion == 1, "the creation above makes version 1");
+    for (const char* s : statements)
+        if (!q.exec(QString::fromLatin1(s)))
+            return rollback(utf("не удаётся записать в файл"), detailOf(q.lastError()));
+    if (!q.exec(QStringLiteral("COMMIT")))
+        return rollback(utf("не удаётся записать в файл"), detailOf(q.lastError()));
+    // Only a file made here changes its journal. Not fatal: without WAL the history still
+    // works, only readers wait for writers.
+    q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    return true;
+}
+
+bool RunStore::Append(const RunRecord& run) {
+    return AppendMany({run});
+}
+
+bool RunStore::AppendMany(const std::vector<RunRecord>& runs) {
+    if (state_ != State::Open) return false;
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    QSqlQuery q(db);
+    const bool batch = runs.size() > 1;
+    if (batch && !q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        error_ = utf("Не удалось записать историю чтения: ") + detailOf(q.lastError());
+        return false;
+    }
+    q.prepare(QString::fromLatin1(kInsert));
+    for (const RunRecord& r : runs) {
+        bindRecord(q, r);
+        if (!q.exec()) {
+            const QSqlError e = q.lastError();
+            if (batch) QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            if (isDamage(e)) return fail(utf("файл повреждён"), detailOf(e));
+            error_ = utf("Не удалось записать прогон в историю чтения «%1» (%2).")
+                         .arg(QDir::toNativeSeparators(path_), detailOf(e));
+            return false;
+        }
+    }
+    if (batch && !QSqlQuery(db).exec(QStringLiteral("COMMIT"))) {
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        return false;
+    }
+    return true;
+}
+
+std::int64_t RunStore::Count() {
+    if (state_ != State::Open) return 0;
+    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM runs")) || !q.next()) return 0;
+    return q.value(0).toLongLong();
+}
+
+std::vector<RunRecord> RunStore::Page(std::optional<Cursor> after, int limit) {
+    std::vector<RunRecord> rows;
+    if (state_ != State::Open || limit <= 0) return rows;
+    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    q.setForwardOnly(true);
+    QString sql = QStringLiteral("SELECT %1 FROM runs ").arg(QString::fromLatin1(kColumns));
+    if (after) sql += QStringLiteral("WHERE (started_ms, id) < (?, ?) ");
+    sql += QStringLiteral("ORDER BY started_ms DESC, id DESC LIMIT ?");
+    q.prepare(sql);
+    if (after) {
+        q.addBindValue(QVariant::fromValue<qint64>(after->startedUtcMs));
+        q.addBindValue(QVariant::fromValue<qint64>(after->id));
+    }
+    q.addBindValue(limit);
+    if (!q.exec()) return rows;
+    rows.reserve(static_cast<std::size_t>(limit));
+    while (q.next())
+        rows.push_back(recordOf(q));
+    return rows;
+}
+
+std::vector<RunRecord> RunStore::All() {
+    std::vector<RunRecord> rows;
+    if (state_ != State::Open) return rows;
+    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT %1 FROM runs ORDER BY started_ms, id")
+                    .arg(QString::fromLatin1(kColumns))))
+        return rows;
+    while (q.next())
+        rows.push_back(recordOf(q));
+    return rows;
+}
+
+bool RunStore::Clear() {
+    if (state_ != State::Open) return false;
+    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    return q.exec(QStringLiteral("DELETE FROM runs"));
+}
+
+} // namespace history

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "history/RunRecord.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+// How a run is shown in the progress window's table and written in the CSV file.
+namespace history {
+
+// The start in the local time of the moment it was taken.
+QDateTime localStart(const RunRecord& run);
+// "2026-12-15 21:43:03".
+QString startText(const RunRecord& run);
+// "1:02:03" or "2:05": hours only when there are any.
+QString durationText(std::int64_t ms);
+QString modeText(RunMode mode);
+QString endText(RunEnd how);
+QString documentText(const RunRecord& run);
+
+// The columns, in order, with their captions.
+enum class RunColumn {
+    Start,
+    Duration,
+    WordsPerMinute,
+    Words,
+    Chars,
+    Lines,
+    TempoStart,
+    TempoEnd,
+    Mode,
+    End,
+    Document,
+    Count
+};
+QString columnCaption(RunColumn column);
+// The text of a cell; durations as clock text when forCsv is false, whole seconds when true.
+QString cellText(const RunRecord& run, RunColumn column, bool forCsv);
+
+} // namespace history

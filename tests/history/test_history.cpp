@@ -1,0 +1,439 @@
+#include "history/CsvExport.h"
+#include "history/RunLog.h"
+#include "history/RunSeries.h"
+#include "history/RunStore.h"
+#include "history/RunTableModel.h"
+#include "history/RunTexts.h"
+#include "history/RunTracker.h"
+#include "platform/Clock.h"
+#include "platform/Cp1251.h"
+#include "platform/Messages.h"
+#include "store/RegOrIni.h"
+#include "tests/TestEnv.h"
+#include "tests/history/GeneratedRuns.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+using namespace history;
+
+namespace {
+
+QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A PRAGMA's first value through a connection of the test's own.
+QString pragma(const QString& path, const QString& name) {
+    QString value;
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("probe"));
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("PRAGMA ") + name) && q.next()) value = q.value(0).toString();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("probe"));
+    return value;
+}
+
+RunRecord sampleRun() {
+    RunRecord r;
+    r.startedUtcMs = 1765000000000;
+    r.utcOffsetSec = 3 * 3600;
+    r.durationMs = 125000;
+    r.chars = 4321;
+    r.words = 600;
+    r.lines = 70;
+    r.tempoStart = 60;
+    r.tempoEnd = 63;
+    r.mode = RunMode::Scrolling;
+    r.document = "/home/читатель/Книги/a, \"b\".txt";
+    r.endedBy = RunEnd::EndOfDocument;
+    return r;
+}
+
+class Answers : public platform::MessageService {
+public:
+    void show(const std::string& text, platform::MsgKind) override { shown.push_back(text); }
+    bool askYesNo(const std::string&) override { return false; }
+    std::vector<std::string> shown;
+};
+
+} // namespace
+
+TEST(RunTracker, KeepsRunsOfFiveSecondsAndMoreWithWhatWasRead) {
+    struct Case {
+        std::int64_t duration;
+        bool kept;
+    };
+    for (const Case c : {Case{0, false}, Case{4999, false}, Case{5000, true}, Case{600000, true}}) {
+        RunTracker t;
+        t.Started({1000, 1765000000000, 7200, 60, RunMode::Pages, "/d.txt"});
+        t.LineRead(31, 5);
+        t.LineRead(29, 4);
+        const auto run = t.Ended(RunEnd::Halted, 1000 + c.duration, 75);
+        EXPECT_FALSE(t.Running());
+        ASSERT_EQ(run.has_value(), c.kept) << c.duration;
+        if (!run) continue;
+        EXPECT_EQ(run->durationMs, c.duration);
+        EXPECT_EQ(run->chars, 60);
+        EXPECT_EQ(run->words, 9);
+        EXPECT_EQ(run->lines, 2);
+        EXPECT_EQ(run->tempoStart, 60);
+        EXPECT_EQ(run->tempoEnd, 75);
+        EXPECT_EQ(run->utcOffsetSec, 7200);
+        EXPECT_EQ(run->endedBy, RunEnd::Halted);
+        EXPECT_EQ(run->document, "/d.txt");
+    }
+}
+
+TEST(RunTracker, IdleTrackerCountsNothingAndEndsNothing) {
+    RunTracker t;
+    t.LineRead(10, 2);
+    EXPECT_FALSE(t.Ended(RunEnd::Stopped, 100000, 60));
+    // A new start forgets an earlier run whose end never came, and its counts.
+    t.Started({0, 0, 0, 60, RunMode::Pages, ""});
+    t.LineRead(10, 2);
+    t.Started({50000, 0, 0, 90, RunMode::Scrolling, ""});
+    t.LineRead(7, 1);
+    const auto run = t.Ended(RunEnd::Exit, 60000, 90);
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->durationMs, 10000);
+    EXPECT_EQ(run->words, 1);
+    EXPECT_EQ(run->tempoStart, 90);
+    EXPECT_EQ(run->mode, RunMode::Scrolling);
+    EXPECT_FALSE(t.Ended(RunEnd::Exit, 70000, 90)) << "ended twice";
+}
+
+class Store : public ::testing::Test {
+protected:
+    void SetUp() override { path = qs(testenv::freshDir("store")) + "sub/dir/history.sqlite"; }
+    QString path;
+};
+
+TEST_F(Store, RoundTripsEveryFieldWithSchemaVersionAndWal) {
+    {
+        RunStore store(path);
+        ASSERT_TRUE(store.Open(true)) << store.error().toStdString();
+        ASSERT_TRUE(store.Append(sampleRun()));
+    }
+    EXPECT_EQ(pragma(path, "user_version"), "1");
+    EXPECT_EQ(pragma(path, "journal_mode"), "wal");
+    RunStore again(path);
+    ASSERT_TRUE(again.Open(false));
+    const auto all = again.All();
+    ASSERT_EQ(all.size(), 1u);
+    RunRecord expected = sampleRun();
+    expected.id = all[0].id;
+    const RunRecord& got = all[0];
+    EXPECT_EQ(got.startedUtcMs, expected.startedUtcMs);
+    EXPECT_EQ(got.utcOffsetSec, expected.utcOffsetSec);
+    EXPECT_EQ(got.durationMs, expected.durationMs);
+    EXPECT_EQ(got.chars, expected.chars);
+    EXPECT_EQ(got.words, expected.words);
+    EXPECT_EQ(got.lines, expected.lines);
+    EXPECT_EQ(got.tempoStart, expected.tempoStart);
+    EXPECT_EQ(got.tempoEnd, expected.tempoEnd);
+    EXPECT_EQ(got.mode, expected.mode);
+    EXPECT_EQ(got.document, expected.document);
+    EXPECT_EQ(got.endedBy, expected.endedBy);
+    EXPECT_EQ(startText(got), "2025-12-06 08:46:40") << "local time of the run's own offset";
+}
+
+TEST_F(Store, OpeningWithoutCreatingLeavesNoFile) {
+    RunStore store(path);
+    EXPECT_FALSE(store.Open(false));
+    EXPECT_EQ(store.state(), RunStore::State::Missing);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(path.toStdString()).parent_path()));
+    EXPECT_TRUE(store.All().empty());
+    EXPECT_FALSE(store.Append(sampleRun()));
+}
+
+// Each file is left byte for byte as it was; the store refuses it with a reason.
+TEST_F(Store, DamagedNewerOrForeignFilesAreRefusedAndLeftUntouched) {
+    const QString dir = qs(testenv::freshDir("bad"));
+    // A valid history to damage.
+    const QString good = dir + "good.sqlite";
+    {
+        RunStore store(good);
+        ASSERT_TRUE(store.Open(true));
+        ASSERT_TRUE(store.AppendMany(generated::runs(3000, QDateTime::currentDateTime())));
+    }
+    const QByteArray valid = fileBytes(good);
+    ASSERT_GT(valid.size(), 65536);
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        std::function<void(const QString&)> prepare;
+    };
+    QByteArray garbage(8192, '\x5a');
+    QByteArray trashedPages = valid;
+    for (int i = 4096; i < trashedPages.size(); ++i)
+        trashedPages[i] = static_cast<char>(i * 7);
+    std::vector<Case> cases = {
+        {"garbage", garbage, {}},
+        {"text", QByteArray("this is not a database\n"), {}},
+        {"pages overwritten", trashedPages, {}},
+        {"newer schema",
+         {},
+         [](const QString& p) {
+             {
+                 QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "make");
+                 db.setDatabaseName(p);
+                 db.open();
+                 QSqlQuery(db).exec("PRAGMA user_version = 7");
+                 QSqlQuery(db).exec("CREATE TABLE runs (x)");
+                 db.close();
+             }
+             QSqlDatabase::removeDatabase("make");
+         }},
+        {"another program's",
+         {},
+         [](const QString& p) {
+             {
+                 QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "make");
+                 db.setDatabaseName(p);
+                 db.open();
+                 QSqlQuery(db).exec("CREATE TABLE notes (text)");
+                 db.close();
+             }
+             QSqlDatabase::removeDatabase("make");
+         }},
+    };
+    for (const Case& c : cases) {
+        const QString p = dir + c.name + ".sqlite";
+        if (c.prepare) {
+            c.prepare(p);
+        } else {
+            QFile f(p);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+        }
+        const QByteArray before = fileBytes(p);
+        for (bool create : {false, true}) {
+            RunStore store(p);
+            EXPECT_FALSE(store.Open(create)) << c.name;
+            EXPECT_EQ(store.state(), RunStore::State::Failed) << c.name;
+            EXPECT_TRUE(store.error().contains(QString::fromUtf8("без истории"))) << c.name;
+            EXPECT_FALSE(store.Append(sampleRun()));
+        }
+        EXPECT_EQ(fileBytes(p), before) << c.name;
+    }
+}
+
+TEST_F(Store, PagesWalkNewestFirstThroughEqualStartTimes) {
+    RunStore store(path);
+    ASSERT_TRUE(store.Open(true));
+    std::vector<RunRecord> runs = generated::runs(700, QDateTime::currentDateTime(), 60);
+    // Runs that started in the same millisecond (two instances) keep a stable order.
+    for (std::size_t i = 300; i < 320; ++i)
+        runs[i].startedUtcMs = runs[300].startedUtcMs;
+    ASSERT_TRUE(store.AppendMany(runs));
+    EXPECT_EQ(store.Count(), 700);
+    std::vector<RunRecord> seen;
+    std::optional<RunStore::Cursor> after;
+    for (;;) {
+        auto page = store.Page(after, 64);
+        if (page.empty()) break;
+        after = RunStore::Cursor{page.back().startedUtcMs, page.back().id};
+        seen.insert(seen.end(), page.begin(), page.end());
+    }
+    ASSERT_EQ(seen.size(), 700u);
+    for (std::size_t i = 1; i < seen.size(); ++i) {
+        const bool ordered =
+            seen[i - 1].startedUtcMs > seen[i].startedUtcMs ||
+            (seen[i - 1].startedUtcMs == seen[i].startedUtcMs && seen[i - 1].id > seen[i].id);
+        ASSERT_TRUE(ordered) << i;
+    }
+    ASSERT_TRUE(store.Clear());
+    EXPECT_EQ(store.Count(), 0);
+    EXPECT_TRUE(QFile::exists(path));
+}
+
+TEST(Csv, QuotesFieldsThatNeedIt) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    for (const Case c : {Case{"plain", "plain"}, Case{"", ""}, Case{"a,b", "\"a,b\""},
+                         Case{"say \"hi\"", "\"say \"\"hi\"\"\""},
+                         Case{"two\nlines", "\"two\nlines\""}, Case{"cr\r", "\"cr\r\""},
+                         Case{" lead", "\" lead\""}, Case{"Война и мир", "Война и мир"}}) {
+        EXPECT_EQ(csvField(QString::fromUtf8(c.in)).toStdString(), c.out) << c.in;
+    }
+}
+
+TEST(Csv, WritesAHeaderAndOneLinePerRun) {
+    RunRecord r = sampleRun();
+    const std::string csv = runsCsv({r, r}).toStdString();
+    const std::string header = "Начало,\"Длительность, с\",Слов/мин,Слов,Знаков,Строк,Темп в "
+                               "начале,Темп в конце,Режим,Завершение,Документ\r\n";
+    const std::string line = "2025-12-06 08:46:40,125,288,600,4321,70,60,63,прокрутка,конец "
+                             "текста,\"/home/читатель/Книги/a, \"\"b\"\".txt\"\r\n";
+    EXPECT_EQ(csv, header + line + line);
+    r.document.clear();
+    EXPECT_TRUE(runsCsv({r}).endsWith(",конец текста,\r\n")) << "clipboard text has no path";
+}
+
+TEST(Series, MovingAverageOfSevenRunsAndMinutesPerLocalDay) {
+    std::vector<RunRecord> runs;
+    const QDate today(2026, 3, 10);
+    // wpm 100, 200, ... 900: one run a day at 23:30 local time (UTC+3), ten minutes each.
+    for (int i = 0; i < 9; ++i) {
+        RunRecord r;
+        r.utcOffsetSec = 3 * 3600;
+        const QDateTime local(today.addDays(i - 8), QTime(23, 30), Qt::OffsetFromUTC,
+                              r.utcOffsetSec);
+        r.startedUtcMs = local.toMSecsSinceEpoch();
+        r.durationMs = 600000;
+        r.words = 1000 * (i + 1);
+        r.tempoEnd = 50 + i;
+        runs.push_back(r);
+    }
+    // Started 40 days ago: not on the daily chart, still on the others.
+    RunRecord old = runs.front();
+    old.startedUtcMs -= 40LL * 86400000;
+    runs.insert(runs.begin(), old);
+
+    const ProgressSeries s = progressSeries(runs, today, 30);
+    ASSERT_EQ(s.wordsPerMinute.size(), 10);
+    EXPECT_DOUBLE_EQ(s.wordsPerMinute[1].y(), 100);
+    EXPECT_DOUBLE_EQ(s.movingAverage[0].y(), 100);
+    EXPECT_DOUBLE_EQ(s.movingAverage[1].y(), 100);       // 100, 100
+    EXPECT_DOUBLE_EQ(s.movingAverage[2].y(), 400.0 / 3); // 100, 100, 200
+    EXPECT_DOUBLE_EQ(s.movingAverage[3].y(), 175);       // 100, 100, 200, 300
+    EXPECT_DOUBLE_EQ(s.movingAverage[9].y(), 600);       // 300 ... 900: the last seven
+    EXPECT_DOUBLE_EQ(s.tempoEnd[9].y(), 58);
+    ASSERT_EQ(s.minutesPerDay.size(), 30u);
+    EXPECT_EQ(s.firstDay, QDate(2026, 2, 9));
+    // The local day of each start, not the UTC day (20:30 UTC).
+    for (int d = 0; d < 30; ++d)
+        EXPECT_DOUBLE_EQ(s.minutesPerDay[static_cast<std::size_t>(d)], d >= 21 ? 10.0 : 0.0) << d;
+}
+
+TEST(TableModel, ReadsPagesOnlyAsTheViewAsks) {
+    const QString path = qs(testenv::freshDir("model")) + "h.sqlite";
+    RunStore store(path);
+    ASSERT_TRUE(store.Open(true));
+    ASSERT_TRUE(store.AppendMany(generated::runs(1000, QDateTime::currentDateTime())));
+    RunTableModel model(&store);
+    EXPECT_EQ(model.rowCount(), 0);
+    ASSERT_TRUE(model.canFetchMore({}));
+    model.fetchMore({});
+    EXPECT_EQ(model.rowCount(), RunTableModel::kPageRows);
+    EXPECT_GT(model.run(0).startedUtcMs, model.run(1).startedUtcMs) << "newest first";
+    EXPECT_EQ(model.columnCount(), static_cast<int>(RunColumn::Count));
+    EXPECT_EQ(model.data(model.index(0, static_cast<int>(RunColumn::Start))).toString(),
+              startText(model.run(0)));
+    while (model.canFetchMore({}))
+        model.fetchMore({});
+    EXPECT_EQ(model.rowCount(), 1000);
+    RunTableModel none(nullptr);
+    EXPECT_FALSE(none.canFetchMore({}));
+}
+
+class Log : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::setClock([this] { return now; });
+        auto a = std::make_unique<Answers>();
+        answers = a.get();
+        platform::setMessageService(std::move(a));
+        savedMode = StoreMode;
+        StoreMode = "current";
+        path = qs(testenv::freshDir("log")) + "Tarvik/Vornalet/history.sqlite";
+    }
+    void TearDown() override {
+        platform::setMessageService(nullptr);
+        platform::setClock(nullptr);
+        StoreMode = savedMode;
+    }
+    // One run of `ms` milliseconds reading a line of 40 characters and 6 words.
+    void Run(RunLog& log, std::int64_t ms, bool saving, RunEnd how = RunEnd::Stopped) {
+        log.Started(1000, 0, "/doc.txt");
+        log.LineRead(40, 6);
+        now += ms;
+        log.Ended(how, 500, saving);
+    }
+    std::int64_t now = 1000;
+    Answers* answers = nullptr;
+    std::string savedMode;
+    QString path;
+};
+
+TEST_F(Log, WritesARowAtTheEndOfEachLongEnoughRunWhenSaving) {
+    RunLog log(path);
+    Run(log, 4999, true);
+    EXPECT_FALSE(QFile::exists(path)) << "a short run creates nothing";
+    Run(log, 5000, true, RunEnd::EndOfDocument);
+    Run(log, 65000, true, RunEnd::Exit);
+    RunStore check(path);
+    ASSERT_TRUE(check.Open(false));
+    const auto all = check.All();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].endedBy, RunEnd::EndOfDocument);
+    EXPECT_EQ(all[1].endedBy, RunEnd::Exit);
+    EXPECT_EQ(all[1].tempoStart, 60);
+    EXPECT_EQ(all[1].tempoEnd, 120);
+    EXPECT_EQ(all[1].durationMs, 65000);
+    EXPECT_TRUE(answers->shown.empty());
+}
+
+TEST_F(Log, SavingOffRecordsNothingAndCreatesNoFile) {
+    {
+        RunLog log(path);
+        Run(log, 60000, false);
+    }
+    StoreMode = "notsave";
+    {
+        RunLog log(path);
+        Run(log, 60000, true);
+    }
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(path.toStdString()).parent_path()));
+}
+
+TEST_F(Log, ADamagedFileIsReportedOnceAndNeverChanged) {
+    std::filesystem::create_directories(std::filesystem::path(path.toStdString()).parent_path());
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(5000, '\x01'));
+    }
+    const QByteArray before = fileBytes(path);
+    RunLog log(path);
+    Run(log, 60000, true);
+    Run(log, 60000, true);
+    EXPECT_EQ(log.Store(false), nullptr);
+    ASSERT_EQ(answers->shown.size(), 1u);
+    EXPECT_NE(cp1251::toQString(answers->shown[0]).indexOf(QString::fromUtf8("повреждён")), -1);
+    EXPECT_EQ(fileBytes(path), before);
+}
+
+TEST(HistoryPath, FollowsXdgDataHome) {
+    const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", "/data/x");
+    EXPECT_EQ(defaultHistoryPath(), "/data/x/Tarvik/Vornalet/history.sqlite");
+    qputenv("XDG_DATA_HOME", "relative/dir");
+    EXPECT_EQ(defaultHistoryPath(),
+              QDir::homePath() + "/.local/share/Tarvik/Vornalet/history.sqlite");
+    qunsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(defaultHistoryPath(),
+              QDir::homePath() + "/.local/share/Tarvik/Vornalet/history.sqlite");
+    qputenv("XDG_DATA_HOME", saved);
+}
