@@ -1,0 +1,34 @@
+#include "books/BookErrors.h"
+
+namespace books {
+
+std::string BookProblemText(const BookProblem& problem) {
+    switch (problem.error) {
+    case BookError::None:
+        return {};
+    case BookError::Cancelled:
+        return "Открытие книги отменено.";
+    case BookError::Unreadable:
+        return "Не удалось прочитать файл книги.";
+    case BookError::MalformedXml:
+        if (problem.line > 0)
+            return "Книга повреждена: ошибка в разметке XML (строка " +
+                   std::to_string(problem.line) + ").";
+        return "Книга повреждена: ошибка в разметке XML.";
+    case BookError::DamagedZip:
+        return "Архив книги повреждён или обрезан.";
+    case BookError::NoSpine:
+        return "В книге EPUB не указан порядок чтения (spine).";
+    case BookError::Encrypted:
+        return "Книга зашифрована (DRM) и не может быть открыта.";
+    case BookError::ZipBomb:
+        return "Архив книги распаковывается в недопустимо большой объём.";
+    case BookError::Empty:
+        return "В книге нет текста.";
+    case BookError::CannotWrite:
+        return "Не удалось записать текст книги во временный файл.";
+    }
+    return {};
+}
+
+} // namespace books

@@ -1,0 +1,163 @@
+#include "books/BookExtraction.h"
+
+#include "books/BookCache.h"
+#include "books/BookTextWriter.h"
+#include "books/ByteSource.h"
+#include "books/EpubText.h"
+#include "books/Fb2Text.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace books {
+
+namespace {
+
+std::string Absolute(const std::string& path) {
+    char resolved[PATH_MAX];
+    return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
+
+// Writes the book's text through out; the book file is already open as fd.
+BookProblem WriteText(int fd, const struct stat& st, const std::string& path, BookFormat format,
+                      const BookOpenOptions& options, BookTextWriter& out) {
+    if (format == BookFormat::Fb2) {
+        ProgressMeter meter(options.progress, static_cast<std::uint64_t>(st.st_size));
+        FdSource source(fd, &meter);
+        return ExtractFb2(source, out);
+    }
+    ZipArchive archive;
+    if (BookProblem problem = archive.Open(path)) return problem;
+    if (format == BookFormat::Epub)
+        return ExtractEpub(
+            archive, options.limits,
+            [&](std::uint64_t total) { return ProgressMeter(options.progress, total); }, out);
+    std::int64_t member = -1;
+    for (std::int64_t i = 0; i < archive.Count() && member < 0; ++i) {
+        std::string name = archive.Name(i);
+        for (char& c : name)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+        if (name.ends_with(".fb2")) member = i;
+    }
+    if (member < 0) return {BookError::DamagedZip};
+    ProgressMeter meter(options.progress, archive.DeclaredSize(member));
+    ZipMemberStream stream(archive, member, options.limits, &meter);
+    return ExtractFb2(stream, out);
+}
+
+BookProblem Extract(int bookFd, const struct stat& st, const std::string& path, BookFormat format,
+                    const BookOpenOptions& options, int textFd) {
+    BookTextWriter out(textFd);
+    BookProblem problem = WriteText(bookFd, st, path, format, options, out);
+    if (problem) return problem;
+    if (!out.Finish()) return {BookError::CannotWrite};
+    if (!out.HasText()) return {BookError::Empty};
+    return {};
+}
+
+// An unlinked file in the temporary directory: its text vanishes with the process.
+int AnonymousFile() {
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string dir = tmp && tmp[0] == '/' ? tmp : "/tmp";
+    int fd = open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
+    std::string pattern = dir + "/vornalet-book-XXXXXX";
+    fd = mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd >= 0) unlink(pattern.c_str());
+    return fd;
+}
+
+} // namespace
+
+BookText::~BookText() {
+    if (fd >= 0) close(fd);
+}
+
+BookText::BookText(BookText&& other) noexcept
+    : problem(other.problem), textPath(std::move(other.textPath)), fd(std::exchange(other.fd, -1)),
+      fromCache(other.fromCache) {}
+
+BookText& BookText::operator=(BookText&& other) noexcept {
+    if (this != &other) {
+        if (fd >= 0) close(fd);
+        problem = other.problem;
+        textPath = std::move(other.textPath);
+        fd = std::exchange(other.fd, -1);
+        fromCache = other.fromCache;
+    }
+    return *this;
+}
+
+BookText ExtractBook(const std::string& path, BookFormat format, const BookOpenOptions& options) {
+    BookText result;
+    if (format == BookFormat::NotBook) {
+        result.problem = {BookError::Unreadable};
+        return result;
+    }
+    const int bookFd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat st;
+    if (bookFd < 0 || fstat(bookFd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (bookFd >= 0) close(bookFd);
+        result.problem = {BookError::Unreadable};
+        return result;
+    }
+    const std::string dir = options.cacheDir.empty() ? DefaultBookCacheDir() : options.cacheDir;
+    const std::string name = BookCacheName(Absolute(path), st);
+    const std::string cached = dir + (dir.ends_with('/') ? "" : "/") + name;
+
+    struct stat cachedStat;
+    if (stat(cached.c_str(), &cachedStat) == 0 && S_ISREG(cachedStat.st_mode)) {
+        close(bookFd);
+        // Using a text makes it the most recently used one.
+        if (options.persistent) utimensat(AT_FDCWD, cached.c_str(), nullptr, 0);
+        result.textPath = cached;
+        result.fromCache = true;
+        return result;
+    }
+
+    if (!options.persistent) {
+        const int textFd = AnonymousFile();
+        result.problem = textFd < 0 ? BookProblem{BookError::CannotWrite}
+                                    : Extract(bookFd, st, path, format, options, textFd);
+        close(bookFd);
+        if (result.problem) {
+            if (textFd >= 0) close(textFd);
+            return result;
+        }
+        result.fd = textFd;
+        result.textPath = "/proc/self/fd/" + std::to_string(textFd);
+        return result;
+    }
+
+    if (!MakeCacheDir(dir)) {
+        close(bookFd);
+        result.problem = {BookError::CannotWrite};
+        return result;
+    }
+    std::string temporary = dir + (dir.ends_with('/') ? "" : "/") + ".extract-XXXXXX";
+    const int textFd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (textFd < 0) {
+        close(bookFd);
+        result.problem = {BookError::CannotWrite};
+        return result;
+    }
+    result.problem = Extract(bookFd, st, path, format, options, textFd);
+    close(bookFd);
+    if (close(textFd) != 0 && !result.problem) result.problem = {BookError::CannotWrite};
+    if (!result.problem && rename(temporary.c_str(), cached.c_str()) != 0)
+        result.problem = {BookError::CannotWrite};
+    if (result.problem) {
+        unlink(temporary.c_str());
+        return result;
+    }
+    PruneBookCache(dir, options.cacheCapBytes, name);
+    result.textPath = cached;
+    return result;
+}
+
+} // namespace books

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "books/BookErrors.h"
+#include "books/BookTextWriter.h"
+#include "books/ProgressMeter.h"
+#include "books/ZipBook.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// EPUB 2 and 3: META-INF/container.xml names the package document, whose spine gives the
+// reading order of the XHTML documents. Their text is read with libxml2's HTML parser,
+// which tolerates the markup errors real books are full of and knows HTML's named
+// entities.
+namespace books {
+
+// The zip members of the spine in reading order. Errors: Encrypted (content encrypted
+// by DRM), NoSpine (no package document or an empty spine), MalformedXml, zip problems.
+BookProblem EpubSpine(const ZipArchive& archive, const ZipLimits& limits,
+                      std::vector<std::int64_t>& members);
+
+// Writes the text of the spine's documents in order: p, div, h1-h6, li, blockquote, tr
+// (and the other block elements) end lines, br breaks one, head, script and style are
+// left out. makeMeter builds the progress meter once the total size is known.
+BookProblem ExtractEpub(const ZipArchive& archive, const ZipLimits& limits,
+                        const std::function<ProgressMeter(std::uint64_t total)>& makeMeter,
+                        BookTextWriter& out);
+
+// The text of one (X)HTML document from a source.
+BookProblem ExtractHtml(ByteSource& source, BookTextWriter& out);
+
+} // namespace books
