@@ -13,6 +13,33 @@ bool IsMarkupSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
 
+// The length of the well-formed UTF-8 sequence at the start of s, or 0.
+std::size_t SequenceLength(std::string_view s) {
+    const auto b0 = static_cast<unsigned char>(s[0]);
+    if (b0 < 0x80) return 1;
+    std::size_t length;
+    unsigned char low = 0x80, high = 0xBF; // bounds of the second byte
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        length = 2;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        length = 3;
+        if (b0 == 0xE0) low = 0xA0;
+        if (b0 == 0xED) high = 0x9F; // no surrogates
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        length = 4;
+        if (b0 == 0xF0) low = 0x90;
+        if (b0 == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (s.size() < length) return 0;
+    const auto b1 = static_cast<unsigned char>(s[1]);
+    if (b1 < low || b1 > high) return 0;
+    for (std::size_t k = 2; k < length; ++k)
+        if ((static_cast<unsigned char>(s[k]) & 0xC0) != 0x80) return 0;
+    return length;
+}
+
 } // namespace
 
 BookTextWriter::BookTextWriter(int fd) : fd_(fd) {
@@ -33,7 +60,7 @@ void BookTextWriter::Text(std::string_view utf8) {
             ++end;
         if (pendingSpace_) Put(" ");
         pendingSpace_ = false;
-        Put(utf8.substr(i, end - i));
+        PutValid(utf8.substr(i, end - i));
         lineHasText_ = true;
         hasText_ = true;
         i = end;
@@ -58,6 +85,28 @@ bool BookTextWriter::Finish() {
     EndLine();
     Flush();
     return !failed_;
+}
+
+// The parsers deliver UTF-8, but the HTML parser passes on the bytes of a document that
+// is not; each byte that starts no well-formed sequence becomes U+FFFD.
+void BookTextWriter::PutValid(std::string_view bytes) {
+    std::size_t done = 0;
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t length = SequenceLength(bytes.substr(i));
+        if (length > 0) {
+            i += length;
+            continue;
+        }
+        Put(bytes.substr(done, i - done));
+        Put("\xEF\xBF\xBD");
+        done = ++i;
+    }
+    Put(bytes.substr(done));
 }
 
 void BookTextWriter::Put(std::string_view bytes) {

@@ -16,7 +16,8 @@ public:
     BookTextWriter(const BookTextWriter&) = delete;
     BookTextWriter& operator=(const BookTextWriter&) = delete;
 
-    // Text of the current paragraph (UTF-8); its whitespace is collapsed.
+    // Text of the current paragraph (UTF-8); its whitespace is collapsed, and bytes that
+    // are not UTF-8 become U+FFFD.
     void Text(std::string_view utf8);
     // A word gap, as between table cells.
     void Space();
@@ -31,6 +32,7 @@ public:
     bool Failed() const { return failed_; }
 
 private:
+    void PutValid(std::string_view bytes);
     void Put(std::string_view bytes);
     void Flush();
 

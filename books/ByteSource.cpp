@@ -23,6 +23,14 @@ std::int64_t FdSource::Read(char* buffer, std::size_t size) {
     return n;
 }
 
+std::int64_t MemorySource::Read(char* buffer, std::size_t size) {
+    const std::size_t n = std::min(size, left_);
+    std::copy(data_, data_ + n, buffer);
+    data_ += n;
+    left_ -= n;
+    return static_cast<std::int64_t>(n);
+}
+
 std::int64_t PrefixSource::Read(char* buffer, std::size_t size) {
     if (left_ == 0) return 0;
     const std::int64_t n = inner_.Read(buffer, std::min<std::uint64_t>(size, left_));

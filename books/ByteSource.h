@@ -31,6 +31,19 @@ private:
     BookProblem problem_;
 };
 
+// Bytes held in memory (not owned).
+class MemorySource : public ByteSource {
+public:
+    MemorySource(const char* data, std::size_t size) : data_(data), left_(size) {}
+    std::int64_t Read(char* buffer, std::size_t size) override;
+    const BookProblem& Problem() const override { return problem_; }
+
+private:
+    const char* data_;
+    std::size_t left_;
+    BookProblem problem_;
+};
+
 // At most limit bytes of another source, then the end: enough to look at a document's start.
 class PrefixSource : public ByteSource {
 public:

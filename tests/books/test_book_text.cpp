@@ -2,10 +2,13 @@
 // each compared line by line with what a reader must see; recognition by content.
 #include "books/BookExtraction.h"
 #include "books/BookFormat.h"
+#include "books/BookTextWriter.h"
 #include "tests/TestEnv.h"
 #include "tests/books/BookFixtures.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace bookfixtures;
 using books::BookFormat;
@@ -100,6 +103,35 @@ TEST(BookFormat, RecognisedByContentNotByName) {
     EXPECT_EQ(books::DetectBookFormat(dir + "plain.epub"), BookFormat::NotBook);
     EXPECT_EQ(books::DetectBookFormat(dir + "missing.fb2"), BookFormat::NotBook);
     EXPECT_EQ(books::DetectBookFormat(dir), BookFormat::NotBook);
+}
+
+} // namespace
+
+namespace {
+
+TEST(BookTextWriter, CollapsesSpacesKeepsEmptyLinesAndRepairsBytes) {
+    const std::string dir = testenv::freshDir("writer");
+    const int fd = open((dir + "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    {
+        books::BookTextWriter out(fd);
+        out.EndLine(); // nothing to end yet
+        out.Text("  \n\tодин \r\n два  ");
+        out.Text("три");
+        out.EndLine();
+        out.EndLine();
+        out.BreakLine();
+        out.Space();
+        out.Text("\xFF"
+                 "x\xC3"
+                 "\xED\xA0\x80"
+                 "\xF0\x9F\x98\x80");
+        EXPECT_TRUE(out.Finish());
+        EXPECT_TRUE(out.HasText());
+    }
+    close(fd);
+    EXPECT_EQ(ReadFile(dir + "out.txt"), "один два три\r\n\r\n"
+                                         "\uFFFDx\uFFFD\uFFFD\uFFFD\uFFFD\U0001F600\r\n");
 }
 
 } // namespace

@@ -1,0 +1,116 @@
+// Arbitrary bytes as an EPUB. The first byte chooses how they are used: as the whole zip
+// file (recognised, then extracted or refused); as one (X)HTML document; or split at the
+// first two zero bytes into a package document and two chapters that are packed into an
+// otherwise sound EPUB, so the spine and markup paths are reached past the zip's checksums.
+#include "books/BookExtraction.h"
+#include "books/BookFormat.h"
+#include "books/BookTextWriter.h"
+#include "books/ByteSource.h"
+#include "books/EpubText.h"
+#include "fuzz/BookTextCheck.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+#include <zip.h>
+
+namespace {
+
+using booktextcheck::Check;
+
+const std::string& TempPath() {
+    static const std::string path = [] {
+        std::string pattern = "/tmp/fuzz_epub-XXXXXX";
+        const int fd = mkstemp(pattern.data());
+        if (fd < 0) std::abort();
+        close(fd);
+        return pattern;
+    }();
+    return path;
+}
+
+void ExtractFile() {
+    const books::BookFormat format = books::DetectBookFormat(TempPath());
+    if (format == books::BookFormat::NotBook) return;
+    books::BookOpenOptions options;
+    options.persistent = false;
+    const books::BookText text = books::ExtractBook(TempPath(), format, options);
+    Check(text.problem.error != books::BookError::Unreadable &&
+          text.problem.error != books::BookError::CannotWrite &&
+          text.problem.error != books::BookError::Cancelled);
+    if (!text.problem) {
+        FILE* f = std::fopen(text.textPath.c_str(), "rb");
+        Check(f != nullptr);
+        std::string content;
+        char buffer[65536];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+            content.append(buffer, n);
+        std::fclose(f);
+        booktextcheck::CheckText(content);
+    }
+}
+
+void PackEpub(const std::vector<std::string>& parts) {
+    int error = 0;
+    zip_t* zip = zip_open(TempPath().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    Check(zip != nullptr);
+    const std::string mimetype = "application/epub+zip";
+    const std::string container =
+        "<container><rootfiles><rootfile full-path=\"OPS/p.opf\"/></rootfiles></container>";
+    const std::pair<const char*, const std::string*> members[] = {
+        {"mimetype", &mimetype},
+        {"META-INF/container.xml", &container},
+        {"OPS/p.opf", &parts[0]},
+        {"OPS/a.xhtml", &parts[1]},
+        {"OPS/b.xhtml", &parts[2]}};
+    for (const auto& [name, data] : members) {
+        zip_source_t* source = zip_source_buffer(zip, data->data(), data->size(), 0);
+        Check(zip_file_add(zip, name, source, 0) >= 0);
+    }
+    Check(zip_close(zip) == 0);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    const std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
+    switch (data[0] % 3) {
+    case 0: {
+        FILE* f = std::fopen(TempPath().c_str(), "wb");
+        if (!f) return 0;
+        std::fwrite(rest.data(), 1, rest.size(), f);
+        std::fclose(f);
+        ExtractFile();
+        break;
+    }
+    case 1: {
+        const int fd = booktextcheck::MemoryFile();
+        books::BookTextWriter out(fd);
+        books::MemorySource source(rest.data(), rest.size());
+        Check(!books::ExtractHtml(source, out));
+        Check(out.Finish());
+        booktextcheck::CheckText(booktextcheck::ReadBack(fd));
+        close(fd);
+        break;
+    }
+    case 2: {
+        std::vector<std::string> parts(3);
+        std::size_t from = 0;
+        for (int k = 0; k < 3; ++k) {
+            const std::size_t end = k < 2 ? rest.find('\0', from) : std::string::npos;
+            parts[k] = rest.substr(std::min(from, rest.size()),
+                                   end == std::string::npos ? std::string::npos : end - from);
+            from = end == std::string::npos ? rest.size() : end + 1;
+        }
+        PackEpub(parts);
+        ExtractFile();
+        break;
+    }
+    }
+    return 0;
+}
