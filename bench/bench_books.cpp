@@ -1,0 +1,182 @@
+// Turning books into text, against read(2) of the same book file in 64 KiB blocks measured
+// in the same run: a 48 MB FB2 document and a 7 MB EPUB of 64 chapters holding the same
+// text (19 MB of it).
+// "ratio" is the extraction's time per pass divided by the read(2) pass of its own file;
+// "text_MB/s" is the rate of text written.
+#include "books/BookExtraction.h"
+#include "books/BookFormat.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <fcntl.h>
+#include <map>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+namespace {
+
+constexpr int Chapters = 64;
+constexpr std::size_t ChapterParagraphs = 1600;
+
+// One chapter's paragraphs: Russian-looking words with inline markup and entities.
+std::string Paragraphs(bool html) {
+    std::string text;
+    std::uint32_t x = 12345;
+    const char* syllables[] = {"ра", "то", "ми", "ско", "вет", "ла", "но", "жи"};
+    for (std::size_t p = 0; p < ChapterParagraphs; ++p) {
+        text += "<p>";
+        for (int w = 0; w < 14; ++w) {
+            x = x * 1103515245 + 12345;
+            const int length = 1 + (x >> 28) % 4;
+            if (w == 5) text += html ? "<em>" : "<emphasis>";
+            for (int s = 0; s < length; ++s)
+                text += syllables[(x >> (4 * s)) % 8];
+            if (w == 5) text += html ? "</em>" : "</emphasis>";
+            text += w == 9 ? (html ? " &mdash; " : " &#8212; ") : " ";
+        }
+        text += "конец.</p>\n";
+    }
+    return text;
+}
+
+std::string TempPath(const char* name) {
+    std::string pattern = std::string("/tmp/bench_books-") + name + "-XXXXXX";
+    const int fd = mkstemp(pattern.data());
+    if (fd < 0) std::abort();
+    close(fd);
+    return pattern;
+}
+
+const std::string& Fb2Path() {
+    static const std::string path = [] {
+        const std::string p = TempPath("fb2");
+        FILE* f = std::fopen(p.c_str(), "wb");
+        const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<FictionBook "
+                                 "xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\"><body>\n";
+        std::fwrite(head.data(), 1, head.size(), f);
+        const std::string chapter = Paragraphs(false);
+        for (int c = 0; c < Chapters; ++c) {
+            const std::string section = "<section><title><p>Глава " + std::to_string(c) +
+                                        "</p></title>\n" + chapter + "</section>\n";
+            std::fwrite(section.data(), 1, section.size(), f);
+        }
+        std::fputs("</body></FictionBook>\n", f);
+        std::fclose(f);
+        return p;
+    }();
+    return path;
+}
+
+const std::string& EpubPath() {
+    static const std::string path = [] {
+        const std::string p = TempPath("epub");
+        int error = 0;
+        zip_t* zip = zip_open(p.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        static std::map<std::string, std::string> members;
+        members["mimetype"] = "application/epub+zip";
+        members["META-INF/container.xml"] =
+            "<container><rootfiles><rootfile full-path=\"OPS/p.opf\" "
+            "media-type=\"application/oebps-package+xml\"/></rootfiles></container>";
+        std::string manifest, spine;
+        const std::string chapter = Paragraphs(true);
+        for (int c = 0; c < Chapters; ++c) {
+            const std::string id = "c" + std::to_string(c);
+            manifest += "<item id=\"" + id + "\" href=\"" + id +
+                        ".xhtml\" media-type=\"application/xhtml+xml\"/>";
+            spine += "<itemref idref=\"" + id + "\"/>";
+            members["OPS/" + id + ".xhtml"] =
+                "<html><head><title>t</title></head><body><h1>Глава " + std::to_string(c) +
+                "</h1>\n" + chapter + "</body></html>";
+        }
+        members["OPS/p.opf"] = "<package version=\"3.0\"><manifest>" + manifest +
+                               "</manifest><spine>" + spine + "</spine></package>";
+        for (const auto& [name, data] : members) {
+            zip_source_t* source = zip_source_buffer(zip, data.data(), data.size(), 0);
+            zip_file_add(zip, name.c_str(), source, 0);
+        }
+        if (zip_close(zip) != 0) std::abort();
+        return p;
+    }();
+    return path;
+}
+
+std::int64_t FileSize(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? st.st_size : 0;
+}
+
+double Seconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+std::map<std::string, double> baselineSeconds;
+
+void Read2(benchmark::State& state, const std::string& path) {
+    char buffer[64 * 1024];
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const int fd = open(path.c_str(), O_RDONLY);
+        unsigned sum = 0;
+        ssize_t n;
+        while ((n = read(fd, buffer, sizeof buffer)) > 0)
+            sum += static_cast<unsigned char>(buffer[n - 1]);
+        close(fd);
+        benchmark::DoNotOptimize(sum);
+        total += Seconds(std::chrono::steady_clock::now() - start);
+    }
+    baselineSeconds[path] = total / static_cast<double>(state.iterations());
+    state.SetBytesProcessed(state.iterations() * FileSize(path));
+}
+
+void Extract(benchmark::State& state, const std::string& path, books::BookFormat format) {
+    books::BookOpenOptions options;
+    options.persistent = false; // never a cache hit
+    double total = 0;
+    std::int64_t textBytes = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const books::BookText text = books::ExtractBook(path, format, options);
+        if (text.problem) state.SkipWithError("extraction failed");
+        total += Seconds(std::chrono::steady_clock::now() - start);
+        textBytes = FileSize(text.textPath);
+    }
+    const double perPass = total / static_cast<double>(state.iterations());
+    state.counters["ratio"] = baselineSeconds[path] > 0 ? perPass / baselineSeconds[path] : 0;
+    state.counters["text_MB/s"] = static_cast<double>(textBytes) / perPass / 1e6;
+    state.counters["text_MB"] = static_cast<double>(textBytes) / 1e6;
+    state.SetBytesProcessed(state.iterations() * FileSize(path));
+}
+
+void BM_Read2Fb2(benchmark::State& state) {
+    Read2(state, Fb2Path());
+}
+void BM_ExtractFb2(benchmark::State& state) {
+    Extract(state, Fb2Path(), books::BookFormat::Fb2);
+}
+void BM_Read2Epub(benchmark::State& state) {
+    Read2(state, EpubPath());
+}
+void BM_ExtractEpub(benchmark::State& state) {
+    Extract(state, EpubPath(), books::BookFormat::Epub);
+}
+
+} // namespace
+
+BENCHMARK(BM_Read2Fb2)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ExtractFb2)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Read2Epub)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ExtractEpub)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    unlink(Fb2Path().c_str());
+    unlink(EpubPath().c_str());
+    return 0;
+}
