@@ -1,77 +1,19 @@
 #include "platform/IniFile.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/FileView.h"
 #include "platform/FloatText.h"
 #include "platform/NoCase.h"
 #include "platform/Trim.h"
 
 #include <string_view>
+#include <unordered_set>
 
 namespace platform {
 namespace {
 
 std::string_view trim(std::string_view s) {
     return trimWhite(s);
-}
-
-enum class Kind { Blank, Header, BrokenHeader, Comment, Key, Other };
-
-struct Line {
-    Kind kind = Kind::Blank;
-    std::string_view name; // section of a header, key of a key line
-    std::string_view value;
-};
-
-Line classify(std::string_view raw, bool firstLine) {
-    if (firstLine && raw.substr(0, 3) == "\xEF\xBB\xBF") raw.remove_prefix(3);
-    std::string_view t = trim(raw);
-    if (t.empty()) return {};
-    if (t.front() == '[') {
-        size_t close = t.find(']');
-        if (close == std::string_view::npos) return {Kind::BrokenHeader, {}, {}};
-        return {Kind::Header, trim(t.substr(1, close - 1)), {}};
-    }
-    if (t.front() == ';') return {Kind::Comment, {}, {}};
-    size_t eq = t.find('=');
-    if (eq == std::string_view::npos) return {Kind::Other, {}, {}};
-    std::string_view name = trim(t.substr(0, eq));
-    if (name.empty()) return {Kind::Other, {}, {}};
-    return {Kind::Key, name, trim(t.substr(eq + 1))};
-}
-
-struct Lines {
-    std::vector<std::string_view> raw;
-    std::vector<Line> parsed;
-};
-
-Lines splitLines(const std::string& text) {
-    Lines lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string_view raw(text.data() + start, end - start);
-        lines.raw.push_back(raw);
-        lines.parsed.push_back(classify(raw, start == 0));
-        start = end + 1;
-    }
-    return lines;
-}
-
-// Calls visit(index, line) for every key line of the section, in file order, until it
-// returns true.
-template <typename Visit>
-void forEachKeyIn(const Lines& lines, std::string_view section, Visit visit) {
-    bool inside = false;
-    for (size_t i = 0; i < lines.parsed.size(); ++i) {
-        const Line& line = lines.parsed[i];
-        if (line.kind == Kind::Header)
-            inside = sameName(line.name, section);
-        else if (line.kind == Kind::BrokenHeader)
-            inside = false;
-        else if (inside && line.kind == Kind::Key && visit(i, line))
-            return;
-    }
 }
 
 bool hasBreak(std::string_view s) {
@@ -87,122 +29,227 @@ bool acceptable(const std::string& section, const std::string& key, const std::s
     return true;
 }
 
-std::string join(const Lines& lines, const std::vector<std::string>& replaced,
-                 const std::vector<bool>& isReplaced) {
+bool endsWithCr(std::string_view raw) {
+    return !raw.empty() && raw.back() == '\r';
+}
+
+} // namespace
+
+IniDocument::Line IniDocument::classify(std::string raw, bool firstLine) {
+    Line line;
+    std::string_view view = raw;
+    if (firstLine && view.substr(0, 3) == "\xEF\xBB\xBF") view.remove_prefix(3);
+    std::string_view t = trim(view);
+    if (!t.empty()) {
+        if (t.front() == '[') {
+            size_t close = t.find(']');
+            if (close == std::string_view::npos) {
+                line.kind = Kind::BrokenHeader;
+            } else {
+                line.kind = Kind::Header;
+                line.name = trim(t.substr(1, close - 1));
+            }
+        } else if (t.front() == ';') {
+            line.kind = Kind::Comment;
+        } else if (size_t eq = t.find('='); eq != std::string_view::npos) {
+            std::string_view name = trim(t.substr(0, eq));
+            if (name.empty()) {
+                line.kind = Kind::Other;
+            } else {
+                line.kind = Kind::Key;
+                line.name = name;
+                line.value = trim(t.substr(eq + 1));
+            }
+        } else {
+            line.kind = Kind::Other;
+        }
+    }
+    line.raw = std::move(raw);
+    return line;
+}
+
+void IniDocument::indexBlock(size_t b) {
+    Block& block = blocks_[b];
+    block.firstKey.clear();
+    if (!block.readable) return;
+    for (size_t i = 1; i < block.lines.size(); ++i)
+        if (block.lines[i].kind == Kind::Key)
+            block.firstKey.emplace(foldName(block.lines[i].name), i);
+}
+
+IniDocument IniDocument::parse(const std::string& text) {
+    IniDocument doc;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        Line line = classify(text.substr(start, end - start), start == 0);
+        if (start == 0) doc.crlf_ = endsWithCr(line.raw);
+        start = end + 1;
+        if (line.kind == Kind::Header || line.kind == Kind::BrokenHeader) {
+            Block block;
+            block.readable = line.kind == Kind::Header;
+            if (block.readable)
+                doc.sectionBlocks_[foldName(line.name)].push_back(doc.blocks_.size());
+            block.lines.push_back(std::move(line));
+            doc.blocks_.push_back(std::move(block));
+            continue;
+        }
+        if (doc.blocks_.empty()) doc.blocks_.push_back(Block{}); // the lines before any header
+        Block& block = doc.blocks_.back();
+        if (block.readable && line.kind == Kind::Key)
+            block.firstKey.emplace(foldName(line.name), block.lines.size());
+        block.lines.push_back(std::move(line));
+    }
+    return doc;
+}
+
+std::string IniDocument::serialize() const {
+    size_t size = 0;
+    for (const Block& block : blocks_)
+        for (const Line& line : block.lines)
+            size += line.raw.size() + 1;
     std::string out;
-    for (size_t i = 0; i < lines.raw.size(); ++i) {
-        if (isReplaced[i])
-            out += replaced[i];
-        else
-            out.append(lines.raw[i]);
-        out += '\n';
+    out.reserve(size);
+    for (const Block& block : blocks_) {
+        for (const Line& line : block.lines) {
+            out += line.raw;
+            out += '\n';
+        }
     }
     return out;
 }
 
-} // namespace
+const IniDocument::Line* IniDocument::findKey(const std::string& section, const std::string& key,
+                                              size_t* blockIndex, size_t* lineIndex) const {
+    auto it = sectionBlocks_.find(foldName(trim(section)));
+    if (it == sectionBlocks_.end()) return nullptr;
+    const std::string folded = foldName(trim(key));
+    for (size_t b : it->second) {
+        auto found = blocks_[b].firstKey.find(folded);
+        if (found == blocks_[b].firstKey.end()) continue;
+        if (blockIndex) *blockIndex = b;
+        if (lineIndex) *lineIndex = found->second;
+        return &blocks_[b].lines[found->second];
+    }
+    return nullptr;
+}
+
+std::optional<std::string> IniDocument::value(const std::string& section,
+                                              const std::string& key) const {
+    if (const Line* line = findKey(section, key, nullptr, nullptr)) return line->value;
+    return std::nullopt;
+}
+
+std::vector<std::string> IniDocument::sections() const {
+    std::vector<std::string> names;
+    std::unordered_set<std::string> seen;
+    for (const Block& block : blocks_)
+        if (block.readable && seen.insert(foldName(block.lines[0].name)).second)
+            names.push_back(block.lines[0].name);
+    return names;
+}
+
+std::vector<std::string> IniDocument::keys(const std::string& section) const {
+    std::vector<std::string> names;
+    auto it = sectionBlocks_.find(foldName(trim(section)));
+    if (it == sectionBlocks_.end()) return names;
+    std::unordered_set<std::string> seen;
+    for (size_t b : it->second)
+        for (const Line& line : blocks_[b].lines)
+            if (line.kind == Kind::Key && seen.insert(foldName(line.name)).second)
+                names.push_back(line.name);
+    return names;
+}
+
+bool IniDocument::storable(const std::string& section, const std::string& key,
+                           const std::string& value) {
+    return acceptable(section, key, value) && trim(value) == value;
+}
+
+bool IniDocument::setValue(const std::string& section, const std::string& key,
+                           const std::string& value) {
+    if (!acceptable(section, key, value)) return false;
+    const std::string sec(trim(section)), k(trim(key)), v(trim(value));
+    const std::string eol = crlf_ ? "\r" : "";
+
+    size_t b = 0, i = 0;
+    if (findKey(sec, k, &b, &i)) {
+        Line& line = blocks_[b].lines[i];
+        line.raw = line.name + "=" + v + (endsWithCr(line.raw) ? "\r" : "");
+        line.value = v;
+        return true;
+    }
+
+    Line added = classify(k + "=" + v + eol, false);
+    auto it = sectionBlocks_.find(foldName(sec));
+    if (it != sectionBlocks_.end()) {
+        // After the last non-blank line of the section's first block.
+        const size_t first = it->second.front();
+        Block& block = blocks_[first];
+        size_t after = 0;
+        for (size_t n = 1; n < block.lines.size(); ++n)
+            if (block.lines[n].kind != Kind::Blank) after = n;
+        block.lines.insert(block.lines.begin() + static_cast<std::ptrdiff_t>(after + 1),
+                           std::move(added));
+        indexBlock(first);
+        return true;
+    }
+    // A text that ends without a line break gets one before the new section.
+    Block block;
+    block.readable = true;
+    block.lines.push_back(classify("[" + sec + "]" + eol, blocks_.empty()));
+    block.lines.push_back(std::move(added));
+    sectionBlocks_[foldName(sec)].push_back(blocks_.size());
+    blocks_.push_back(std::move(block));
+    indexBlock(blocks_.size() - 1);
+    return true;
+}
+
+bool IniDocument::deleteKey(const std::string& section, const std::string& key) {
+    auto it = sectionBlocks_.find(foldName(trim(section)));
+    if (it == sectionBlocks_.end()) return false;
+    const std::string folded = foldName(trim(key));
+    bool any = false;
+    for (size_t b : it->second) {
+        Block& block = blocks_[b];
+        if (!block.firstKey.count(folded)) continue;
+        std::erase_if(block.lines, [&](const Line& line) {
+            return line.kind == Kind::Key && foldName(line.name) == folded;
+        });
+        indexBlock(b);
+        any = true;
+    }
+    return any;
+}
 
 namespace initext {
 
 std::optional<std::string> lookup(const std::string& text, const std::string& section,
                                   const std::string& key) {
-    Lines lines = splitLines(text);
-    std::optional<std::string> found;
-    forEachKeyIn(lines, trim(section), [&](size_t, const Line& line) {
-        if (!sameName(line.name, trim(key))) return false;
-        found = std::string(line.value);
-        return true;
-    });
-    return found;
+    return IniDocument::parse(text).value(section, key);
 }
 
 std::vector<std::string> sections(const std::string& text) {
-    std::vector<std::string> names;
-    for (const Line& line : splitLines(text).parsed) {
-        if (line.kind != Kind::Header) continue;
-        bool known = false;
-        for (const auto& n : names)
-            known = known || sameName(n, line.name);
-        if (!known) names.emplace_back(line.name);
-    }
-    return names;
+    return IniDocument::parse(text).sections();
 }
 
 std::vector<std::string> keys(const std::string& text, const std::string& section) {
-    std::vector<std::string> names;
-    Lines lines = splitLines(text);
-    forEachKeyIn(lines, trim(section), [&](size_t, const Line& line) {
-        bool known = false;
-        for (const auto& n : names)
-            known = known || sameName(n, line.name);
-        if (!known) names.emplace_back(line.name);
-        return false;
-    });
-    return names;
+    return IniDocument::parse(text).keys(section);
 }
 
 bool setValue(std::string& text, const std::string& section, const std::string& key,
               const std::string& value) {
-    if (!acceptable(section, key, value)) return false;
-    const std::string_view sec = trim(section), k = trim(key), v = trim(value);
-    Lines lines = splitLines(text);
-    const std::string eol =
-        (!lines.raw.empty() && !lines.raw[0].empty() && lines.raw[0].back() == '\r') ? "\r" : "";
-
-    std::optional<size_t> existing;
-    forEachKeyIn(lines, sec, [&](size_t i, const Line& line) {
-        if (!sameName(line.name, k)) return false;
-        existing = i;
-        return true;
-    });
-    std::vector<std::string> replaced(lines.raw.size());
-    std::vector<bool> isReplaced(lines.raw.size(), false);
-    if (existing) {
-        const std::string_view raw = lines.raw[*existing];
-        const bool cr = !raw.empty() && raw.back() == '\r';
-        replaced[*existing] =
-            std::string(lines.parsed[*existing].name) + "=" + std::string(v) + (cr ? "\r" : "");
-        isReplaced[*existing] = true;
-        text = join(lines, replaced, isReplaced);
-        return true;
-    }
-
-    const std::string newLine = std::string(k) + "=" + std::string(v) + eol;
-    for (size_t h = 0; h < lines.parsed.size(); ++h) {
-        if (lines.parsed[h].kind != Kind::Header || !sameName(lines.parsed[h].name, sec)) continue;
-        // After the last non-blank line of the section's first block.
-        size_t after = h;
-        for (size_t i = h + 1; i < lines.parsed.size(); ++i) {
-            Kind kind = lines.parsed[i].kind;
-            if (kind == Kind::Header || kind == Kind::BrokenHeader) break;
-            if (kind != Kind::Blank) after = i;
-        }
-        replaced[after] = std::string(lines.raw[after]) + "\n" + newLine;
-        isReplaced[after] = true;
-        text = join(lines, replaced, isReplaced);
-        return true;
-    }
-    text = join(lines, replaced, isReplaced);
-    text += "[" + std::string(sec) + "]" + eol + "\n" + newLine + "\n";
+    IniDocument doc = IniDocument::parse(text);
+    if (!doc.setValue(section, key, value)) return false;
+    text = doc.serialize();
     return true;
 }
 
 bool deleteKey(std::string& text, const std::string& section, const std::string& key) {
-    Lines lines = splitLines(text);
-    std::vector<bool> drop(lines.raw.size(), false);
-    bool any = false;
-    forEachKeyIn(lines, trim(section), [&](size_t i, const Line& line) {
-        if (sameName(line.name, trim(key))) drop[i] = any = true;
-        return false;
-    });
-    if (!any) return false;
-    std::string out;
-    for (size_t i = 0; i < lines.raw.size(); ++i) {
-        if (drop[i]) continue;
-        out.append(lines.raw[i]);
-        out += '\n';
-    }
-    text = std::move(out);
+    IniDocument doc = IniDocument::parse(text);
+    if (!doc.deleteKey(section, key)) return false;
+    text = doc.serialize();
     return true;
 }
 
@@ -227,20 +274,38 @@ std::optional<std::int32_t> ParseInt32(const std::string& text) {
     return static_cast<std::int32_t>(value);
 }
 
-IniFile::IniFile(std::string fileName) : fileName_(std::move(fileName)) {}
+IniFile::IniFile(std::string fileName, Commit commit)
+    : fileName_(std::move(fileName)), commit_(commit) {}
 
-bool IniFile::FileExists() const {
-    return fileExists(fileName_);
+IniFile::~IniFile() = default;
+
+FileView<IniDocument>& IniFile::view() const {
+    if (!view_) {
+        EditOptions options;
+        options.newFileMode = 0600;
+        view_ = FileView<IniDocument>::acquire(fileName_, options, false);
+    }
+    return *view_;
 }
 
-std::string IniFile::text() const {
-    return readFileBytes(fileName_).value_or(std::string());
+bool IniFile::finishWrite(bool changed) {
+    if (!changed) return false;
+    if (commit_ == Commit::EachWrite && !fileviews::batchOpen()) return view_->commit();
+    return true;
+}
+
+bool IniFile::FileExists() const {
+    try {
+        return view().exists();
+    } catch (...) {
+        return false;
+    }
 }
 
 std::optional<std::string> IniFile::Value(const std::string& section,
                                           const std::string& key) const {
     try {
-        return initext::lookup(text(), section, key);
+        return view().document().value(section, key);
     } catch (...) {
         return std::nullopt;
     }
@@ -252,7 +317,7 @@ bool IniFile::ValueExists(const std::string& section, const std::string& key) co
 
 std::vector<std::string> IniFile::ReadSections() const {
     try {
-        return initext::sections(text());
+        return view().document().sections();
     } catch (...) {
         return {};
     }
@@ -260,7 +325,7 @@ std::vector<std::string> IniFile::ReadSections() const {
 
 std::vector<std::string> IniFile::ReadSection(const std::string& section) const {
     try {
-        return initext::keys(text(), section);
+        return view().document().keys(section);
     } catch (...) {
         return {};
     }
@@ -290,12 +355,12 @@ double IniFile::ReadFloat(const std::string& section, const std::string& key, do
 
 bool IniFile::WriteString(const std::string& section, const std::string& key,
                           const std::string& value) {
-    bool accepted = false;
-    bool written = editFileLocked(fileName_, [&](std::string& text, bool) {
-        accepted = initext::setValue(text, section, key, value);
-        return accepted ? FileEdit::Write : FileEdit::Keep;
-    });
-    return written && accepted;
+    try {
+        return finishWrite(view().change(
+            [section, key, value](IniDocument& doc) { return doc.setValue(section, key, value); }));
+    } catch (...) {
+        return false;
+    }
 }
 
 bool IniFile::WriteInteger(const std::string& section, const std::string& key, std::int32_t value) {
@@ -311,11 +376,29 @@ bool IniFile::WriteFloat(const std::string& section, const std::string& key, dou
 }
 
 bool IniFile::DeleteKey(const std::string& section, const std::string& key) {
-    if (!FileExists()) return true;
-    return editFileLocked(fileName_, [&](std::string& text, bool existed) {
-        if (!existed) return FileEdit::Keep;
-        return initext::deleteKey(text, section, key) ? FileEdit::Write : FileEdit::Keep;
-    });
+    try {
+        if (!view().document().value(section, key)) return true;
+        return finishWrite(view().change(
+            [section, key](IniDocument& doc) { return doc.deleteKey(section, key); }));
+    } catch (...) {
+        return false;
+    }
+}
+
+bool IniFile::RemoveFile() {
+    try {
+        return finishWrite(view().removeFile());
+    } catch (...) {
+        return false;
+    }
+}
+
+bool IniFile::Flush() {
+    try {
+        return view().commit();
+    } catch (...) {
+        return false;
+    }
 }
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/NoCase.h"
 
+#include <QList>
 #include <QString>
 #include <QStringDecoder>
 
@@ -18,6 +19,26 @@ char lowerAscii(char c) {
 
 } // namespace
 
+std::string foldName(std::string_view name) {
+    if (isAscii(name)) {
+        std::string out(name);
+        for (char& c : out)
+            c = lowerAscii(c);
+        return out;
+    }
+    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decode(QByteArrayView(name.data(), static_cast<qsizetype>(name.size())));
+    // Not UTF-8: matched byte for byte. A folded UTF-8 name is valid UTF-8, so the two kinds
+    // never meet.
+    if (decode.hasError()) return std::string(name);
+    std::u32string folded;
+    for (char32_t c : text.toUcs4())
+        folded += QChar::toCaseFolded(c);
+    return QString::fromUcs4(folded.data(), static_cast<qsizetype>(folded.size()))
+        .toUtf8()
+        .toStdString();
+}
+
 bool sameName(std::string_view a, std::string_view b) {
     if (isAscii(a) && isAscii(b)) {
         if (a.size() != b.size()) return false;
@@ -25,12 +46,7 @@ bool sameName(std::string_view a, std::string_view b) {
             if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
         return true;
     }
-    QStringDecoder decodeA(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QStringDecoder decodeB(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString ua = decodeA(QByteArrayView(a.data(), static_cast<qsizetype>(a.size())));
-    QString ub = decodeB(QByteArrayView(b.data(), static_cast<qsizetype>(b.size())));
-    if (decodeA.hasError() || decodeB.hasError()) return a == b;
-    return ua.compare(ub, Qt::CaseInsensitive) == 0;
+    return foldName(a) == foldName(b);
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/Registry.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/FileView.h"
 #include "platform/NoCase.h"
 #include "platform/Trim.h"
 
@@ -48,13 +49,11 @@ std::vector<std::string_view> levelsOf(std::string_view path) {
     return levels;
 }
 
-// True when path is key itself (below == false) or lies below key (below == true).
-bool keyMatch(std::string_view path, std::string_view key, bool below) {
-    auto p = levelsOf(path), k = levelsOf(key);
-    if (p.size() < k.size() || (p.size() > k.size()) != below) return false;
-    for (size_t i = 0; i < k.size(); ++i)
-        if (!sameName(p[i], k[i])) return false;
-    return true;
+// Folded paths: true when path lies below key (key empty: the root, above everything).
+bool isBelow(std::string_view path, std::string_view key) {
+    if (key.empty()) return !path.empty();
+    return path.size() > key.size() && path.substr(0, key.size()) == key &&
+           path[key.size()] == '\\';
 }
 
 // Quoted .reg text starting at s[pos] == '"'; pos ends after the closing quote.
@@ -368,12 +367,15 @@ RegistryDocument RegistryDocument::parse(const std::string& text) {
             if (path) {
                 current = doc.find(*path);
                 if (!current) {
-                    doc.blocks_.push_back(Block{true, *path, {}, {}});
-                    current = &doc.blocks_.back();
+                    Block block;
+                    block.path = *path;
+                    current = &doc.addBlock(std::move(block));
                 }
             } else {
-                doc.blocks_.push_back(Block{false, {}, std::string(lines[i]), {}});
-                current = &doc.blocks_.back();
+                Block block;
+                block.readable = false;
+                block.header = std::string(lines[i]);
+                current = &doc.addBlock(std::move(block));
             }
             continue;
         }
@@ -397,15 +399,12 @@ RegistryDocument RegistryDocument::parse(const std::string& text) {
             current->entries.push_back(Entry{true, std::move(raw), {}});
             continue;
         }
-        bool replaced = false;
-        for (Entry& e : current->entries) {
-            if (!e.kept && sameName(e.value.name, value->name)) {
-                e.value = std::move(*value); // a later line for the same name wins
-                replaced = true;
-                break;
-            }
-        }
-        if (!replaced) current->entries.push_back(Entry{false, {}, std::move(*value)});
+        auto [at, added] =
+            current->byName.try_emplace(foldName(value->name), current->entries.size());
+        if (added)
+            current->entries.push_back(Entry{false, {}, std::move(*value)});
+        else
+            current->entries[at->second].value = std::move(*value); // a later line wins
     }
     return doc;
 }
@@ -437,10 +436,30 @@ std::string RegistryDocument::serialize() const {
     return out;
 }
 
+void RegistryDocument::Block::reindex() {
+    byName.clear();
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (!entries[i].kept) byName.try_emplace(foldName(entries[i].value.name), i);
+}
+
+RegistryDocument::Block& RegistryDocument::addBlock(Block block) {
+    if (block.readable) {
+        block.folded = foldName(block.path);
+        byPath_.try_emplace(block.folded, blocks_.size());
+    }
+    blocks_.push_back(std::move(block));
+    return blocks_.back();
+}
+
+void RegistryDocument::reindex() {
+    byPath_.clear();
+    for (size_t i = 0; i < blocks_.size(); ++i)
+        if (blocks_[i].readable) byPath_.try_emplace(blocks_[i].folded, i);
+}
+
 RegistryDocument::Block* RegistryDocument::find(const std::string& key) {
-    for (Block& b : blocks_)
-        if (b.readable && keyMatch(b.path, key, false)) return &b;
-    return nullptr;
+    auto it = byPath_.find(foldName(key));
+    return it == byPath_.end() ? nullptr : &blocks_[it->second];
 }
 
 const RegistryDocument::Block* RegistryDocument::find(const std::string& key) const {
@@ -451,8 +470,10 @@ bool RegistryDocument::keyExists(const std::string& key) const {
     auto k = normalizeKey(key);
     if (!k) return false;
     if (k->empty()) return true;
+    if (find(*k)) return true;
+    const std::string folded = foldName(*k);
     for (const Block& b : blocks_)
-        if (b.readable && (keyMatch(b.path, *k, false) || keyMatch(b.path, *k, true))) return true;
+        if (b.readable && isBelow(b.folded, folded)) return true;
     return false;
 }
 
@@ -460,9 +481,10 @@ std::vector<std::string> RegistryDocument::subKeyNames(const std::string& key) c
     std::vector<std::string> names;
     auto k = normalizeKey(key);
     if (!k) return names;
-    const size_t depth = levelsOf(*k).size();
+    const size_t depth = k->empty() ? 0 : levelsOf(*k).size();
+    const std::string folded = foldName(*k);
     for (const Block& b : blocks_) {
-        if (!b.readable || !keyMatch(b.path, *k, true)) continue;
+        if (!b.readable || !isBelow(b.folded, folded)) continue;
         std::string_view child = levelsOf(b.path)[depth];
         bool known = false;
         for (const auto& n : names)
@@ -484,15 +506,22 @@ std::vector<RegValue> RegistryDocument::values(const std::string& key) const {
 
 std::optional<RegValue> RegistryDocument::value(const std::string& key,
                                                 const std::string& name) const {
-    for (RegValue& v : values(key))
-        if (sameName(v.name, name)) return std::move(v);
-    return std::nullopt;
+    auto k = normalizeKey(key);
+    const Block* b = k ? find(*k) : nullptr;
+    if (!b) return std::nullopt;
+    auto it = b->byName.find(foldName(name));
+    if (it == b->byName.end()) return std::nullopt;
+    return b->entries[it->second].value;
 }
 
 bool RegistryDocument::createKey(const std::string& key) {
     auto k = normalizeKey(key);
     if (!k) return false;
-    if (!find(*k)) blocks_.push_back(Block{true, *k, {}, {}});
+    if (!find(*k)) {
+        Block block;
+        block.path = *k;
+        addBlock(std::move(block));
+    }
     return true;
 }
 
@@ -500,36 +529,40 @@ bool RegistryDocument::setValue(const std::string& key, const RegValue& value) {
     auto k = normalizeKey(key);
     if (!k || !createKey(*k)) return false;
     Block* b = find(*k);
-    for (Entry& e : b->entries) {
-        if (!e.kept && sameName(e.value.name, value.name)) {
-            std::string name = e.value.name; // the name keeps its first spelling
-            e.value = value;
-            e.value.name = std::move(name);
-            return true;
-        }
+    auto [at, added] = b->byName.try_emplace(foldName(value.name), b->entries.size());
+    if (added) {
+        b->entries.push_back(Entry{false, {}, value});
+        return true;
     }
-    b->entries.push_back(Entry{false, {}, value});
+    RegValue& stored = b->entries[at->second].value;
+    std::string name = stored.name; // the name keeps its first spelling
+    stored = value;
+    stored.name = std::move(name);
     return true;
 }
 
 bool RegistryDocument::deleteValue(const std::string& key, const std::string& name) {
     auto k = normalizeKey(key);
     Block* b = k ? find(*k) : nullptr;
-    if (!b) return false;
-    auto& entries = b->entries;
-    auto old = entries.size();
-    std::erase_if(entries, [&](const Entry& e) { return !e.kept && sameName(e.value.name, name); });
-    return entries.size() != old;
+    if (!b || !b->byName.count(foldName(name))) return false;
+    const std::string folded = foldName(name);
+    std::erase_if(b->entries,
+                  [&](const Entry& e) { return !e.kept && foldName(e.value.name) == folded; });
+    b->reindex();
+    return true;
 }
 
 bool RegistryDocument::deleteKey(const std::string& key) {
     auto k = normalizeKey(key);
     if (!k || k->empty()) return false; // the root itself is never deleted
+    const std::string folded = foldName(*k);
     auto old = blocks_.size();
     std::erase_if(blocks_, [&](const Block& b) {
-        return b.readable && (keyMatch(b.path, *k, false) || keyMatch(b.path, *k, true));
+        return b.readable && (b.folded == folded || isBelow(b.folded, folded));
     });
-    return blocks_.size() != old;
+    if (blocks_.size() == old) return false;
+    reindex();
+    return true;
 }
 
 bool RegistryDocument::empty() const {
@@ -541,30 +574,38 @@ bool RegistryDocument::empty() const {
 
 Registry::Registry() : path_(RegistryFilePath()) {}
 
-Registry::Registry(std::string filePath) : path_(std::move(filePath)) {}
+Registry::Registry(std::string filePath, Commit commit)
+    : path_(std::move(filePath)), commit_(commit) {}
 
-RegistryDocument Registry::read() const {
-    return RegistryDocument::parse(readFileBytes(path_).value_or(std::string()));
+Registry::~Registry() = default;
+
+FileView<RegistryDocument>& Registry::view() const {
+    if (!view_) {
+        EditOptions options;
+        options.newFileMode = 0600;
+        options.createParentDirs = true;
+        view_ = FileView<RegistryDocument>::acquire(path_, options, true);
+    }
+    return *view_;
+}
+
+const RegistryDocument& Registry::read() const {
+    return view().document();
 }
 
 template <typename Change>
 bool Registry::change(Change change) {
-    bool applied = false;
-    EditOptions options;
-    options.newFileMode = 0600;
-    options.createParentDirs = true;
-    bool written = editFileLocked(
-        path_,
-        [&](std::string& text, bool) {
-            RegistryDocument doc = RegistryDocument::parse(text);
-            applied = change(doc);
-            if (!applied) return FileEdit::Keep;
-            if (doc.empty()) return FileEdit::Remove;
-            text = doc.serialize();
-            return FileEdit::Write;
-        },
-        options);
-    return written && applied;
+    if (!view().change(change)) return false;
+    if (commit_ == Commit::EachWrite && !fileviews::batchOpen()) return view_->commit();
+    return true;
+}
+
+bool Registry::Flush() {
+    try {
+        return view().commit();
+    } catch (...) {
+        return false;
+    }
 }
 
 bool Registry::KeyExists(const std::string& key) const {
@@ -600,37 +641,43 @@ std::optional<RegValue> Registry::Value(const std::string& key, const std::strin
 }
 
 bool Registry::CreateKey(const std::string& key) {
-    return change([&](RegistryDocument& doc) { return doc.createKey(key); });
-}
-
-bool Registry::SetValue(const std::string& key, const RegValue& value) {
-    return change([&](RegistryDocument& doc) { return doc.setValue(key, value); });
-}
-
-bool Registry::DeleteValue(const std::string& key, const std::string& name) {
-    if (!Value(key, name)) return false; // nothing to do: do not even create the folder
-    return change([&](RegistryDocument& doc) { return doc.deleteValue(key, name); });
-}
-
-bool Registry::DeleteKey(const std::string& key) {
-    if (!KeyExists(key)) return false;
-    return change([&](RegistryDocument& doc) { return doc.deleteKey(key); });
-}
-
-bool Registry::CanWrite() const {
     try {
-        namespace fs = std::filesystem;
-        std::error_code ec;
-        fs::path dir = fs::path(path_).parent_path();
-        if (dir.empty() || fs::is_directory(dir, ec)) return canRewriteFile(path_);
-        while (!dir.empty() && !fs::exists(dir, ec)) {
-            if (dir == dir.parent_path()) break;
-            dir = dir.parent_path();
-        }
-        return fs::is_directory(dir, ec) && access(dir.c_str(), W_OK | X_OK) == 0;
+        return change([key](RegistryDocument& doc) { return doc.createKey(key); });
     } catch (...) {
         return false;
     }
+}
+
+bool Registry::SetValue(const std::string& key, const RegValue& value) {
+    try {
+        return change([key, value](RegistryDocument& doc) { return doc.setValue(key, value); });
+    } catch (...) {
+        return false;
+    }
+}
+
+bool Registry::DeleteValue(const std::string& key, const std::string& name) {
+    try {
+        if (!Value(key, name)) return false; // nothing to do: do not even create the folder
+        return change([key, name](RegistryDocument& doc) { return doc.deleteValue(key, name); });
+    } catch (...) {
+        return false;
+    }
+}
+
+bool Registry::DeleteKey(const std::string& key) {
+    try {
+        if (!KeyExists(key)) return false;
+        return change([key](RegistryDocument& doc) { return doc.deleteKey(key); });
+    } catch (...) {
+        return false;
+    }
+}
+
+bool Registry::CanWrite() const {
+    EditOptions options;
+    options.createParentDirs = true;
+    return canEditFile(path_, options);
 }
 
 } // namespace platform

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // HKEY_CURRENT_USER kept in one text file in the .reg syntax:
@@ -25,11 +27,15 @@
 // The file is $VORNALET_REGISTRY, else $XDG_CONFIG_HOME/Tarvik/HKEY_CURRENT_USER.reg
 // (~/.config when XDG_CONFIG_HOME is unset). It is created with mode 0600 (it holds the paths
 // of the documents read), its folder with 0700. Every change is a locked, atomic
-// read-modify-write (platform/AtomicFile.h). A damaged file reads as far as it can: a line
+// read-modify-write (platform/AtomicFile.h), through the process's one view of the file
+// (platform/FileView.h). A damaged file reads as far as it can: a line
 // that cannot be read is ignored and kept as it is by later writes, and the lines below a
 // header that cannot be read belong to no key and are kept too, so a write never drops a
 // key it did not mean to. A registry left with nothing in it is removed.
 namespace platform {
+
+template <typename Doc>
+class FileView;
 
 enum RegType : std::uint32_t {
     REG_NONE = 0,
@@ -55,7 +61,8 @@ struct RegValue {
 // The registry file this process uses.
 std::string RegistryFilePath();
 
-// The parsed file; also what the fuzz target exercises.
+// The parsed file; also what the fuzz target exercises. Parsing is linear and keys and values
+// are found through hash tables.
 class RegistryDocument {
 public:
     static RegistryDocument parse(const std::string& text);
@@ -86,22 +93,35 @@ private:
     struct Block {
         bool readable = true; // false: lines under a header that could not be read
         std::string path;     // normalized, as first spelled
+        std::string folded;   // path folded for matching
         std::string header;   // raw header of an unreadable block
         std::vector<Entry> entries;
+        std::unordered_map<std::string, size_t> byName; // folded value name -> entry
+        void reindex();
     };
     Block* find(const std::string& normalizedKey);
     const Block* find(const std::string& normalizedKey) const;
+    Block& addBlock(Block block);
+    void reindex();
 
     std::vector<std::string> preamble_;
     std::vector<Block> blocks_;
+    std::unordered_map<std::string, size_t> byPath_; // folded path -> readable block
 };
 
-// HKEY_CURRENT_USER on the registry file. Every call reads the file; every change rewrites it.
-// No call throws.
+// HKEY_CURRENT_USER on the registry file. An object reads the file once. With
+// Commit::EachWrite every change reaches the disk before it returns (unless a store batch or
+// another holder keeps the view open) and answers whether it was stored; with Commit::AtEnd
+// the changes are committed together when the last holder of the view lets go, and a change
+// answers whether the file can be written. No call throws.
 class Registry {
 public:
+    enum class Commit { EachWrite, AtEnd };
     Registry();
-    explicit Registry(std::string filePath);
+    explicit Registry(std::string filePath, Commit commit = Commit::EachWrite);
+    ~Registry();
+    Registry(Registry&&) = default;
+    Registry& operator=(Registry&&) = default;
     const std::string& FilePath() const { return path_; }
 
     bool KeyExists(const std::string& key) const;
@@ -118,11 +138,17 @@ public:
     // Whether the file can be written (created in its folder, or rewritten).
     bool CanWrite() const;
 
+    // Commits what this process changed so far; false when it could not be stored.
+    bool Flush();
+
 private:
-    RegistryDocument read() const;
+    const RegistryDocument& read() const;
+    FileView<RegistryDocument>& view() const;
     template <typename Change>
     bool change(Change change);
     std::string path_;
+    Commit commit_ = Commit::EachWrite;
+    mutable std::shared_ptr<FileView<RegistryDocument>> view_;
 };
 
 } // namespace platform

@@ -1,5 +1,9 @@
 #include "platform/TBitmap.h"
 
+#include "platform/RegularFile.h"
+
+#include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QPainter>
 #include <unordered_set>
@@ -65,7 +69,19 @@ void TBitmap::setImage(const QImage& image) {
 }
 
 bool TBitmap::LoadFromFile(const std::string& path) {
-    QImageReader reader(QString::fromUtf8(path.c_str()));
+    if (path.rfind(":/", 0) == 0) {
+        QFile resource(QString::fromUtf8(path.c_str()));
+        if (!resource.open(QIODevice::ReadOnly)) return false;
+        return LoadFromData(resource.readAll().toStdString());
+    }
+    const auto bytes = platform::readRegularFile(path, kMaxPictureBytes);
+    return bytes && LoadFromData(*bytes);
+}
+
+bool TBitmap::LoadFromData(const std::string& bytes) {
+    QByteArray data = QByteArray::fromStdString(bytes);
+    QBuffer buffer(&data);
+    QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
     const QImage loaded = reader.read();
     if (loaded.isNull()) return false;

@@ -31,11 +31,14 @@ public:
     void SetTransparentColor(TColor color);
     void ResetTransparentColor() { fixedKey_ = false; }
 
-    // Loads a picture by its contents (BMP, ICO, PNG, GIF, JPEG); the path is native UTF-8.
-    // Pictures with an alpha channel (icons) get a colour key for their clear pixels and
-    // become Transparent. Returns false and keeps the bitmap unchanged when the file cannot
-    // be read or decoded.
+    // Loads a picture by its contents (BMP, ICO, PNG, GIF, JPEG); the path is native UTF-8,
+    // or a resource path (":/..."). Only a regular file of at most kMaxPictureBytes is read,
+    // never blocking. Pictures with an alpha channel (icons) get a colour key for their clear
+    // pixels and become Transparent. Returns false and keeps the bitmap unchanged when the
+    // file cannot be read or decoded.
+    static constexpr long long kMaxPictureBytes = 32LL << 20;
     bool LoadFromFile(const std::string& path);
+    bool LoadFromData(const std::string& bytes);
     bool SaveToFile(const std::string& path) const;
 
     const QImage& image() const { return image_; }

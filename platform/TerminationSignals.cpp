@@ -1,5 +1,7 @@
 #include "platform/TerminationSignals.h"
 
+#include "platform/TerminationFlag.h"
+
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <csignal>
@@ -15,6 +17,7 @@ bool requested = false;
 
 // Only async-signal-safe work here: the event loop picks the byte up.
 void onSignal(int) {
+    NoteTerminationSignal();
     const char byte = 1;
     [[maybe_unused]] ssize_t written = ::write(signalPipe[1], &byte, 1);
 }
