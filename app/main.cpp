@@ -3,9 +3,11 @@
 #include "app/TFormStartInfo.h"
 #include "app/TSplashForm.h"
 #include "app/Text.h"
+#include "platform/FileView.h"
 #include "platform/MessageBoxService.h"
 #include "platform/SoundEffectClick.h"
 #include "platform/TerminationSignals.h"
+#include "platform/ToolkitSettings.h"
 #include "settings_dialog/TForm2_Nastroy.h"
 
 #include <QApplication>
@@ -34,6 +36,7 @@ int main(int argc, char** argv) {
     // SIGTERM, SIGINT and the end of the desktop session leave through the same path as
     // "Exit", so the reading position is saved.
     platform::QuitOnTerminationSignals();
+    platform::KeepToolkitSettingsUnwritten();
     platform::setClickSound(
         std::make_unique<platform::SoundEffectClick>(QUrl(QStringLiteral("qrc:/klic5.wav"))));
     try {
@@ -61,7 +64,8 @@ int main(int argc, char** argv) {
         if (!platform::TerminationRequested()) QApplication::exec();
 
         // The main window saves its settings first, while the other forms still exist;
-        // the rest go in the reverse order of their creation.
+        // the rest go in the reverse order of their creation. All of it is one commit.
+        platform::StoreBatch exitSave;
         form1.reset();
         about.reset();
         settings.reset();

@@ -5,6 +5,7 @@
 #include "platform/Cp1251.h"
 #include "platform/Messages.h"
 #include "platform/MultiLineTabs.h"
+#include "platform/ToolkitSettings.h"
 #include "platform/WidgetLook.h"
 #include "settings_dialog/FontPicker.h"
 #include "settings_dialog/MarginsPreview.h"
@@ -74,12 +75,14 @@ void setComboContent(QComboBox* box, const textamount::BoxContent& content) {
 }
 
 std::optional<TColor> pickColourWithQt(QWidget* parent, TColor initial) {
+    platform::KeepToolkitSettingsUnwritten();
     const QColor chosen = QColorDialog::getColor(toQColor(initial), parent);
     if (!chosen.isValid()) return std::nullopt;
     return fromQColor(chosen);
 }
 
 std::optional<std::string> pickPictureWithQt(QWidget* parent, const std::string& initial) {
+    platform::KeepToolkitSettingsUnwritten();
     const QString filter =
         QStringLiteral("All (*.bmp *.ico *.emf *.wmf);;Bitmaps (*.bmp);;Icons (*.ico);;"
                        "Enhanced Metafiles (*.emf);;Metafiles (*.wmf)");

@@ -1,6 +1,7 @@
 #include "settings_dialog/TargetPicture.h"
 
 #include "platform/Cp1251.h"
+#include "platform/RegularFile.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -53,16 +54,19 @@ FileResult DrawFile(TBitmap& target, const std::string& path, int width, int hei
     const QString name = QString::fromUtf8(path.c_str());
     const QFileInfo info(name);
     if (!info.exists() || info.isDir()) return FileResult::Missing;
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly)) return FileResult::Unreadable;
+    // Read like a document: a FIFO or a device is never opened for reading, and a file
+    // beyond the bound is not read at all.
+    const auto bytes = platform::readRegularFile(path, TBitmap::kMaxPictureBytes);
+    if (!bytes) return FileResult::Unreadable;
     const QString suffix = info.suffix().toLower();
     if (suffix == QLatin1String("emf") || suffix == QLatin1String("wmf"))
-        return isMetafile(file.read(64), suffix) ? FileResult::NoBitmap : FileResult::NotAPicture;
+        return isMetafile(QByteArray::fromStdString(bytes->substr(0, 64)), suffix)
+                   ? FileResult::NoBitmap
+                   : FileResult::NotAPicture;
     if (suffix != QLatin1String("bmp") && suffix != QLatin1String("ico"))
         return FileResult::NotAPicture;
-    file.close();
     TBitmap picture;
-    if (!picture.LoadFromFile(path)) return FileResult::NotAPicture;
+    if (!picture.LoadFromData(*bytes)) return FileResult::NotAPicture;
     if (target.Width() < width || target.Height() < height)
         target.SetSize(std::max(target.Width(), width), std::max(target.Height(), height));
     target.Canvas().StretchDraw(TRect{0, 0, width, height}, picture);

@@ -32,7 +32,7 @@ void Recolour(TBitmap& target, const TBitmap& templ, TColor obod, TColor centr, 
 enum class FileResult {
     Drawn,       // the picture was drawn over the target
     Missing,     // no file at the path: nothing changes
-    Unreadable,  // the file exists but cannot be read: nothing changes
+    Unreadable,  // exists but cannot be read, is no regular file or is too large: no change
     NoBitmap,    // a metafile: recognised, but it has no bitmap form to draw
     NotAPicture, // not a picture in a supported format
 };

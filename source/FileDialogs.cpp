@@ -2,6 +2,7 @@
 
 #include "platform/Cp1251.h"
 #include "platform/Messages.h"
+#include "platform/ToolkitSettings.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -44,6 +45,7 @@ Chooser setChooser(Chooser chooser) {
 
 std::unique_ptr<QFileDialog> MakeDialog(TFileDialog::Kind kind, const std::string& current,
                                         QWidget* parent) {
+    platform::KeepToolkitSettingsUnwritten();
     auto dialog = std::make_unique<QFileDialog>(parent);
     const bool open = kind == TFileDialog::Kind::Open;
     dialog->setWindowTitle(open ? utf("Открыть") : utf("Сохранить как"));

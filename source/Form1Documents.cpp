@@ -4,6 +4,7 @@
 #include "metronome/PendulumGeometry.h"
 #include "platform/Cp1251.h"
 #include "platform/Dirs.h"
+#include "platform/FileView.h"
 #include "platform/Messages.h"
 #include "source/DocumentTexts.h"
 #include "source/DroppedFile.h"
@@ -146,11 +147,12 @@ void TForm1::KOD_Click(QAction* item) {
 void TForm1::SaveLeftPosition() {
     if (!ui.N5->isEnabled() || ClipboardIsDocument()) return;
     TRegOrIni store;
-    recent::WritePosition(store, Pozic, WWord, Reader.GetEncoding());
+    recent::WritePosition(store, OpenDialog1.FileName, Pozic, WWord, Reader.GetEncoding());
 }
 
 void TForm1::UpdateRecentFiles(bool opened) {
     TRegOrIni store;
+    opened = opened && recent::Storable(store, OpenDialog1.FileName);
     recent::List list;
     list.Load(store);
     if (opened) list.Insert({OpenDialog1.FileName, Pozic, WWord, Reader.GetEncoding()});
@@ -175,6 +177,7 @@ void TForm1::UpdateRecentFiles(bool opened) {
 
 void TForm1::N2Click() {
     const bool halted = HaltForOpen();
+    platform::StoreBatch oneCommit;
     const std::string previous = OpenDialog1.FileName;
     if (!OpenDialog1.Execute(this)) {
         CompleteHalt(halted);
@@ -200,6 +203,7 @@ void TForm1::FilesDropped(const QStringList& paths) {
 }
 
 void TForm1::OpenDroppedFile(const std::string& dropped) {
+    platform::StoreBatch oneCommit;
     const std::string path =
         ResolveDroppedPath(dropped, platform::CurrentDir(), platform::ProgramDir());
     SaveLeftPosition();
@@ -220,6 +224,7 @@ void TForm1::OpenDroppedFile(const std::string& dropped) {
 
 void TForm1::ReadBuferClick() {
     const bool halted = HaltForOpen();
+    platform::StoreBatch oneCommit;
     const bool wasClipboard = ClipboardIsDocument();
     const QString previousCaption = windowTitle();
     setWindowTitle(cp1251::toQString(Rus->TitleClipboardReading));
@@ -243,7 +248,7 @@ void TForm1::ReadBuferClick() {
     if (!wasClipboard && !path.empty() && ui.N5->isEnabled()) {
         TRegOrIni store;
         if (store.ReadString(recent::Section, recent::PathKey, "") == path)
-            recent::WritePosition(store, Pozic, WWord, oldKod);
+            recent::WritePosition(store, path, Pozic, WWord, oldKod);
     }
     UpdateRecentFiles(false);
     Pozic = 0;
@@ -280,6 +285,7 @@ void TForm1::SaveBuferClick() {
 
 void TForm1::File1Click(QAction* item) {
     const bool halted = HaltForOpen();
+    platform::StoreBatch oneCommit;
     SaveLeftPosition();
     const std::string path = recentPath(item);
     if (path.empty()) {

@@ -53,44 +53,26 @@ std::vector<std::string> List::MenuPaths(bool opened, int fileString) const {
     return paths;
 }
 
-namespace {
-
-// Every store write replaces the file on disk, so a key that already holds its value is not
-// written again: the store ends the same, and an update that changes nothing writes nothing.
-// (Deleting a key that is not there writes nothing either.) A key holds a value when two
-// reads with different defaults both give it.
-void putString(TRegOrIni& store, const std::string& key, const std::string& value) {
-    if (store.ReadString(Section, key, "\x01") != value ||
-        store.ReadString(Section, key, "") != value)
-        store.WriteString(Section, key, value);
-}
-
-void putInt64(TRegOrIni& store, const std::string& key, std::int64_t value) {
-    if (store.ReadInt64(Section, key, -1) != value || store.ReadInt64(Section, key, -2) != value)
-        store.WriteInt64(Section, key, value);
-}
-
-void putInteger(TRegOrIni& store, const std::string& key, std::int32_t value) {
-    if (store.ReadInteger(Section, key, -1) != value ||
-        store.ReadInteger(Section, key, -2) != value)
-        store.WriteInteger(Section, key, value);
-}
-
-} // namespace
-
 void List::Save(TRegOrIni& store, int fileString) const {
-    for (int n = 0; n <= MenuItems; ++n) {
+    // Entry 0 is never trimmed, whatever a damaged FileString says; entries beyond the kept
+    // number are not written, only deleted. Every kept entry is written whole, so a commit
+    // that meets another instance's list never pairs one path with another's position.
+    const int kept = std::clamp(fileString, 0, MenuItems);
+    for (int n = 0; n <= kept; ++n) {
         const Entry& e = Entries[n];
-        putString(store, Key(PathKey, n), e.Path);
-        putInt64(store, Key(PozicKey, n), e.Pozic);
-        putInt64(store, Key(WWordKey, n), e.WWord);
-        putInteger(store, Key(KodKey, n), e.Kod);
+        store.WriteString(Section, Key(PathKey, n), e.Path);
+        store.WriteInt64(Section, Key(PozicKey, n), e.Pozic);
+        store.WriteInt64(Section, Key(WWordKey, n), e.WWord);
+        store.WriteInteger(Section, Key(KodKey, n), e.Kod);
     }
-    // Entry 0 is never trimmed, whatever a damaged FileString says.
-    for (int n = std::max(fileString + 1, 1); n <= MenuItems; ++n) {
+    for (int n = kept + 1; n <= MenuItems; ++n) {
         for (const char* base : {PathKey, PozicKey, WWordKey, KodKey})
             store.DeleteValue(Section, Key(base, n));
     }
+}
+
+bool Storable(const TRegOrIni& store, const std::string& path) {
+    return store.CanStoreString(Section, PathKey, path);
 }
 
 int FindEntryNumber(TRegOrIni& store, const std::string& path) {
@@ -99,7 +81,9 @@ int FindEntryNumber(TRegOrIni& store, const std::string& path) {
     return 0;
 }
 
-void WritePosition(TRegOrIni& store, std::int64_t pozic, std::int64_t wword, std::int32_t kod) {
+void WritePosition(TRegOrIni& store, const std::string& path, std::int64_t pozic,
+                   std::int64_t wword, std::int32_t kod) {
+    if (!Storable(store, path)) return;
     store.WriteInt64(Section, PozicKey, pozic);
     store.WriteInt64(Section, WWordKey, wword);
     store.WriteInteger(Section, KodKey, kod);

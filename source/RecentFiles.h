@@ -52,8 +52,9 @@ struct List {
     // The paths the File menu shows, at most fileString of them: from entry 1 when a file has
     // just been opened (it does not list itself), else from entry 0, up to the first empty.
     std::vector<std::string> MenuPaths(bool opened, int fileString) const;
-    // Writes entries 0..9 (empty ones as an empty path and zeros), then deletes the keys of
-    // the entries beyond fileString, so the store keeps entry 0 and entries 1..fileString.
+    // Writes entry 0 and entries 1..fileString (empty ones as an empty path and zeros) and
+    // deletes the keys of the entries beyond, so the store keeps entry 0 and entries
+    // 1..fileString.
     void Save(TRegOrIni& store, int fileString) const;
 };
 
@@ -63,7 +64,14 @@ Entry ReadEntry(TRegOrIni& store, int n);
 // The largest n in 1..9 whose stored path equals path; 0 when none does.
 int FindEntryNumber(TRegOrIni& store, const std::string& path);
 
-// Writes the reading position and the encoding of entry 0; its path is left alone.
-void WritePosition(TRegOrIni& store, std::int64_t pozic, std::int64_t wword, std::int32_t kod);
+// Whether the store can hold path as it is. A document whose path it cannot hold (a line
+// break in an INI file) never enters the list, and nothing is written for it.
+bool Storable(const TRegOrIni& store, const std::string& path);
+
+// Writes the reading position and the encoding of entry 0 for the current document at path;
+// entry 0's path is left alone. Nothing is written when path cannot be stored (entry 0 is
+// then another document).
+void WritePosition(TRegOrIni& store, const std::string& path, std::int64_t pozic,
+                   std::int64_t wword, std::int32_t kod);
 
 } // namespace recent

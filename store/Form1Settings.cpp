@@ -2,8 +2,10 @@
 #include "app/Text.h"
 #include "platform/Clock.h"
 #include "platform/Cp1251.h"
+#include "platform/FileView.h"
 #include "settings_dialog/TForm2_Nastroy.h"
 #include "source/DocumentTexts.h"
+#include "source/RecentFiles.h"
 #include "store/RegOrIni.h"
 #include "store/SettingsRanges.h"
 
@@ -20,6 +22,7 @@ int windowStateNumber(Qt::WindowStates state) {
 } // namespace
 
 void TForm1::LoadSettings() {
+    platform::StoreBatch oneCommit;
     bool opened = false;
     {
         TRegOrIni store;
@@ -132,7 +135,8 @@ void TForm1::SaveSettings() {
     store.WriteBool("Global", "SaveStat", SaveStat);
     if (!SaveStat) return;
 
-    if (ui.N5->isEnabled() && !ClipboardIsDocument()) {
+    if (ui.N5->isEnabled() && !ClipboardIsDocument() &&
+        recent::Storable(store, OpenDialog1.FileName)) {
         store.WriteString("Files", "PreviousFile", OpenDialog1.FileName);
         store.WriteInt64("Files", "PreviousFilePozic", Pozic);
         store.WriteInt64("Files", "PreviousFileWWord", WWord);

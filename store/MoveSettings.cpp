@@ -86,11 +86,13 @@ bool MoveSettingsToIni() {
         platform::Registry reg;
         const std::string key = StoreRegistryKey();
         if (!reg.KeyExists(key)) return false;
-        platform::IniFile ini(target);
+        // The copy reaches the file as one rewrite, before the registry is touched.
+        platform::IniFile ini(target, platform::IniFile::Commit::AtEnd);
         for (const std::string& section : reg.SubKeyNames(key)) {
             for (const platform::RegValue& v : reg.Values(key + "\\" + section))
                 if (!CopyToIni(ini, section, v)) return true;
         }
+        if (!ini.Flush()) return true;
         if (!reg.DeleteKey(key)) return true;
         RemoveEmptyMakerKey(reg);
         return true;
@@ -114,12 +116,15 @@ bool MoveSettingsToRegistry() {
     }
     try {
         platform::IniFile ini(source);
-        platform::Registry reg;
+        platform::Registry reg(platform::RegistryFilePath(), platform::Registry::Commit::AtEnd);
         for (const std::string& section : ini.ReadSections())
             for (const std::string& key : ini.ReadSection(section))
                 if (!CopyToRegistry(reg, ini, section, key)) return true;
-        for (const std::string& path : {IniFileOf(CurrentDir), IniFileOf(ProgramDir)})
-            if (platform::fileExists(path)) platform::removeFileLocked(path);
+        if (!reg.Flush()) return true;
+        for (const std::string& path : {IniFileOf(CurrentDir), IniFileOf(ProgramDir)}) {
+            platform::IniFile old(path);
+            if (old.FileExists()) old.RemoveFile();
+        }
         return true;
     } catch (...) {
         return true;
@@ -134,9 +139,9 @@ bool ClearStoredSettings() {
             reg.DeleteKey(StoreRegistryKey());
             RemoveEmptyMakerKey(reg);
         } else if (StoreMode == "current") {
-            platform::removeFileLocked(IniFileOf(CurrentDir));
+            platform::IniFile(IniFileOf(CurrentDir)).RemoveFile();
         } else if (StoreMode == "applica") {
-            platform::removeFileLocked(IniFileOf(ProgramDir));
+            platform::IniFile(IniFileOf(ProgramDir)).RemoveFile();
         }
         return true;
     } catch (...) {

@@ -8,6 +8,8 @@
 #include "platform/Registry.h"
 #include "store/StoreDecision.h"
 
+#include <utility>
+
 const std::string MakerName = "Tarvik";
 const std::string ProgramName = "Vornalet";
 std::string StoreMode;
@@ -22,6 +24,12 @@ const std::string kHighSuffix = "__Int64";
 std::string& programDirOverride() {
     static std::string dir;
     return dir;
+}
+
+// The user hears once per run that the settings will not be saved.
+bool& gaveUpTold() {
+    static bool told = false;
+    return told;
 }
 
 void TakeDirectories() {
@@ -76,12 +84,13 @@ TRegOrIni::TRegOrIni() {
     try {
         if (StoreMode == "current" || StoreMode == "applica") {
             IniPath = IniFileOf(StoreMode == "current" ? CurrentDir : ProgramDir);
-            Ini = std::make_unique<platform::IniFile>(IniPath);
+            Ini = std::make_unique<platform::IniFile>(IniPath, platform::IniFile::Commit::AtEnd);
             BindIni();
         } else if (StoreMode == "registr") {
-            Reg = std::make_unique<platform::Registry>();
+            Reg = std::make_unique<platform::Registry>(platform::RegistryFilePath(),
+                                                       platform::Registry::Commit::AtEnd);
             BindRegistry();
-        } else if (StoreMode != "notsave") {
+        } else if (StoreMode != "notsave" && !std::exchange(gaveUpTold(), true)) {
             platform::messages().show(
                 cp1251::fromQString(QString::fromUtf8("Ну все, не сохраню настройки")),
                 platform::MsgKind::Information);
@@ -94,6 +103,12 @@ TRegOrIni::TRegOrIni() {
 }
 
 TRegOrIni::~TRegOrIni() = default;
+
+bool TRegOrIni::CanStoreString(const std::string& Section, const std::string& Key,
+                               const std::string& Value) const {
+    if (Ini) return platform::IniDocument::storable(Section, Key, Value);
+    return true;
+}
 
 void TRegOrIni::BindIni() {
     WriteStringSlot = &TRegOrIni::IniWriteString;
@@ -311,6 +326,8 @@ namespace storetest {
 
 void ResetStoreMode() {
     StoreMode.clear();
+    gaveUpTold() = false;
+    ResetCannotSaveTold();
 }
 
 void SetProgramDir(const std::string& dir) {

@@ -14,6 +14,11 @@ class Registry;
 // Software\Tarvik\Vornalet under HKEY_CURRENT_USER ("registr"), or nowhere ("notsave").
 // The first TRegOrIni of a run decides which (it may ask the user one question) and records
 // it in StoreMode; later objects bind to that place without deciding again.
+//
+// A store object keeps one view of its file: the first access reads it once, writes and
+// deletes apply in memory (reads see them), and the object's end commits them as one atomic
+// rewrite (nothing when nothing changed). Objects of one process on one file share the view;
+// a platform::StoreBatch around a group of objects makes the group one commit.
 
 extern const std::string MakerName;   // "Tarvik"
 extern const std::string ProgramName; // "Vornalet"
@@ -76,6 +81,11 @@ public:
     void DeleteValue(const std::string& Section, const std::string& Key) {
         (this->*DeleteValueSlot)(Section, Key);
     }
+    // Whether a string written under these names reads back unchanged (the INI file cannot
+    // hold a line break, nor whitespace around a value). A store that keeps nothing keeps
+    // every value equally well.
+    bool CanStoreString(const std::string& Section, const std::string& Key,
+                        const std::string& Value) const;
 
     std::string IniPath;
     std::string RegPath;

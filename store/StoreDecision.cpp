@@ -11,6 +11,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -33,7 +34,13 @@ bool AskRegistry() {
     return platform::messages().askYesNo(RusText(&text::MsgIniAskRegistry));
 }
 
+bool& cannotSaveTold() {
+    static bool told = false;
+    return told;
+}
+
 void TellCannotSave() {
+    if (std::exchange(cannotSaveTold(), true)) return;
     platform::messages().show(RusText(&text::MsgCannotSave), platform::MsgKind::Information);
 }
 
@@ -53,6 +60,10 @@ double NowAsDateTime() {
 
 } // namespace
 
+void ResetCannotSaveTold() {
+    cannotSaveTold() = false;
+}
+
 bool TestIniPlace(bool InCurrentDir) {
     return Step([&] {
         const std::string path = IniFileOf(InCurrentDir ? CurrentDir : ProgramDir);
@@ -61,7 +72,9 @@ bool TestIniPlace(bool InCurrentDir) {
             bool saveStat = ini.ReadBool("Global", "SaveStat", true);
             return ini.WriteBool("Global", "SaveStat", saveStat);
         }
-        int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        // A link (dangling, or another user's) is no place to create the file in.
+        if (!platform::canRewriteFile(path)) return false;
+        int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0) return false;
         const char bytes[2] = {' ', '\0'};
         bool written = write(fd, bytes, 2) == 2;

@@ -167,10 +167,10 @@ TEST_F(StoreDecisionUnprivileged, FailedRegistryAndNoIniPlaceCannotSave) {
                         "\"SaveINI\"=dword:00000000\n\"SaveReestr\"=dword:00000001\n");
     chown(registry.c_str(), subprocess::kNobody, subprocess::kNobody);
     const std::string before = readFile(registry);
-    // Two constructions: the second decides again and shows both messages again.
-    auto o = decide(locked, locked, registry, "yes", 2);
+    // Three constructions: each decides again, but the user is told once per run.
+    auto o = decide(locked, locked, registry, "yes", 3);
     EXPECT_EQ(o.mode, "");
-    EXPECT_NE(o.out.find("asks=0 shown=cannot,giveup,cannot,giveup\n"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("asks=0 shown=cannot,giveup\n"), std::string::npos) << o.out;
     EXPECT_EQ(readFile(registry), before);
 }
 
