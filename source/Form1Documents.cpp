@@ -147,12 +147,15 @@ void TForm1::KOD_Click(QAction* item) {
 void TForm1::SaveLeftPosition() {
     if (!ui.N5->isEnabled() || ClipboardIsDocument()) return;
     TRegOrIni store;
-    recent::WritePosition(store, OpenDialog1.FileName, Pozic, WWord, Reader.GetEncoding());
+    recent::WritePosition(store, Pozic, WWord, Reader.GetEncoding());
 }
 
 void TForm1::UpdateRecentFiles(bool opened) {
     TRegOrIni store;
-    opened = opened && recent::Storable(store, OpenDialog1.FileName);
+    if (opened) {
+        opened = recent::Storable(store, OpenDialog1.FileName);
+        recent::SetCurrentListed(opened);
+    }
     recent::List list;
     list.Load(store);
     if (opened) list.Insert({OpenDialog1.FileName, Pozic, WWord, Reader.GetEncoding()});
@@ -248,7 +251,7 @@ void TForm1::ReadBuferClick() {
     if (!wasClipboard && !path.empty() && ui.N5->isEnabled()) {
         TRegOrIni store;
         if (store.ReadString(recent::Section, recent::PathKey, "") == path)
-            recent::WritePosition(store, path, Pozic, WWord, oldKod);
+            recent::WritePosition(store, Pozic, WWord, oldKod);
     }
     UpdateRecentFiles(false);
     Pozic = 0;

@@ -75,15 +75,31 @@ bool Storable(const TRegOrIni& store, const std::string& path) {
     return store.CanStoreString(Section, PathKey, path);
 }
 
+namespace {
+
+bool& currentListed() {
+    static bool listed = true;
+    return listed;
+}
+
+} // namespace
+
+void SetCurrentListed(bool listed) {
+    currentListed() = listed;
+}
+
+bool CurrentListed() {
+    return currentListed();
+}
+
 int FindEntryNumber(TRegOrIni& store, const std::string& path) {
     for (int n = MenuItems; n >= 1; --n)
         if (store.ReadString(Section, Key(PathKey, n), "") == path) return n;
     return 0;
 }
 
-void WritePosition(TRegOrIni& store, const std::string& path, std::int64_t pozic,
-                   std::int64_t wword, std::int32_t kod) {
-    if (!Storable(store, path)) return;
+void WritePosition(TRegOrIni& store, std::int64_t pozic, std::int64_t wword, std::int32_t kod) {
+    if (!CurrentListed()) return;
     store.WriteInt64(Section, PozicKey, pozic);
     store.WriteInt64(Section, WWordKey, wword);
     store.WriteInteger(Section, KodKey, kod);

@@ -68,10 +68,13 @@ int FindEntryNumber(TRegOrIni& store, const std::string& path);
 // break in an INI file) never enters the list, and nothing is written for it.
 bool Storable(const TRegOrIni& store, const std::string& path);
 
-// Writes the reading position and the encoding of entry 0 for the current document at path;
-// entry 0's path is left alone. Nothing is written when path cannot be stored (entry 0 is
-// then another document).
-void WritePosition(TRegOrIni& store, const std::string& path, std::int64_t pozic,
-                   std::int64_t wword, std::int32_t kod);
+// Whether the document opened last entered the list as entry 0. Set by the list's update
+// when a file has been opened; a document whose path cannot be stored leaves it false.
+void SetCurrentListed(bool listed);
+bool CurrentListed();
+
+// Writes the reading position and the encoding of entry 0; its path is left alone. Nothing is
+// written when the current document is not listed (entry 0 is then another document).
+void WritePosition(TRegOrIni& store, std::int64_t pozic, std::int64_t wword, std::int32_t kod);
 
 } // namespace recent

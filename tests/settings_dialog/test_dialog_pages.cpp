@@ -467,6 +467,21 @@ TEST_F(DialogTest, StoredPictureThatIsNoPictureIsReportedAtStart) {
     EXPECT_TRUE(dialog->FileMishen.empty());
 }
 
+TEST_F(DialogTest, AStoredPictureThatIsAFifoOrADeviceNeitherHangsNorChangesTheTarget) {
+    const std::string fifo = base + "pipe.bmp";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+        TBitmap target(targetpicture::kSize, targetpicture::kSize);
+        EXPECT_EQ(targetpicture::DrawFile(target, path, targetpicture::kSize, targetpicture::kSize),
+                  targetpicture::FileResult::Unreadable)
+            << path;
+    }
+    spit(cur + "Vornalet.ini", "[Interfeis]\nFileMishen=" + fifo + "\n");
+    openForms(); // the start reads the stored picture
+    EXPECT_EQ(dialog->FileMishen, fifo) << "kept, as a file that cannot be read now";
+    EXPECT_TRUE(log->shown.empty());
+}
+
 TEST_F(DialogTest, MenuEntriesOfferTheirPages) {
     openForms();
     form->R_SpeedClick();

@@ -2,6 +2,7 @@
 #include "app/Text.h"
 #include "indicator/BukPozicUnit.h"
 #include "platform/Clipboard.h"
+#include "platform/AtomicFile.h"
 #include "platform/Cp1251.h"
 #include "platform/Messages.h"
 #include "source/FileDialogs.h"
@@ -421,6 +422,49 @@ TEST_F(Documents, FileStringLimitsTheMenuAndTheStore) {
                   "<none>");
 }
 
+TEST_F(Documents, APathTheIniFileCannotHoldIsNeitherListedNorStoredAndOverwritesNothing) {
+    const std::string a = write("a.txt", prose(40));
+    const std::string broken = write("line\nbreak.txt", prose(30));
+    open(a);
+    startAndReadOneLine();
+    const std::int64_t aPozic = form->Pozic, aWords = form->WWord;
+    open(broken);
+    EXPECT_EQ(form->windowTitle(), caption(broken)) << "it opens and reads as any document";
+    startAndReadOneLine();
+    form->N5Click();
+    EXPECT_EQ(entry(0), (Entry{a, aPozic, aWords, 1251}));
+    EXPECT_EQ(menuPaths(), std::vector<std::string>{a}) << "a is not the current document";
+
+    const std::string c = write("c.txt", prose(5));
+    open(c); // leaving the unstorable document writes no place for it
+    EXPECT_EQ(entry(0), (Entry{c, 0, 0, 1251}));
+    EXPECT_EQ(entry(1), (Entry{a, aPozic, aWords, 1251}));
+    EXPECT_EQ(entry(2), Entry{});
+
+    open(broken);
+    form->Pozic = 7;
+    form->SaveSettings(); // the exit save writes none of the four keys
+    EXPECT_EQ(entry(0), (Entry{c, 0, 0, 1251}));
+    EXPECT_EQ(slurp(dir + "Vornalet.ini").find("break"), std::string::npos);
+}
+
+TEST_F(Documents, OpeningADocumentRewritesTheStoreOnceAndKeepsNoEntryBeyondTheKeptNumber) {
+    form->FileString = 2;
+    std::vector<std::string> f;
+    for (int i = 0; i < 4; ++i)
+        f.push_back(write("f" + std::to_string(i) + ".txt", "x y"));
+    open(f[0]);
+    for (int i = 1; i < 4; ++i) {
+        const auto before = platform::replacedFiles();
+        open(f[i]);
+        EXPECT_EQ(platform::replacedFiles() - before, 1u) << "leaving one and listing the other";
+    }
+    const std::string text = slurp(dir + "Vornalet.ini");
+    for (const char* gone : {"PreviousFile3", "PreviousFilePozic4", "PreviousFileKOD9"})
+        EXPECT_EQ(text.find(gone), std::string::npos) << gone;
+    EXPECT_EQ(menuPaths(), (std::vector<std::string>{f[2], f[1]}));
+}
+
 TEST_F(Documents, AStoredPlaceBeyondAShortenedDocument) {
     const std::string a = write("a.txt", prose(10)), b = write("b.txt", prose(2));
     open(a);
@@ -569,6 +613,19 @@ TEST(FileDialogs, AreSetUpAsDesigned) {
     EXPECT_EQ(save->nameFilters(), QStringList{utf("Текстовые файлы (*.txt)")});
     EXPECT_TRUE(save->testOption(QFileDialog::DontConfirmOverwrite));
     EXPECT_EQ(save->directory().absolutePath(), QStringLiteral("/tmp"));
+}
+
+TEST(FileDialogs, LeaveNoToolkitSettingsFileBehind) {
+    const std::string config = testenv::freshDir("toolkit_config");
+    const QByteArray old = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config));
+    {
+        auto dialog = filedialogs::MakeDialog(TFileDialog::Kind::Open, config + "x.txt", nullptr);
+        dialog->setDirectory(QString::fromStdString(config));
+    }
+    qputenv("XDG_CONFIG_HOME", old);
+    EXPECT_FALSE(std::filesystem::exists(config + "QtProject.conf"));
+    EXPECT_TRUE(std::filesystem::is_empty(config));
 }
 
 TEST(FileDialogs, ANewNameIsCreatedOnlyWhenConfirmed) {

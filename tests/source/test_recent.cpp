@@ -185,7 +185,7 @@ TEST_F(RecentStore, LookupFindsTheLargestMatchingNumber) {
     EXPECT_EQ(recent::FindEntryNumber(store, "/A"), 9);
     EXPECT_EQ(recent::FindEntryNumber(store, "/b"), 0);
 
-    recent::WritePosition(store, "/a", 42, 6, 8);
+    recent::WritePosition(store, 42, 6, 8);
     EXPECT_EQ(recent::ReadEntry(store, 0), (Entry{"/a", 42, 6, 8}));
 }
 

@@ -1,7 +1,9 @@
 #include "app/TForm1.h"
 #include "app/Text.h"
 #include "platform/Clipboard.h"
+#include "platform/AtomicFile.h"
 #include "platform/Cp1251.h"
+#include "platform/FileView.h"
 #include "platform/IniFile.h"
 #include "store/RegOrIni.h"
 #include "tests/TestEnv.h"
@@ -316,4 +318,32 @@ TEST_F(Catalogue, AModeGivenWithoutADecisionStillWritesInTheWorkingDirectory) {
         store.WriteInteger("Interfeis", "WordsT", 3);
     }
     EXPECT_EQ(stored("Interfeis", "WordsT"), "3");
+}
+
+// Starting rewrites the store at most once after the decision, and the exit save with the
+// dialog's and the start-info window's keys is one commit: a second instance sees all of it or
+// nothing, never one document's path with another's position.
+TEST_F(Catalogue, LoadingIsOneRewriteAndTheExitSaveOneAtomicCommit) {
+    const std::string doc = document("doc.txt");
+    store("Files", "PreviousFile", doc);
+    store("Files", "PreviousFilePozic", "24");
+    for (int n = 1; n <= 9; ++n) // a long list left by an earlier run that kept nine
+        store("Files", "PreviousFile" + std::to_string(n), dir + "old" + std::to_string(n));
+    const auto beforeStart = platform::replacedFiles();
+    auto s = std::make_unique<Session>();
+    EXPECT_LE(platform::replacedFiles() - beforeStart, 1u) << "the start's loading";
+    EXPECT_EQ((*s)->Pozic, 24);
+
+    (*s)->Pozic = 60;
+    // Another instance saves its own exit state while this one runs.
+    platform::IniFile(dir + "Vornalet.ini").WriteString("Files", "PreviousFilePozic", "999");
+    const auto beforeExit = platform::replacedFiles();
+    {
+        platform::StoreBatch exitSave;
+        s.reset();
+    }
+    EXPECT_EQ(platform::replacedFiles() - beforeExit, 1u);
+    EXPECT_EQ(stored("Files", "PreviousFile"), doc);
+    EXPECT_EQ(stored("Files", "PreviousFilePozic"), "60");
+    EXPECT_EQ(stored("Files", "PreviousFile5"), "<none>") << "the list keeps four";
 }
