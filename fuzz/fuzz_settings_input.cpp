@@ -2,6 +2,7 @@
 // picture file chosen for the target (the first byte picks the extension). Besides memory
 // errors it checks the promises: a taken value is positive, and whatever the file holds the
 // target stays a 65 x 65 picture.
+#include "fuzz/ScratchDir.h"
 #include "settings_dialog/TargetPicture.h"
 #include "settings_dialog/TextAmount.h"
 
@@ -13,12 +14,6 @@
 
 namespace {
 
-std::string tempBase() {
-    std::string pattern = "/tmp/fuzz_settings_input-XXXXXX";
-    if (!mkdtemp(pattern.data())) std::abort();
-    return pattern + "/picture.";
-}
-
 void Check(bool ok) {
     if (!ok) __builtin_trap();
 }
@@ -26,14 +21,14 @@ void Check(bool ok) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string base = tempBase();
     const std::string text(reinterpret_cast<const char*>(data), size);
     const auto value = textamount::ValueOfText(text, "auto");
     Check(!value || *value > 0);
 
     if (size == 0) return 0;
     static const char* const extensions[] = {"bmp", "ico", "emf", "wmf"};
-    const std::string path = base + extensions[data[0] % 4];
+    const std::string& dir = ScratchDir::fresh("fuzz_settings_input");
+    const std::string path = dir + "picture." + extensions[data[0] % 4];
     if (FILE* f = std::fopen(path.c_str(), "wb")) {
         std::fwrite(data + 1, 1, size - 1, f);
         std::fclose(f);
@@ -41,6 +36,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TBitmap target(targetpicture::kSize, targetpicture::kSize);
     targetpicture::DrawFile(target, path, targetpicture::kSize, targetpicture::kSize);
     Check(target.Width() == targetpicture::kSize && target.Height() == targetpicture::kSize);
-    std::remove(path.c_str());
     return 0;
 }

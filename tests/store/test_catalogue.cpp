@@ -1,7 +1,7 @@
 #include "app/TForm1.h"
 #include "app/Text.h"
-#include "platform/Clipboard.h"
 #include "platform/AtomicFile.h"
+#include "platform/Clipboard.h"
 #include "platform/Cp1251.h"
 #include "platform/FileView.h"
 #include "platform/IniFile.h"
