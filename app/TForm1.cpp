@@ -5,6 +5,7 @@
 #include "platform/Anchors.h"
 #include "platform/Clock.h"
 #include "platform/Cp1251.h"
+#include "platform/ScreenFit.h"
 #include "platform/TColor.h"
 #include "platform/WidgetLook.h"
 
@@ -15,8 +16,8 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QResizeEvent>
-#include <QScreen>
 #include <QUrl>
+#include <algorithm>
 
 TForm1* Form1 = nullptr;
 
@@ -69,21 +70,39 @@ TForm1::~TForm1() {
     if (Form1 == this) Form1 = nullptr;
 }
 
-// Until the window is first shown its layout has not run, and the client area keeps its
-// designed size; the window's own size then tells the client size.
 int TForm1::ClientWidth() const {
-    return isVisible() ? ui.ClientArea->width() : width();
+    return ui.ClientArea->width();
 }
 int TForm1::ClientHeight() const {
-    return isVisible() ? ui.ClientArea->height() : height() - ui.MainMenu1->sizeHint().height();
+    return ui.ClientArea->height();
 }
 
-void TForm1::SetClientWidth(int width) {
-    resize(width, height());
+// Before the window is first shown (the stored size) a size never exceeds the screen, and
+// as the window's layout does not run yet, the client area is sized and its controls
+// placed here, in step with the window: what runs before the showing (the status bar's
+// fix) sees the size in force.
+void TForm1::SetClientWidth(int w) {
+    const int extra = width() - ClientWidth();
+    if (isVisible()) {
+        resize(w + extra, height());
+        return;
+    }
+    w = std::min(w, screenfit::Room(this).width() - extra);
+    resize(w + extra, height());
+    ui.ClientArea->resize(w, ui.ClientArea->height());
+    anchors::Apply(ui.ClientArea);
 }
 
 void TForm1::SetClientHeight(int h) {
-    resize(width(), height() - ClientHeight() + h);
+    const int extra = height() - ClientHeight();
+    if (isVisible()) {
+        resize(width(), h + extra);
+        return;
+    }
+    h = std::min(h, screenfit::Room(this).height() - extra);
+    resize(width(), h + extra);
+    ui.ClientArea->resize(ui.ClientArea->width(), h);
+    anchors::Apply(ui.ClientArea);
 }
 
 void TForm1::applyDesignedLook() {
@@ -144,10 +163,9 @@ void TForm1::applyDesignedLook() {
     // layout first runs, as a designed form's client has.
     ui.ClientArea->resize(640, 434);
     resize(640, 434 + ui.MainMenu1->sizeHint().height());
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect desk = screen->availableGeometry();
-        move(desk.center() - QPoint(width() / 2, height() / 2));
-    }
+    // Centred on the desktop for the size it is shown with, which the stored settings
+    // may change.
+    screenfit::CentreOnFirstShow(this);
 }
 
 void TForm1::makeTimers() {

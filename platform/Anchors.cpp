@@ -54,16 +54,17 @@ void apply(QWidget* w, const QSize& parentSize) {
     if (g != w->geometry()) w->setGeometry(g);
 }
 
+void applyAll(QWidget* parent, const QSize& size) {
+    for (QObject* child : parent->children())
+        if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow()) apply(w, size);
+}
+
 class Watcher : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* obj, QEvent* event) override {
-        if (event->type() == QEvent::Resize) {
-            auto* parent = static_cast<QWidget*>(obj);
-            const QSize size = static_cast<QResizeEvent*>(event)->size();
-            for (QObject* child : parent->children())
-                if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow()) apply(w, size);
-        }
+        if (event->type() == QEvent::Resize)
+            applyAll(static_cast<QWidget*>(obj), static_cast<QResizeEvent*>(event)->size());
         return false;
     }
 };
@@ -74,6 +75,10 @@ void install(QWidget* parent, QSize designSize) {
     for (QObject* child : parent->children())
         if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow()) record(w, designSize);
     parent->installEventFilter(new Watcher(parent));
+}
+
+void Apply(QWidget* parent) {
+    applyAll(parent, parent->size());
 }
 
 void SetBounds(QWidget* control, const QRect& rect) {

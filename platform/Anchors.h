@@ -18,6 +18,11 @@ enum Edge { Left = 1, Top = 2, Right = 4, Bottom = 8 };
 // `designSize` (the parent itself may not have its final size yet).
 void install(QWidget* parent, QSize designSize);
 
+// Places the children of `parent` for its current size now. A hidden parent gets its
+// resize event only when it is shown; code that moves controls before that calls this
+// first, so that the distances it records are taken against the size in force.
+void Apply(QWidget* parent);
+
 // Moves or resizes a control from code and records its new distances to the parent edges.
 void SetBounds(QWidget* control, const QRect& rect);
 inline void SetBounds(QWidget* control, int left, int top, int width, int height) {

@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QScreen>
+#include <QTest>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -225,6 +227,44 @@ TEST_F(Catalogue, SizeDecidesTheFontAndTheWindowComesBackMaximisedOrAtItsSize) {
     Session s;
     EXPECT_EQ(s->Width(), TForm1::kConstraintWidth);
     EXPECT_EQ(s->Height(), TForm1::kConstraintHeight);
+}
+
+// A restored size is shown with every panel in its place, centred on the screen for that
+// size, and a size larger than the screen shrinks to fit it (the offscreen screen is small).
+TEST_F(Catalogue, ARestoredSizeShowsEveryPanelCentredAndInsideTheScreen) {
+    for (const char* size : {"700x520", "999999x999999"}) {
+        SetUp();
+        const std::string text = size;
+        const auto x = text.find('x');
+        store("Global", "SaveSize", "0");
+        store("Interfeis", "Width", text.substr(0, x));
+        store("Interfeis", "Height", text.substr(x + 1));
+        Session s;
+        const QRect screen = s->screen()->availableGeometry();
+        EXPECT_LE(s->width(), screen.width()) << size << " before the window is shown";
+        EXPECT_LE(s->height(), screen.height()) << size;
+        s->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(s.form.get()));
+        QApplication::processEvents();
+
+        const QRect frame = s->frameGeometry();
+        EXPECT_TRUE(screen.contains(frame)) << size << ": " << frame.x() << "," << frame.y() << " "
+                                            << frame.width() << "x" << frame.height();
+        EXPECT_LE(std::abs(frame.center().x() - screen.center().x()), 1) << size;
+        EXPECT_LE(std::abs(frame.center().y() - screen.center().y()), 1) << size;
+        if (text == "700x520") {
+            EXPECT_EQ(s->Width(), 700);
+            EXPECT_EQ(s->Height(), 520);
+        }
+        const Ui::TForm1& ui = s->ui;
+        const int client = s->ClientHeight();
+        EXPECT_EQ(ui.StatusBar1->geometry().bottom() + 1, client) << size;
+        EXPECT_EQ(ui.Panel1_Button->geometry().bottom() + 1, ui.StatusBar1->y()) << size;
+        EXPECT_EQ(ui.Panel2_Metranom->geometry().bottom() + 1, ui.StatusBar1->y()) << size;
+        EXPECT_EQ(ui.Panel2_Metranom->geometry().right() + 1, s->ClientWidth()) << size;
+        EXPECT_EQ(s->Geo.AreaHeight, ui.Panel1_Button->y()) << size;
+        EXPECT_EQ(s->Geo.AreaWidth, ui.Panel2_Metranom->x() - 16) << size;
+    }
 }
 
 class CatalogueRoundTrip : public Catalogue, public ::testing::WithParamInterface<const char*> {};
