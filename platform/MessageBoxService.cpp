@@ -8,9 +8,10 @@
 namespace platform {
 
 void MessageBoxService::show(const std::string& text, MsgKind kind) {
-    QMessageBox box(kind == MsgKind::Information ? QMessageBox::Information
-                    : kind == MsgKind::Warning   ? QMessageBox::Warning
-                                                 : QMessageBox::Critical,
+    QMessageBox box(kind == MsgKind::Plain         ? QMessageBox::NoIcon
+                    : kind == MsgKind::Information ? QMessageBox::Information
+                    : kind == MsgKind::Warning     ? QMessageBox::Warning
+                                                   : QMessageBox::Critical,
                     title_, cp1251::toQString(text), QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }

@@ -8,7 +8,8 @@
 // answers and counts. Texts are Windows-1251 bytes, as the string table holds them.
 namespace platform {
 
-enum class MsgKind { Information, Warning, Error };
+// Plain is a message without an icon (ShowMessage); the others carry theirs.
+enum class MsgKind { Plain, Information, Warning, Error };
 
 class MessageService {
 public:
@@ -24,7 +25,7 @@ MessageService& messages();
 std::unique_ptr<MessageService> setMessageService(std::unique_ptr<MessageService> service);
 
 inline void ShowMessage(const std::string& text) {
-    messages().show(text, MsgKind::Information);
+    messages().show(text, MsgKind::Plain);
 }
 
 } // namespace platform

@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QStringList>
+#include <algorithm>
 
 TStatusBar::TStatusBar(QWidget* parent) : QWidget(parent) {
     setAutoFillBackground(true);
@@ -43,15 +44,46 @@ void TStatusBar::updateAccessibleText() {
     setAccessibleDescription(texts.join(QLatin1Char('|')));
 }
 
+namespace {
+
+// Left and right of a panel's text: the gap to the frame line, the lines themselves.
+constexpr int kTextMargin = 3 + 2 + 2;
+
+} // namespace
+
+std::vector<int> TStatusBar::shownWidths() const {
+    std::vector<int> widths(panels_.size());
+    if (panels_.empty()) return widths;
+    const std::size_t last = panels_.size() - 1;
+    std::vector<int> spare(panels_.size());
+    int missing = 0;
+    for (std::size_t i = 0; i < last; ++i) {
+        const int needed =
+            fontMetrics().horizontalAdvance(cp1251::toQString(panels_[i].Text)) + kTextMargin;
+        widths[i] = std::max(panels_[i].Width, needed);
+        missing += widths[i] - panels_[i].Width;
+        spare[i] = panels_[i].Width - needed;
+    }
+    if (missing > 0) {
+        const auto donor = std::max_element(spare.begin(), spare.begin() + long(last));
+        if (*donor > 0) widths[std::size_t(donor - spare.begin())] -= std::min(missing, *donor);
+    }
+    int used = 0;
+    for (std::size_t i = 0; i < last; ++i)
+        used += widths[i];
+    widths[last] = std::max(0, width() - used);
+    return widths;
+}
+
 void TStatusBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setFont(font());
     const QColor shadow(0xA0, 0xA0, 0xA0);
     const QColor light(Qt::white);
+    const std::vector<int> widths = shownWidths();
     int x = 0;
     for (size_t i = 0; i < panels_.size(); ++i) {
-        const bool last = i + 1 == panels_.size();
-        const int w = last ? std::max(0, width() - x) : panels_[i].Width;
+        const int w = widths[i];
         const QRect box(x, 2, w - 2, height() - 2);
         painter.setPen(shadow);
         painter.drawLine(box.topLeft(), box.topRight());

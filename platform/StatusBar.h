@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
-// A status bar of fixed-width panels. The last panel takes whatever width is left. Panel
-// texts are Windows-1251, as the program composes them. The joined texts are also the
+// A status bar of fixed-width panels. The last panel takes whatever width is left. A panel
+// too narrow for its text in the bar's font is shown wider, and the panel with the most
+// room to spare gives up the difference, so that no text is cut off. Panel texts are
+// Windows-1251, as the program composes them. The joined texts are also the
 // widget's accessible description, so tools that read the accessibility tree see them.
 class TStatusBar : public QWidget {
     Q_OBJECT
@@ -20,7 +22,9 @@ public:
     void SetPanels(std::vector<Panel> panels);
     int PanelCount() const { return int(panels_.size()); }
     const std::string& PanelText(int index) const { return panels_.at(size_t(index)).Text; }
+    // The width the program set; ShownWidth is the width drawn, as widened to fit the text.
     int PanelWidth(int index) const { return panels_.at(size_t(index)).Width; }
+    int ShownWidth(int index) const { return shownWidths().at(size_t(index)); }
     void SetPanelText(int index, const std::string& text);
     void SetPanelWidth(int index, int width);
 
@@ -31,6 +35,7 @@ protected:
 
 private:
     void updateAccessibleText();
+    std::vector<int> shownWidths() const;
 
     std::vector<Panel> panels_;
 };

@@ -8,7 +8,9 @@
 #include <QTimer>
 #include <QtTest/QTest>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -25,6 +27,34 @@ TEST(MessageBoxService, BoxesCarryTheApplicationTitle) {
     service.askYesNo(cp1251::fromQString(QString::fromUtf8("Вопрос")));
     EXPECT_EQ(seenTitle, QString::fromUtf8("Ворналет "));
     EXPECT_EQ(seenText, QString::fromUtf8("Вопрос"));
+}
+
+// A plain message (ShowMessage) has no icon; information, warning and error boxes have
+// theirs.
+TEST(MessageBoxService, PlainMessagesShowNoIcon) {
+    platform::MessageBoxService service(QString::fromUtf8("Ворналет "));
+    platform::setMessageService(std::make_unique<platform::MessageBoxService>(QString()));
+    const struct {
+        std::function<void()> show;
+        QMessageBox::Icon icon;
+    } cases[] = {
+        {[] { platform::ShowMessage("plain"); }, QMessageBox::NoIcon},
+        {[&] { service.show("info", platform::MsgKind::Information); }, QMessageBox::Information},
+        {[&] { service.show("warning", platform::MsgKind::Warning); }, QMessageBox::Warning},
+        {[&] { service.show("error", platform::MsgKind::Error); }, QMessageBox::Critical},
+    };
+    for (const auto& c : cases) {
+        QMessageBox::Icon seen = QMessageBox::Question;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            seen = box->icon();
+            box->done(QMessageBox::Ok);
+        });
+        c.show();
+        EXPECT_EQ(seen, c.icon);
+    }
+    platform::setMessageService(nullptr);
 }
 
 // Last: the signal leaves the thread's loops told to quit.
