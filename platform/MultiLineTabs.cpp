@@ -1,7 +1,9 @@
 #include "platform/MultiLineTabs.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <QStyleOptionTab>
 #include <QStylePainter>
 #include <QTabBar>
@@ -23,8 +25,35 @@ public:
         tabs->tabBar()->hide();
         tabs->installEventFilter(this);
         connect(tabs, &QTabWidget::currentChanged, this, [this] { relayout(); });
+        // The rows take the focus as a page control does, just before the pages, and
+        // Ctrl+Tab and Ctrl+Shift+Tab turn the pages wherever the focus is in the window.
+        setFocusPolicy(Qt::StrongFocus);
+        if (QWidget* before = tabs->previousInFocusChain(); before && before != this)
+            QWidget::setTabOrder(before, this);
+        auto* next = new QShortcut(QKeySequence::NextChild, tabs->window());
+        connect(next, &QShortcut::activated, this, [this] { turn(+1, true); });
+        auto* previous = new QShortcut(QKeySequence::PreviousChild, tabs->window());
+        connect(previous, &QShortcut::activated, this, [this] { turn(-1, true); });
         relayout();
         show();
+    }
+
+    // Moves to the next (step +1) or previous (-1) page that is shown and enabled; past
+    // the last or the first it wraps round when `wrap`, or else stays.
+    void turn(int step, bool wrap) {
+        const int count = tabs_->count();
+        int i = tabs_->currentIndex();
+        for (int tried = 0; tried < count; ++tried) {
+            i += step;
+            if (i < 0 || i >= count) {
+                if (!wrap) return;
+                i = (i + count) % count;
+            }
+            if (tabs_->isTabVisible(i) && tabs_->isTabEnabled(i)) {
+                tabs_->setCurrentIndex(i);
+                return;
+            }
+        }
     }
 
     void relayout() {
@@ -96,7 +125,37 @@ protected:
             painter.drawControl(QStyle::CE_TabBarTabShape, option);
             painter.drawItemText(r, Qt::AlignCenter, palette(), tabs_->isTabEnabled(i), option.text,
                                  QPalette::WindowText);
+            if (i == tabs_->currentIndex() && hasFocus()) {
+                QStyleOptionFocusRect focus;
+                focus.initFrom(this);
+                focus.rect = r.adjusted(3, 3, -3, -2);
+                painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+            }
         }
+    }
+
+    void keyPressEvent(QKeyEvent* event) override {
+        switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+            turn(-1, false);
+            break;
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+            turn(+1, false);
+            break;
+        default:
+            QWidget::keyPressEvent(event);
+        }
+    }
+
+    void focusInEvent(QFocusEvent* event) override {
+        QWidget::focusInEvent(event);
+        update();
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QWidget::focusOutEvent(event);
+        update();
     }
 
     void mousePressEvent(QMouseEvent* event) override {
