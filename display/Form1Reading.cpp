@@ -32,6 +32,8 @@ void setUpReadingDisplay(TForm1& f) {
     f.ScrollPole = new ScrollView(f.ui.ClientArea, OverlayBitmap);
     f.ScrollPole->hide();
     f.ScrollPole->stackUnder(f.ui.Image3_Pole);
+    f.ScrollPole->setAccessibleName(f.ui.Image3_Pole->accessibleName());
+    f.ScrollPole->setAccessibleDescription(f.ui.Image3_Pole->accessibleDescription());
 
     f.Timer1_metranom->OnTimer = [&f] { f.Timer1_metranomTimer(); };
     f.Timer3_vspiska->OnTimer = [&f] { f.ShowTimes(); };

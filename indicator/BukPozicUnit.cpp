@@ -1,14 +1,34 @@
 #include "indicator/BukPozicUnit.h"
 
+#include <algorithm>
+
 TBukPozic::TBukPozic(QWidget* owner) : TImage(owner) {
     SetHint(QStringLiteral("Перилистывания сраниц и индикация положения в тексте"));
     SetCursor(Qt::PointingHandCursor);
     SetColor(clYellow);
     OnMouseDown = [this](Qt::MouseButton button, int x, int y) { BukClick(button, x, y); };
+    setAccessibleName(QString::fromUtf8("Позиция в тексте"));
+    describe();
 }
 
 void TBukPozic::show(bool changed) {
     if (changed) SetPicture(book_.BookBitmap);
+    describe();
+}
+
+// What a screen reader tells of the indicator: how far the reader is in the document.
+void TBukPozic::describe() {
+    QString text;
+    if (book_.Total <= 0) {
+        text = QString::fromUtf8("Документ не открыт");
+    } else {
+        const std::int64_t position = std::clamp<std::int64_t>(book_.Position, 0, book_.Total);
+        text = QString::fromUtf8("Прочитано %1 % (%2 из %3 символов). Щелчок листает страницы")
+                   .arg(position * 100 / book_.Total)
+                   .arg(position)
+                   .arg(book_.Total);
+    }
+    if (text != accessibleDescription()) setAccessibleDescription(text);
 }
 
 void TBukPozic::SetColor(TColor color) {

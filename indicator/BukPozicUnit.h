@@ -41,6 +41,7 @@ public:
 
 private:
     void show(bool changed);
+    void describe();
 
     BukBook book_;
 };

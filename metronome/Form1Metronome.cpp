@@ -2,6 +2,7 @@
 
 #include "app/Text.h"
 #include "metronome/PendulumSwing.h"
+#include "metronome/Tempo.h"
 #include "platform/Clock.h"
 #include "platform/Cp1251.h"
 
@@ -38,8 +39,26 @@ void TForm1::CreateMetranomFrames() {
     connect(ui.V_Zvuk, &QAction::triggered, this, [this] { V_ZvukClick(); });
 }
 
+namespace {
+
+// "удар" in the form a Russian number asks for: 1 удар, 2 удара, 5 ударов, 21 удар.
+const char* beatsWord(std::uint32_t n) {
+    if (n % 100 >= 11 && n % 100 <= 14) return "ударов";
+    if (n % 10 == 1) return "удар";
+    if (n % 10 >= 2 && n % 10 <= 4) return "удара";
+    return "ударов";
+}
+
+} // namespace
+
 void TForm1::DrawMetranomFrames(std::uint32_t spid) {
     MetranomFrames.Draw(spid, ImageList2_MetranomFon, ImageList3_Metranom_Podstav);
+    // A screen reader tells the tempo the face shows.
+    const std::uint32_t beats = tempo::beatsPerMinute(spid);
+    ui.Image2_Metranom->setAccessibleDescription(
+        QString::fromUtf8("Темп: %1 %2 в минуту. Движок перетаскивается мышью")
+            .arg(beats)
+            .arg(QString::fromUtf8(beatsWord(beats))));
     // The picture on show takes the new weight position at once, so a tempo set while the
     // pendulum stands still shows without waiting for the next swing.
     if (ShownPicture >= 0) ShowMetranomFrame(ShownPicture);

@@ -22,6 +22,8 @@ namespace {
 void showStartButtonGlyph(TForm1& f, int index) {
     f.ui.SpeedButton2_Start->setIcon(
         QIcon(QPixmap::fromImage(f.ImageList4_Button[static_cast<std::size_t>(index)])));
+    // A screen reader names the button by what it does now, as the glyph shows it.
+    f.ui.SpeedButton2_Start->setAccessibleName(QString::fromUtf8(index == 0 ? "Стоп" : "Старт"));
 }
 
 struct EncodingItem {
