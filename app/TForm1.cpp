@@ -146,7 +146,7 @@ void TForm1::applyDesignedLook() {
 
     EncodingGroup = new QActionGroup(this);
     for (QAction* a : {ui.KOD_Windows1251, ui.KOD_Dos866, ui.KOD_KOI8_R, ui.KOD_ISO8859_5,
-                       ui.KOD_Mac, ui.KOD_Amiga, ui.KOD_Unicode}) {
+                       ui.KOD_Mac, ui.KOD_Amiga, ui.KOD_Unicode, ui.KOD_Utf8}) {
         EncodingGroup->addAction(a);
     }
     ui.N11->menuAction()->setEnabled(false);

@@ -61,6 +61,10 @@ void Exercise(TRiedFileChar& r, const std::string& doc, Ops& ops) {
             const unsigned char c = r.Seek(index);
             if (index < 0 || index > r.CharCount()) {
                 Check(c == TRiedFileChar::OutOfRange && r.CharPosition() == before);
+            } else if (r.GetEncoding() == codepages::Utf8) {
+                // Reading on from the end goes on from character 0.
+                const std::int64_t n = r.CharCount();
+                Check(r.CharPosition() == (index < n ? index + 1 : n == 0 ? 0 : 1));
             } else {
                 // Reading the window's last byte of the last block wraps to character 1.
                 const int width = r.GetEncoding() == codepages::Utf16 ? 2 : 1;
@@ -75,7 +79,7 @@ void Exercise(TRiedFileChar& r, const std::string& doc, Ops& ops) {
             break;
         }
         case 2: {
-            const int number = codepages::AllEncodings[ops.Byte() % 7];
+            const int number = codepages::AllEncodings[ops.Byte() % codepages::AllEncodings.size()];
             Check(r.SetEncoding(number) == number);
             break;
         }
@@ -100,7 +104,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     // The first byte picks the encoding to open with (0 = detect); the rest is split into
     // the document and the operations at a point the second byte chooses.
-    const int encoding = data[0] % 8 == 7 ? 0 : codepages::AllEncodings[data[0] % 8];
+    constexpr std::size_t count = codepages::AllEncodings.size();
+    const int encoding =
+        data[0] % (count + 1) == count ? 0 : codepages::AllEncodings[data[0] % (count + 1)];
     const std::size_t split = size < 2 ? 0 : (data[1] * (size - 2)) / 255;
     const std::string doc(reinterpret_cast<const char*>(data) + 2 * (size >= 2), split);
     Ops ops(data + 2 + split, size >= 2 ? size - 2 - split : 0);

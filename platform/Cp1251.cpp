@@ -45,6 +45,14 @@ char fromUnicode(char16_t ch) {
     return static_cast<char>(reverse().byteOf[ch]);
 }
 
+char fromCodePoint(char32_t cp) {
+    return cp < 0x10000 ? fromUnicode(static_cast<char16_t>(cp)) : '?';
+}
+
+const unsigned char* fromUnicodeTable() {
+    return reverse().byteOf.data();
+}
+
 QString toQString(std::string_view bytes) {
     QString out(qsizetype(bytes.size()), Qt::Uninitialized);
     QChar* dst = out.data();

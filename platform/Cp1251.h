@@ -15,6 +15,10 @@ char16_t toUnicode(unsigned char byte);
 
 // The 1251 byte of a Unicode character, or '?' when 1251 has none.
 char fromUnicode(char16_t ch);
+// The same for any code point: those beyond the 16-bit range have none.
+char fromCodePoint(char32_t cp);
+// fromUnicode as a table of 65536 bytes, for loops that convert character by character.
+const unsigned char* fromUnicodeTable();
 
 QString toQString(std::string_view bytes);
 std::string fromQString(const QString& text);

@@ -1,5 +1,7 @@
 #include "source/CodePages.h"
 
+#include "source/Utf8.h"
+
 #include <algorithm>
 
 namespace codepages {
@@ -212,7 +214,7 @@ unsigned char Utf16ToCp1251(char16_t unit) {
     return unit < Utf16TableSize ? Utf16ToCp1251Table[unit] : Space;
 }
 
-int DetectEncoding(const unsigned char* sample, std::size_t length) {
+int DetectEncoding(const unsigned char* sample, std::size_t length, Utf8Test utf8Test) {
     long long c1251 = 0, c866 = 0, c8859 = 0, ckoi = 0, camiga = 0, cmac = 0, cuni = 0;
     for (std::size_t i = 0; i < length; ++i) {
         const unsigned b = sample[i];
@@ -230,6 +232,9 @@ int DetectEncoding(const unsigned char* sample, std::size_t length) {
 
     const long long n = static_cast<long long>(length);
     if (cuni > n * 10 / 25) return Utf16;
+    if (utf8Test != Utf8Test::Skip &&
+        utf8::LooksLikeUtf8(sample, length, utf8Test == Utf8Test::DocumentGoesOn))
+        return Utf8;
 
     long long best = c1251;
     int result = Windows1251;

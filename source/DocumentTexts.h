@@ -12,9 +12,10 @@ namespace documenttexts {
 QString Caption(const std::string& path);
 
 // The size panel (Windows-1251): fileLabel + size + bytesLabel, the labels carrying their own
-// blanks. A UTF-16 document shows its size in bytes followed by its length in characters in
-// parentheses ("Файл 4000 байт(2000)").
+// blanks. A UTF-16 or UTF-8 document shows its size in bytes followed by its length in
+// characters in parentheses ("Файл 4000 байт(2000)"); UTF-16 counts the bytes as twice its
+// characters, UTF-8 takes the file's bytes.
 std::string SizePanel(const std::string& fileLabel, const std::string& bytesLabel,
-                      std::int64_t textLength, int encoding);
+                      std::int64_t textLength, std::int64_t bytes, int encoding);
 
 } // namespace documenttexts

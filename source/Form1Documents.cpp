@@ -39,6 +39,7 @@ constexpr EncodingItem kEncodingItems[] = {
     {&Ui::TForm1::KOD_Mac, codepages::Mac},
     {&Ui::TForm1::KOD_Amiga, codepages::Amiga},
     {&Ui::TForm1::KOD_Unicode, codepages::Utf16},
+    {&Ui::TForm1::KOD_Utf8, codepages::Utf8},
 };
 
 QAction* encodingItem(Ui::TForm1& ui, int number) {
@@ -120,7 +121,8 @@ void TForm1::ShowDocumentOpened(int kod, bool fromClipboard) {
 
 void TForm1::ShowFileSize(int kod) {
     ui.StatusBar1->SetPanelText(0, documenttexts::SizePanel(Rus->FileLabel, Rus->BytesLabel,
-                                                            TextLength, Reader.GetEncoding()));
+                                                            TextLength, Reader.GetSize(),
+                                                            Reader.GetEncoding()));
     if (kod == codepages::Detect) kod = Reader.GetEncoding();
     // A number without an item was read as Windows-1251: the mark follows what is in force.
     QAction* item = encodingItem(ui, kod);

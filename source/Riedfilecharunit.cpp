@@ -1,12 +1,16 @@
 #include "source/Riedfilecharunit.h"
 
 #include "platform/Clipboard.h"
+#include "platform/Cp1251.h"
+#include "source/Utf8.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 TRiedFileChar Reader;
 
@@ -42,7 +46,8 @@ bool WriteAll(int fd, const char* data, std::int64_t size) {
 
 } // namespace
 
-TRiedFileChar::TRiedFileChar() : NextChar(this, &TRiedFileChar::NextCharPlain) {}
+TRiedFileChar::TRiedFileChar()
+    : NextChar(this, &TRiedFileChar::NextCharPlain), ToCp1251(cp1251::fromUnicodeTable()) {}
 
 TRiedFileChar::~TRiedFileChar() {
     CloseFile();
@@ -63,26 +68,109 @@ void TRiedFileChar::SetBlockGeometry(std::int64_t size) {
         LastBlockSize = BlockSize;
     Block = 1;
     Offset = 0;
+    Limit = 0;
+    CharIndex = 0;
+    Index.Clear();
+}
+
+std::int64_t TRiedFileChar::ReadAt(std::int64_t start, unsigned char* to, std::int64_t count) {
+    if (Source == SourceMemory) {
+        const std::int64_t have = static_cast<std::int64_t>(Copy.size());
+        const std::int64_t n = std::clamp<std::int64_t>(have - start, 0, count);
+        if (n > 0) std::memcpy(to, Copy.data() + start, static_cast<std::size_t>(n));
+        return n;
+    }
+    // Each read names its own offset, so no file position needs to be kept.
+    std::int64_t done = 0;
+    while (done < count) {
+        const ssize_t n =
+            ::pread(Handle, to + done, static_cast<std::size_t>(count - done), start + done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += n;
+    }
+    return done;
 }
 
 void TRiedFileChar::LoadBlock() {
-    if (Block > BlockCount) return;
-    const std::int32_t count = Block < BlockCount ? BlockSize : LastBlockSize;
-    const std::int64_t start = (Block - 1) * BlockSize;
-    if (Source == SourceMemory) {
-        std::memcpy(Buffer, Copy.data() + start, static_cast<std::size_t>(count));
+    if (Block > BlockCount) {
+        Limit = 0;
         return;
     }
-    // Each block is read at its own offset, so no file position needs to be kept. A short or
-    // failed read leaves the rest of the window as an earlier block left it.
-    std::int32_t done = 0;
-    while (done < count) {
-        const ssize_t n =
-            ::pread(Handle, Buffer + done, static_cast<std::size_t>(count - done), start + done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<std::int32_t>(n);
+    const std::int32_t count = Block < BlockCount ? BlockSize : LastBlockSize;
+    const std::int64_t start = (Block - 1) * BlockSize;
+    // A short or failed read leaves the rest of the window as an earlier block left it.
+    const std::int64_t got = ReadAt(start, Buffer, count);
+    Limit = static_cast<std::int32_t>(got);
+    if (got < count) Truncate(start + got);
+}
+
+void TRiedFileChar::Truncate(std::int64_t size) {
+    if (size >= Size) return;
+    Size = size;
+    BlockCount = size / BlockSize;
+    LastBlockSize = static_cast<std::int32_t>(size % BlockSize);
+    if (LastBlockSize != 0)
+        ++BlockCount;
+    else
+        LastBlockSize = BlockSize;
+    if (Block > BlockCount) Limit = 0;
+    if (Index.Built()) {
+        Index.Cut([this](std::int64_t start, std::uint8_t* to,
+                         std::int64_t count) { return ReadAt(start, to, count); },
+                  size);
+        CharIndex = std::min(CharIndex, Index.Chars());
     }
+}
+
+void TRiedFileChar::PlaceAtByte(std::int64_t byte) {
+    const std::int64_t block = byte / BlockSize + 1;
+    Offset = static_cast<std::int32_t>(byte % BlockSize);
+    if (block != Block) {
+        Block = block;
+        LoadBlock();
+    }
+}
+
+void TRiedFileChar::PlaceAtChar(std::int64_t index) {
+    // From the start of the index's stretch block by block: whole blocks are counted, the
+    // block the character begins in is walked character by character. Each block is read
+    // with the three bytes on either side that decide where its characters begin.
+    const std::size_t group = Index.GroupOfChar(index);
+    std::int64_t chars = Index.CharsBefore(group);
+    std::uint8_t bytes[3 + BlockSize + 3];
+    for (std::int64_t start = Utf8Index::GroupStart(group); start < Size; start += BlockSize) {
+        const std::int64_t before = std::min<std::int64_t>(3, start);
+        const std::int64_t n = std::min<std::int64_t>(BlockSize, Size - start);
+        const std::int64_t after = std::min<std::int64_t>(3, Size - start - n);
+        const std::int64_t got = ReadAt(start - before, bytes, before + n + after);
+        if (got < before + n + after) break; // the document was shortened: a load will see it
+        const std::uint8_t* block = bytes + before;
+        const std::int64_t inBlock =
+            utf8::CountChars(block, static_cast<std::size_t>(n), static_cast<std::size_t>(before),
+                             static_cast<std::size_t>(after));
+        if (chars + inBlock > index) {
+            std::int64_t p = utf8::CoveredFromBefore(block, static_cast<std::size_t>(n + after),
+                                                     static_cast<std::size_t>(before));
+            for (; chars < index; ++chars)
+                p += utf8::CharLength(block + p, static_cast<std::size_t>(n + after - p));
+            PlaceAtByte(start + p);
+            CharIndex = index;
+            return;
+        }
+        chars += inBlock;
+    }
+    // The index is the document's length: the reader stands at its end.
+    PlaceAtByte(Size);
+    CharIndex = Index.Chars();
+}
+
+void TRiedFileChar::IndexUtf8() {
+    const std::int64_t counted =
+        Index.Build([this](std::int64_t start, std::uint8_t* to,
+                           std::int64_t count) { return ReadAt(start, to, count); },
+                    Size);
+    if (counted < Size) Truncate(counted);
 }
 
 void TRiedFileChar::LeaveBlock() {
@@ -100,6 +188,36 @@ unsigned char TRiedFileChar::NextCharPlain() {
 
 unsigned char TRiedFileChar::NextCharTable() {
     return Table[TakeByte()];
+}
+
+unsigned char TRiedFileChar::NextCharUtf8Slow() {
+    if (Offset >= Limit) {
+        // Past the document's end reading goes on from its first character.
+        Rewind();
+        if (Limit == 0) return ' ';
+    }
+    const bool first = CharIndex == 0;
+    std::uint8_t bytes[4] = {Buffer[Offset]};
+    const int wanted = utf8::LeadOf(bytes[0]).Length;
+    int have = std::min(wanted, Limit - Offset);
+    std::memcpy(bytes, Buffer + Offset, static_cast<std::size_t>(have));
+    if (have < wanted && Limit == BlockSize) {
+        // The sequence goes on in the next block: its bytes are looked at before it is
+        // decided whether they belong to this character.
+        const std::int64_t at = BytePosition() + have;
+        have += static_cast<int>(
+            ReadAt(at, bytes + have, std::clamp<std::int64_t>(Size - at, 0, wanted - have)));
+    }
+    const int length = utf8::CharLength(bytes, static_cast<std::size_t>(have));
+    for (int k = 0; k < length; ++k)
+        StepByte();
+    ++CharIndex;
+    if (bytes[0] < 0x80) return bytes[0];
+    if (length == 1) return '?';
+    const char32_t cp = utf8::Decode(bytes, length);
+    // A leading byte-order mark is shown as a space, as in UTF-16.
+    if (first && cp == 0xFEFF) return ' ';
+    return cp < 0x10000 ? ToCp1251[cp] : '?';
 }
 
 unsigned char TRiedFileChar::NextCharUtf16() {
@@ -143,7 +261,9 @@ bool TRiedFileChar::LoadClipboard() {
     Source = SourceMemory;
     SetBlockGeometry(static_cast<std::int64_t>(length));
     LoadBlock();
-    DetectEncoding();
+    // The copy is Windows-1251 text already: it is never taken for UTF-8.
+    const std::size_t sample = BlockCount > 1 ? BlockSize : LastBlockSize;
+    SetEncoding(codepages::DetectEncoding(Buffer, sample, codepages::Utf8Test::Skip));
     return true;
 }
 
@@ -162,6 +282,11 @@ bool TRiedFileChar::SaveCopyAs(const std::string& path) {
 }
 
 unsigned char TRiedFileChar::Seek(std::int64_t index) {
+    if (Encoding == codepages::Utf8) {
+        if (index < 0 || index > Index.Chars()) return OutOfRange;
+        PlaceAtChar(index);
+        return NextChar();
+    }
     const bool utf16 = Encoding == codepages::Utf16;
     if (index < 0 || index > (utf16 ? Size / 2 : Size)) return OutOfRange;
     const std::int64_t i = utf16 ? 2 * index : index;
@@ -177,10 +302,12 @@ unsigned char TRiedFileChar::Seek(std::int64_t index) {
 void TRiedFileChar::Rewind() {
     Block = 1;
     Offset = 0;
+    CharIndex = 0;
     LoadBlock();
 }
 
 std::int64_t TRiedFileChar::CharPosition() const {
+    if (Encoding == codepages::Utf8) return CharIndex;
     const std::int64_t p = (Block - 1) * BlockSize + Offset;
     return Encoding == codepages::Utf16 ? p / 2 : p;
 }
@@ -193,6 +320,10 @@ int TRiedFileChar::SetEncoding(int number) {
         // UTF-16 characters start at even bytes: step over the byte at an odd offset.
         if (Offset % 2 != 0) TakeByte();
         NextChar = CharReader(this, &TRiedFileChar::NextCharUtf16);
+    } else if (number == codepages::Utf8) {
+        if (!Index.Built()) IndexUtf8();
+        EnterUtf8AtByte(std::min(BytePosition(), Size));
+        NextChar = CharReader(this, &TRiedFileChar::NextCharUtf8);
     } else {
         number = codepages::Windows1251;
         NextChar = CharReader(this, &TRiedFileChar::NextCharPlain);
@@ -208,5 +339,32 @@ void TRiedFileChar::BuildTable(int number) {
 void TRiedFileChar::DetectEncoding() {
     // The sample is block 1 as loaded; an empty document has none and reads as 1251.
     const std::size_t length = Size == 0 ? 0 : BlockCount > 1 ? BlockSize : LastBlockSize;
-    SetEncoding(codepages::DetectEncoding(Buffer, length));
+    SetEncoding(codepages::DetectEncoding(Buffer, length,
+                                          Source == SourceMemory ? codepages::Utf8Test::Skip
+                                          : BlockCount > 1 ? codepages::Utf8Test::DocumentGoesOn
+                                                           : codepages::Utf8Test::WholeDocument));
+}
+
+void TRiedFileChar::EnterUtf8AtByte(std::int64_t byte) {
+    // The reader stays on its byte, or moves on to the next character's first byte when the
+    // byte lies inside a sequence.
+    const std::size_t group =
+        std::min(static_cast<std::size_t>(byte / Utf8Index::GroupBytes), Index.Groups() - 1);
+    std::vector<std::uint8_t> scratch;
+    const auto read = [this](std::int64_t start, std::uint8_t* to, std::int64_t count) {
+        return ReadAt(start, to, count);
+    };
+    const std::int64_t from = Utf8Index::GroupStart(group);
+    const std::int64_t chars =
+        Index.CharsBefore(group) + Utf8Index::CountRange(read, from, byte, Size, scratch).Chars;
+    std::uint8_t around[6] = {};
+    const std::int64_t before = std::min<std::int64_t>(3, byte);
+    const std::int64_t got = ReadAt(byte - before, around, before + 3);
+    const int covered =
+        got > before
+            ? utf8::CoveredFromBefore(around + before, static_cast<std::size_t>(got - before),
+                                      static_cast<std::size_t>(before))
+            : 0;
+    PlaceAtByte(std::min(byte + covered, Size));
+    CharIndex = std::min(chars, Index.Chars());
 }

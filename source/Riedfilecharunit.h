@@ -1,6 +1,7 @@
 #pragma once
 
 #include "source/CodePages.h"
+#include "source/Utf8Index.h"
 
 #include <cstdint>
 #include <string>
@@ -11,7 +12,13 @@
 // text. The reader never reports the end of the document: callers compare their own
 // character count with CharCount(). Reading on past the last block wraps to the start.
 //
-// Positions are character indexes: bytes in the 8-bit encodings, 2-byte units in UTF-16.
+// Positions are character indexes: bytes in the 8-bit encodings, 2-byte units in UTF-16,
+// characters (code points, or one '?' for each stretch of bytes that is none) in UTF-8. A
+// UTF-8 document is counted once when that encoding is chosen, into an index that finds any
+// character's byte by a lookup and a count within one 64 KiB stretch.
+//
+// A read that returns fewer bytes than the document should hold (the file was shortened
+// while it was read) ends the document there: Size and CharCount() follow.
 class TRiedFileChar {
 public:
     static constexpr int BlockSize = 4096;
@@ -74,7 +81,11 @@ public:
 
     // Document size in bytes, and in characters of the encoding in force.
     std::int64_t GetSize() const { return Size; }
-    std::int64_t CharCount() const { return Encoding == codepages::Utf16 ? Size / 2 : Size; }
+    std::int64_t CharCount() const {
+        return Encoding == codepages::Utf16  ? Size / 2
+               : Encoding == codepages::Utf8 ? Index.Chars()
+                                             : Size;
+    }
 
     std::int64_t GetBlockCount() const { return BlockCount; }
     std::int64_t GetBlock() const { return Block; }
@@ -88,6 +99,26 @@ private:
     unsigned char NextCharPlain();
     unsigned char NextCharTable();
     unsigned char NextCharUtf16();
+    unsigned char NextCharUtf8() {
+        // Plain ASCII and two-byte sequences inside the window go without a call.
+        const std::int32_t at = Offset;
+        const unsigned char lead = Buffer[at];
+        if (lead < 0x80 && at + 1 < Limit) {
+            Offset = at + 1;
+            ++CharIndex;
+            return lead;
+        }
+        if (lead >= 0xC2 && lead < 0xE0 && at + 2 < Limit) {
+            const unsigned char next = Buffer[at + 1];
+            if ((next & 0xC0) == 0x80) {
+                Offset = at + 2;
+                ++CharIndex;
+                return ToCp1251[(lead & 0x1Fu) << 6 | (next & 0x3Fu)];
+            }
+        }
+        return NextCharUtf8Slow();
+    }
+    unsigned char NextCharUtf8Slow();
 
     // The advance step shared by the character readers: takes the byte at Offset and moves
     // on, loading the next block or wrapping to the start when the window is used up.
@@ -100,6 +131,25 @@ private:
     void LoadBlock();
     void SetBlockGeometry(std::int64_t size);
     void CloseFile();
+    // Moves on by one byte, loading the next block at the window's end (UTF-8: no wrap).
+    void StepByte() {
+        if (++Offset == BlockSize) {
+            Offset = 0;
+            ++Block;
+            LoadBlock();
+        }
+    }
+    std::int64_t BytePosition() const { return (Block - 1) * BlockSize + Offset; }
+    // Stands at byte (0..Size), loading its block when it is not the one in the window.
+    void PlaceAtByte(std::int64_t byte);
+    // UTF-8: stands at the character index (0..CharCount()).
+    void PlaceAtChar(std::int64_t index);
+    // Reads up to count bytes at start; returns how many there were.
+    std::int64_t ReadAt(std::int64_t start, unsigned char* to, std::int64_t count);
+    // The document ends at size: a read came back short.
+    void Truncate(std::int64_t size);
+    void IndexUtf8();
+    void EnterUtf8AtByte(std::int64_t byte);
 
     unsigned char Buffer[BlockSize] = {};
     codepages::ByteTable Table{};
@@ -110,6 +160,10 @@ private:
     int Handle = -1;
     std::int32_t LastBlockSize = 0;
     std::int32_t Offset = 0;
+    std::int32_t Limit = 0;     // bytes of the document in Buffer
+    std::int64_t CharIndex = 0; // UTF-8: the index of the next character
+    Utf8Index Index;            // UTF-8: built when that encoding is chosen
+    const unsigned char* ToCp1251;
     std::int32_t Encoding = codepages::Windows1251;
     std::int32_t Source = SourceFile;
     bool OwnsCopy = false;

@@ -54,6 +54,12 @@ std::map<unsigned char, unsigned char> reverseTable(int encoding) {
 // The bytes of a Windows-1251 text in another encoding; characters it cannot spell are
 // replaced in the text first.
 std::string encode(std::string& text, int encoding) {
+    if (encoding == codepages::Utf8) {
+        // Characters that 1251 cannot spell (its unassigned 0x98) read back as '?'.
+        for (char& ch : text)
+            if (ch == '\x98') ch = 'x';
+        return cp1251::toQString(text).toUtf8().toStdString();
+    }
     if (encoding == codepages::Utf16) {
         std::string out;
         for (unsigned char ch : text) {

@@ -83,6 +83,8 @@ std::string Encode(const std::string& utf8, int number) {
         return Iconv(utf8, "MAC-CYRILLIC");
     case codepages::Amiga:
         return Cp1251ToAmiga(Iconv(utf8, "CP1251"));
+    case codepages::Utf8:
+        return utf8;
     default:
         return Iconv(utf8, "UTF-16LE");
     }
@@ -119,7 +121,7 @@ int ExpectedForIso(const std::string& s) {
 
 TEST(Detection, RussianProseIsRecognisedInEveryEncoding) {
     for (int number : {codepages::Windows1251, codepages::Dos866, codepages::Koi8R, codepages::Mac,
-                       codepages::Amiga, codepages::Utf16}) {
+                       codepages::Amiga, codepages::Utf16, codepages::Utf8}) {
         for (const char* text : {Prose, ProseWithoutGI})
             EXPECT_EQ(Detect(Encode(text, number)), number) << number;
     }

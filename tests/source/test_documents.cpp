@@ -561,6 +561,42 @@ TEST_F(Documents, EncodingMenuReexpressesLengthAndPlace) {
     EXPECT_EQ(form->BukPozic->Position(), 2);
 }
 
+TEST_F(Documents, Utf8DocumentsOpenCountCharactersAndComeBackInTheirEncoding) {
+    // 20 Cyrillic letters (2 bytes each), 3 spaces, 2 line feeds, a euro sign (3 bytes).
+    const std::string text = "Один два три\nчетыре пять\n€";
+    const std::string path = write("utf8.txt", text);
+    const std::string other = write("other.txt", prose(3));
+    open(path);
+    EXPECT_EQ(Reader.GetEncoding(), codepages::Utf8);
+    EXPECT_TRUE(form->ui.KOD_Utf8->isChecked());
+    EXPECT_EQ(form->ui.KOD_Utf8->text(), utf("Юникод (UTF-8)"));
+    EXPECT_EQ(form->TextLength, 26);
+    EXPECT_EQ(form->BukPozic->Total(), 26);
+    EXPECT_EQ(panel0(), utf("Файл 48 байт(26)"));
+
+    // To Windows-1251 and back on the same byte: "два" begins at character 5, byte 9.
+    Reader.Seek(4);
+    form->KOD_Click(form->ui.KOD_Windows1251);
+    EXPECT_EQ(form->Pozic, 9);
+    EXPECT_EQ(form->TextLength, 48);
+    EXPECT_EQ(panel0(), utf("Файл 48 байт"));
+    form->KOD_Click(form->ui.KOD_Utf8);
+    EXPECT_EQ(form->Pozic, 5);
+    EXPECT_EQ(form->BukPozic->Position(), 5);
+    EXPECT_EQ(Reader.NextChar(), static_cast<unsigned char>(cp("д")[0]));
+
+    // Stored as 65001 with its place, and reopened so.
+    form->Pozic = 13;
+    form->WWord = 3;
+    open(other);
+    EXPECT_EQ(entry(1), (Entry{path, 13, 3, codepages::Utf8}));
+    form->ui.File1->trigger();
+    EXPECT_EQ(Reader.GetEncoding(), codepages::Utf8);
+    EXPECT_TRUE(form->ui.KOD_Utf8->isChecked());
+    EXPECT_EQ(form->Pozic, 13);
+    EXPECT_EQ(Reader.NextChar(), static_cast<unsigned char>(cp("ч")[0]));
+}
+
 TEST_F(Documents, Cp866ShowsItsDotAndBullet) {
     open(write("866.txt", "\xFA\xF9\xB3"));
     form->KOD_Click(form->ui.KOD_Dos866);

@@ -189,12 +189,13 @@ TEST_F(RecentStore, LookupFindsTheLargestMatchingNumber) {
     EXPECT_EQ(recent::ReadEntry(store, 0), (Entry{"/a", 42, 6, 8}));
 }
 
-TEST(DocumentTexts, SizePanelShowsBytesAndUtf16Characters) {
+TEST(DocumentTexts, SizePanelShowsBytesAndUnicodeCharacters) {
     const std::string file = cp1251::fromQString(QString::fromUtf8("Файл "));
     const std::string bytes = cp1251::fromQString(QString::fromUtf8(" байт"));
-    auto panel = [&](std::int64_t length, int encoding) {
-        return cp1251::toQString(documenttexts::SizePanel(file, bytes, length, encoding));
+    auto panel = [&](std::int64_t length, int encoding, std::int64_t size = 0) {
+        return cp1251::toQString(documenttexts::SizePanel(file, bytes, length, size, encoding));
     };
+    EXPECT_EQ(panel(1200, codepages::Utf8, 2345), QString::fromUtf8("Файл 2345 байт(1200)"));
     EXPECT_EQ(panel(2048, codepages::Windows1251), QString::fromUtf8("Файл 2048 байт"));
     EXPECT_EQ(panel(2000, codepages::Utf16), QString::fromUtf8("Файл 4000 байт(2000)"));
     EXPECT_EQ(panel(0, codepages::Dos866), QString::fromUtf8("Файл 0 байт"));

@@ -1,0 +1,300 @@
+#include "platform/Clipboard.h"
+#include "platform/Cp1251.h"
+#include "source/CodePages.h"
+#include "source/Riedfilecharunit.h"
+#include "source/Utf8.h"
+#include "tests/TestEnv.h"
+
+#include <QList>
+#include <QString>
+#include <QStringDecoder>
+#include <fcntl.h>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <random>
+#include <unistd.h>
+
+namespace {
+
+constexpr int B = TRiedFileChar::BlockSize;
+
+std::string U8(const char8_t* text) {
+    return std::string(reinterpret_cast<const char*>(text));
+}
+
+// What the reader must deliver for a document, from the toolkit's own decoder: its code
+// points (a replacement character for each byte that begins none) as Windows-1251 bytes, a
+// leading byte-order mark as a space.
+std::string Reference(const std::string& bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
+    const QString text = decoder(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    std::string out;
+    const QList<uint> points = text.toUcs4();
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        const char32_t cp = points[i];
+        out.push_back(i == 0 && cp == 0xFEFF ? ' '
+                      : cp == 0xFFFD         ? '?'
+                                             : cp1251::fromCodePoint(cp));
+    }
+    return out;
+}
+
+class Utf8Reader : public ::testing::Test {
+protected:
+    void SetUp() override { dir = testenv::freshDir("utf8"); }
+    void TearDown() override { platform::setClipboardSource(nullptr); }
+
+    std::string Write(const std::string& bytes, const std::string& name = "doc.txt") {
+        const std::string path = dir + name;
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        return path;
+    }
+    std::string Read(std::size_t count) {
+        std::string s;
+        for (std::size_t k = 0; k < count; ++k)
+            s.push_back(static_cast<char>(r.NextChar()));
+        return s;
+    }
+    // Opens the bytes as UTF-8 and reads them through, checking positions on the way.
+    std::string ReadAll(const std::string& bytes) {
+        EXPECT_TRUE(r.Open(Write(bytes), codepages::Utf8));
+        std::string s;
+        for (std::int64_t k = 0; k < r.CharCount(); ++k) {
+            EXPECT_EQ(r.CharPosition(), k);
+            s.push_back(static_cast<char>(r.NextChar()));
+        }
+        return s;
+    }
+
+    std::string dir;
+    TRiedFileChar r;
+};
+
+TEST_F(Utf8Reader, EveryKindOfSequenceIsOneCharacterAsItsWindows1251Byte) {
+    struct Case {
+        std::string bytes;
+        std::string shown;
+    } cases[] = {
+        {"plain", "plain"},
+        {U8(u8"Ёлка ёж"), "\xA8\xEB\xEA\xE0 \xB8\xE6"},
+        {U8(u8"©«»°"), "\xA9\xAB\xBB\xB0"},         // two bytes outside Cyrillic
+        {U8(u8"€№—…"), "\x88\xB9\x97\x85"},         // three bytes
+        {U8(u8"中文"), "??"},                       // three bytes, no 1251 byte
+        {U8(u8"a😀b"), "a?b"},                       // four bytes
+        {"\xEF\xBB\xBF" + U8(u8"Да"), " \xC4\xE0"}, // leading byte-order mark
+        {U8(u8"a\uFEFFb"), "a?b"},                  // one inside the text
+        {std::string("a\0b\r\n\t", 6), std::string("a\0b\r\n\t", 6)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ReadAll(c.bytes), c.shown) << c.bytes;
+        EXPECT_EQ(r.CharCount(), static_cast<std::int64_t>(c.shown.size())) << c.bytes;
+        EXPECT_EQ(Reference(c.bytes), c.shown) << c.bytes;
+    }
+}
+
+TEST_F(Utf8Reader, InvalidBytesAreOneQuestionMarkEach) {
+    struct Case {
+        std::string bytes;
+        std::string shown;
+    } cases[] = {
+        {"a\x80z", "a?z"},            // a continuation byte alone
+        {"\xC0\xAF\xC1\xBF", "????"}, // overlong leads
+        {"\xF5\x80\xFF", "???"},      // never a lead
+        {"\xE2\x82z", "??z"},         // a sequence that breaks off
+        {"\xF0\x9F\x98z", "???z"},
+        {"\xE0\x80\x80", "???"},      // overlong three bytes
+        {"\xED\xA0\x80", "???"},      // a surrogate
+        {"\xF4\x90\x80\x80", "????"}, // beyond U+10FFFF
+        {"\xD0\x9F\xD0", "\xCF?"},    // cut by the document's end
+        {"\xC3\xD0\x96", "?\xC6"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ReadAll(c.bytes), c.shown) << c.bytes;
+        EXPECT_EQ(Reference(c.bytes), c.shown) << c.bytes;
+    }
+}
+
+TEST_F(Utf8Reader, SequencesAcrossTheBlockBoundary) {
+    for (const std::string& seq : {U8(u8"я"), U8(u8"€"), U8(u8"😀"), std::string("\xE2\x82")}) {
+        for (std::size_t before = B - 4; before <= B; ++before) {
+            const std::string bytes = std::string(before, 'x') + seq + "end";
+            const std::string expected = Reference(bytes);
+            EXPECT_EQ(ReadAll(bytes), expected) << before;
+            ASSERT_EQ(r.CharCount(), static_cast<std::int64_t>(expected.size()));
+            // A seek to the character across the boundary and to the one after it.
+            const std::int64_t at = static_cast<std::int64_t>(before);
+            EXPECT_EQ(r.Seek(at), static_cast<unsigned char>(expected[before]));
+            EXPECT_EQ(r.CharPosition(), at + 1);
+            EXPECT_EQ(r.NextChar(), static_cast<unsigned char>(expected[before + 1]));
+        }
+    }
+}
+
+// A document of every kind of character and some invalid bytes, over several 64 KiB
+// stretches of the index.
+std::string Mixed(std::size_t size, unsigned seed) {
+    static const std::string pieces[] = {"a",       " ",        "\r\n",    "\n",         U8(u8"ж"),
+                                         U8(u8"Ё"), U8(u8"«"),  U8(u8"€"), U8(u8"中"),   U8(u8"😀"),
+                                         "\x80",    "\xE2\x82", "\xFF",    U8(u8"слово")};
+    std::mt19937 gen(seed);
+    std::string s;
+    while (s.size() < size)
+        s += pieces[gen() % std::size(pieces)];
+    return s;
+}
+
+TEST_F(Utf8Reader, SeeksToRandomPlacesMatchTheReferenceDecoder) {
+    for (unsigned seed : {1u, 2u}) {
+        const std::string bytes = Mixed(seed == 1 ? 300000 : 70000, seed);
+        const std::string expected = Reference(bytes);
+        ASSERT_EQ(ReadAll(bytes), expected);
+        const std::int64_t n = static_cast<std::int64_t>(expected.size());
+        std::mt19937 gen(seed);
+        for (int k = 0; k < 400; ++k) {
+            const std::int64_t at = static_cast<std::int64_t>(gen() % static_cast<unsigned>(n));
+            ASSERT_EQ(r.Seek(at), static_cast<unsigned char>(expected[at])) << at;
+            ASSERT_EQ(r.CharPosition(), at + 1);
+            const std::size_t more = std::min<std::size_t>(50, expected.size() - at - 1);
+            ASSERT_EQ(Read(more), expected.substr(at + 1, more)) << at;
+        }
+        EXPECT_EQ(r.Seek(-1), TRiedFileChar::OutOfRange);
+        EXPECT_EQ(r.Seek(n + 1), TRiedFileChar::OutOfRange);
+        r.Seek(n - 1);
+        EXPECT_EQ(r.CharPosition(), n);
+        r.Rewind();
+        EXPECT_EQ(r.CharPosition(), 0);
+        EXPECT_EQ(r.NextChar(), static_cast<unsigned char>(expected[0]));
+    }
+}
+
+TEST_F(Utf8Reader, ReadingPastTheEndGoesOnFromTheFirstCharacter) {
+    ASSERT_TRUE(r.Open(Write(U8(u8"да")), codepages::Utf8));
+    EXPECT_EQ(Read(5), "\xE4\xE0\xE4\xE0\xE4");
+    EXPECT_EQ(r.CharPosition(), 1);
+}
+
+TEST_F(Utf8Reader, SwitchingEncodingsKeepsTheByte) {
+    // "ab" then three Cyrillic letters: bytes 0 1 | 2 3 | 4 5 | 6 7 | "z" at 8.
+    const std::string bytes = "ab" + U8(u8"жёя") + "z";
+    ASSERT_TRUE(r.Open(Write(bytes), codepages::Windows1251));
+    r.Seek(3); // stands at byte 4, the first byte of ё
+    ASSERT_EQ(r.SetEncoding(codepages::Utf8), codepages::Utf8);
+    EXPECT_EQ(r.CharCount(), 6);
+    EXPECT_EQ(r.CharPosition(), 3);
+    EXPECT_EQ(r.NextChar(), 0xB8);
+    // Inside a sequence the reader moves on to the next character.
+    r.SetEncoding(codepages::Windows1251);
+    EXPECT_EQ(r.CharPosition(), 6);
+    r.Seek(2); // byte 3, inside ж
+    r.SetEncoding(codepages::Utf8);
+    EXPECT_EQ(r.CharPosition(), 3);
+    EXPECT_EQ(r.NextChar(), 0xB8);
+    r.SetEncoding(codepages::Windows1251);
+    EXPECT_EQ(r.CharCount(), static_cast<std::int64_t>(bytes.size()));
+    EXPECT_EQ(r.CharPosition(), 6);
+    // Through UTF-16 and back.
+    r.SetEncoding(codepages::Utf16);
+    r.SetEncoding(codepages::Utf8);
+    EXPECT_EQ(r.CharPosition(), 4);
+    EXPECT_EQ(r.NextChar(), 0xFF);
+}
+
+TEST_F(Utf8Reader, DetectionOrder) {
+    const std::string prose = U8(u8"Съешь же ещё этих мягких французских булок, да выпей чаю.\n");
+    const std::string ascii(5000, 'a');
+    struct Case {
+        std::string bytes;
+        int expected; // or 0: anything but UTF-8
+    } cases[] = {
+        {prose, codepages::Utf8},
+        {"\xEF\xBB\xBF" + std::string("ascii only"), codepages::Utf8},
+        {"\xEF\xBB\xBF\xFF\xFE", codepages::Utf8}, // the mark alone decides
+        {"plain ASCII stays Windows-1251", codepages::Windows1251},
+        {ascii, codepages::Windows1251},
+        // A sequence cut by the first block's end, the document going on.
+        {std::string(B - 3, 'a') + U8(u8"ж") + "\xE2" + U8(u8"\u20AC").substr(1) + "x",
+         codepages::Utf8},
+        // Cut by the document's end, or invalid: not UTF-8.
+        {U8(u8"жж") + "\xE2\x82", 0},
+        {U8(u8"жж") + "\x80", 0},
+        {U8(u8"жж") + "\xC0\x80", 0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(r.Open(Write(c.bytes), codepages::Detect));
+        if (c.expected)
+            EXPECT_EQ(r.GetEncoding(), c.expected) << c.bytes.substr(0, 40);
+        else
+            EXPECT_NE(r.GetEncoding(), codepages::Utf8) << c.bytes.substr(0, 40);
+    }
+    // UTF-16 is tested first: Cyrillic UTF-16 is no valid UTF-8 anyway, but text of zero
+    // high bytes is, and must stay UTF-16.
+    std::string utf16;
+    for (char c : std::string("UTF-16 text"))
+        utf16 += std::string(1, c) + std::string(1, '\0');
+    utf16 += U8(u8"ж");
+    ASSERT_TRUE(r.Open(Write(utf16), codepages::Detect));
+    EXPECT_EQ(r.GetEncoding(), codepages::Utf16);
+}
+
+TEST_F(Utf8Reader, ClipboardTextIsNeverTakenForUtf8) {
+    // "Р–" in Windows-1251 is D0 96, the UTF-8 sequence of "Ж".
+    platform::setClipboardSource([] { return std::string("\xD0\x96 \xD0\x96"); });
+    ASSERT_TRUE(r.LoadClipboard());
+    EXPECT_NE(r.GetEncoding(), codepages::Utf8);
+    // Chosen by hand it still reads.
+    ASSERT_EQ(r.SetEncoding(codepages::Utf8), codepages::Utf8);
+    EXPECT_EQ(r.CharCount(), 3);
+    EXPECT_EQ(Read(3), "\xC6 \xC6");
+}
+
+TEST_F(Utf8Reader, AShortenedFileEndsTheDocumentWhereTheReadStops) {
+    for (int encoding : {codepages::Windows1251, codepages::Utf8}) {
+        const std::string bytes = Mixed(5 * B, 3);
+        const std::string path = Write(bytes, "shrinking.txt");
+        ASSERT_TRUE(r.Open(path, encoding));
+        const std::int64_t before = r.CharCount();
+        const std::string head = Read(100);
+        ASSERT_EQ(::truncate(path.c_str(), 2 * B + 10), 0);
+        // Reading on meets the cut when the next block is loaded.
+        for (int k = 0; k < 3 * B && r.CharCount() == before; ++k)
+            r.NextChar();
+        EXPECT_EQ(r.GetSize(), 2 * B + 10) << encoding;
+        const std::string kept = bytes.substr(0, 2 * B + 10);
+        const std::int64_t expected = encoding == codepages::Utf8
+                                          ? static_cast<std::int64_t>(Reference(kept).size())
+                                          : 2 * B + 10;
+        EXPECT_EQ(r.CharCount(), expected) << encoding;
+        EXPECT_EQ(r.GetBlockCount(), 3);
+        EXPECT_EQ(r.GetLastBlockSize(), 10);
+        // Seeks within what is left still land.
+        if (encoding == codepages::Utf8) {
+            EXPECT_EQ(r.Seek(expected - 1), static_cast<unsigned char>(Reference(kept).back()));
+        }
+        EXPECT_EQ(r.Seek(expected + 1), TRiedFileChar::OutOfRange);
+    }
+}
+
+TEST(Utf8Count, PiecesWithTheirNeighbouringBytesAddUpToTheWhole) {
+    // Every byte: a character begins there or not, whatever piece it is counted in.
+    std::mt19937 gen(9);
+    for (int round = 0; round < 3000; ++round) {
+        std::string s(1 + gen() % 14, '\0');
+        for (char& c : s)
+            c = static_cast<char>(gen() % 4 == 0 ? gen()
+                                                 : 0x80 + gen() % 0x40 + (gen() % 2) * 0x40);
+        const auto* p = reinterpret_cast<const std::uint8_t*>(s.data());
+        const std::int64_t all = utf8::CountChars(p, s.size(), 0, 0);
+        ASSERT_EQ(all, static_cast<std::int64_t>(Reference(s).size()));
+        for (std::size_t cut = 0; cut <= s.size(); ++cut) {
+            const std::size_t n = s.size();
+            const std::int64_t first =
+                utf8::CountChars(p, cut, 0, std::min<std::size_t>(3, n - cut));
+            const std::int64_t second =
+                utf8::CountChars(p + cut, n - cut, std::min<std::size_t>(3, cut), 0);
+            ASSERT_EQ(first + second, all) << cut;
+        }
+    }
+}
+
+} // namespace
