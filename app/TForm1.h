@@ -143,6 +143,7 @@ public:
     void CreateIndicator();
     void IndicatorClick();
     void SkipToWordStart();
+    void FollowShortenedDocument();
     // Tells the settings dialog's automatic acceleration that reading started or stopped.
     void AccelerationRunningHook(bool running);
     // Statistics in the status bar.

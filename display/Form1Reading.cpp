@@ -10,6 +10,8 @@
 #include "platform/Sound.h"
 #include "settings_dialog/TargetPicture.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kUprightFrame = 50;
@@ -132,7 +134,8 @@ void TForm1::Timer1_metranomTimer() {
 
     anchors::SetLeft(target, Geo.AreaRight - target->width() / 2 - PoleRait);
     const LineRecord& line = Composer.LineRecords[TargetLine];
-    Pozic += line.Advance();
+    FollowShortenedDocument();
+    Pozic = std::min(Pozic + line.Advance(), TextLength);
     // The line that reached the end of the document takes the position to its end, also
     // when the reading began on separators the priming skipped.
     if (line.ReachesEnd) Pozic = TextLength;
@@ -176,6 +179,16 @@ void TForm1::IndicatorClick() {
     ShowReadStatus();
 }
 
+void TForm1::FollowShortenedDocument() {
+    // The reader ends the document where a read came back short (the file was shortened
+    // while it was read); the length, the indicator and the size panel follow.
+    if (Reader.CharCount() >= TextLength) return;
+    TextLength = Reader.CharCount();
+    Composer.TextLength = TextLength;
+    BukPozic->SetTotal(TextLength);
+    ShowFileSize(0);
+}
+
 void TForm1::SkipToWordStart() {
     if (Pozic == 0) return;
     for (int i = 0; i < 20; ++i) {
@@ -186,6 +199,6 @@ void TForm1::SkipToWordStart() {
             return;
         }
         BukPozic->SetPosition(BukPozic->Position() + 1);
-        if (ch == 13 || ch == 10 || ch == 32) return;
+        if (ch == 13 || ch == 10 || ch == 32 || ch == 9) return;
     }
 }

@@ -11,12 +11,16 @@
 
 namespace {
 
+constexpr unsigned char kTab = 9;
 constexpr unsigned char kLineFeed = 10;
 constexpr unsigned char kReturn = 13;
 constexpr unsigned char kSpace = 32;
 
+// A bare line feed ends a word as a carriage return does (Unix text and pasted text have no
+// carriage returns), and a tab as a space does. In CR LF text the line feed follows the
+// word's carriage return and is skipped as before.
 bool endsWord(unsigned char ch) {
-    return ch == kReturn || ch == kSpace;
+    return ch == kSpace || ch == kReturn || ch == kLineFeed || ch == kTab;
 }
 
 } // namespace
@@ -46,6 +50,9 @@ void LineComposer::Store(const std::string& word) {
 void LineComposer::ComposeLine(std::uint8_t line) {
     LineRecord& rec = LineRecords[line];
     rec = LineRecord{};
+    // What the priming read lies before this line's first word; what a split left owed lies
+    // after it.
+    const int primed = primeAdvance_;
     rec.LineSkipped = primeAdvance_ + carriedSkipped_;
     primeAdvance_ = 0;
     carriedSkipped_ = 0;
@@ -93,9 +100,7 @@ void LineComposer::ComposeLine(std::uint8_t line) {
             break;
         }
         const unsigned char ch = Next();
-        if (ch == kLineFeed) {
-            ++rec.LineSkipped;
-        } else if (endsWord(ch)) {
+        if (endsWord(ch)) {
             if (w.empty()) {
                 ++rec.LineSkipped;
             } else {
@@ -109,6 +114,9 @@ void LineComposer::ComposeLine(std::uint8_t line) {
             }
             w.push_back(static_cast<char>(ch));
             ++c;
+            // Every word ends at the cap, so a line holds a bounded number of characters
+            // whatever the document; the next letter begins the next word.
+            if (w.size() >= kWordCap) storeCollected(false);
         }
     }
 
@@ -126,21 +134,19 @@ void LineComposer::ComposeLine(std::uint8_t line) {
             } else {
                 FinishWord(c);
                 ++n;
+                storedStart = wordStart;
                 skippedAtStored = skippedAtWord;
             }
         }
         shown = n - 1;
         const std::uint16_t only = RingIndex - 1;
         if (n == 2 && WordWidths[only] > LineWidth) {
-            Split(rec, storedStart, skippedAtStored);
+            Split(rec, storedStart, skippedAtStored, primed, firstSeparated);
             x = WordWidths[only];
         } else {
             const bool lastSeparated = carriedSeparated_;
             rec.LineChars = c - static_cast<int>(WordRing[RingIndex].size()) +
                             (firstSeparated ? 1 : 0) - (lastSeparated ? 1 : 0);
-            // Line feeds inside the carried word lie after the next line's start.
-            carriedSkipped_ = rec.LineSkipped - skippedAtStored;
-            rec.LineSkipped = skippedAtStored;
         }
     }
     rec.LineWords = shown;
@@ -149,25 +155,24 @@ void LineComposer::ComposeLine(std::uint8_t line) {
 
 void LineComposer::FinishWord(int& c) {
     std::string& w = word_;
-    bool hitEnd = false;
-    for (;;) {
-        if (AtEnd()) {
-            hitEnd = true;
+    bool separated = false;
+    while (!AtEnd() && w.size() < kWordCap) {
+        const unsigned char ch = Next();
+        ++c;
+        if (endsWord(ch)) {
+            // The separator is counted but not shown.
+            separated = true;
             break;
         }
-        const unsigned char ch = Next();
         w.push_back(static_cast<char>(ch));
-        ++c;
-        if (ch == kLineFeed || endsWord(ch) || c >= kWordCap) break;
     }
-    // The separator (or, at the cap, the last letter) is counted but not shown.
-    if (!hitEnd) w.pop_back();
     Store(w);
     w.clear();
-    carriedSeparated_ = !hitEnd;
+    carriedSeparated_ = separated;
 }
 
-void LineComposer::Split(LineRecord& rec, std::int64_t givenBackStart, int skippedBeforeGivenBack) {
+void LineComposer::Split(LineRecord& rec, std::int64_t givenBackStart, int skippedBeforeGivenBack,
+                         int primed, bool wideSeparated) {
     const std::uint16_t wide = RingIndex - 1;
     const std::string word = WordRing[wide];
     const int limit = LineWidth - 3 * SpaceWidth;
@@ -191,11 +196,15 @@ void LineComposer::Split(LineRecord& rec, std::int64_t givenBackStart, int skipp
         reader_.Rewind();
     else
         reader_.Seek(givenBackStart - 1);
-    // The separator after the wide word was counted by the line before; the remainder's
-    // line stands in for it.
-    carriedSeparated_ = true;
+    // This line's advance is exactly its k characters (and what the priming read before
+    // them), so the next line, and a reading started again there, begins with the
+    // remainder's first character. The remainder's line counts what lies between it and the
+    // given-back word: the separator after the wide word (when one ended it) and the
+    // separators skipped after that.
+    carriedSeparated_ = wideSeparated;
     rec.LineChars = static_cast<int>(k);
-    rec.LineSkipped = skippedBeforeGivenBack;
+    rec.LineSkipped = primed;
+    carriedSkipped_ = skippedBeforeGivenBack - primed;
 }
 
 void LineComposer::Draw(int shown, int measured) {

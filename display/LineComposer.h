@@ -2,6 +2,7 @@
 
 #include "display/TextMeasure.h"
 #include "platform/TColor.h"
+#include "source/Riedfilecharunit.h"
 
 #include <QFont>
 #include <array>
@@ -12,14 +13,14 @@
 #include <vector>
 
 class TBitmap;
-class TRiedFileChar;
 
 // What one composed line covers of the document.
 struct LineRecord {
     int LineWords = 0;   // words shown on the line
     int LineChars = 0;   // from its first word's first character to the separator that ended
                          // its last word
-    int LineSkipped = 0; // line feeds and surplus spaces or carriage returns read for it
+    int LineSkipped = 0; // separators read for it that ended no word (a second space in a
+                         // row, the line feed of CR LF)
     // The line was ended by the end of the document: passing it takes the reading position
     // to the end of the document.
     bool ReachesEnd = false;
@@ -38,9 +39,10 @@ enum Alignment { AlignJustify = 0, AlignCentre = 1, AlignLeft = 2, AlignRight = 
 // Turns the document, read character by character, into screen lines: each ComposeLine takes
 // words until the line is full by pixel width or a word or character limit is reached,
 // draws them aligned into the line bitmap and records what the line covers. The document's
-// own line breaks do not break screen lines; only a space or a carriage return ends a word,
-// line feeds are skipped. The word that overflows a line is read before the line is drawn
-// and opens the next one, so words live in a ring of 65536 slots with a 16-bit index.
+// own line breaks do not break screen lines: a space, tab, carriage return or line feed ends
+// a word, and every word ends at kWordCap characters. The word that overflows a line is read
+// before the line is drawn and opens the next one, so words live in a ring of 65536 slots
+// with a 16-bit index.
 //
 // The composer counts the characters it reads itself, from the position PrimeComposer is
 // given, because the reader wraps to the start after the last character of some documents;
@@ -87,11 +89,13 @@ public:
     std::int64_t Position() const { return pos_; }
 
 private:
-    bool AtEnd() const { return pos_ >= TextLength; }
+    // The document ends at TextLength, or earlier when the file was shortened while read.
+    bool AtEnd() const { return pos_ >= TextLength || pos_ >= reader_.CharCount(); }
     unsigned char Next();
     std::uint16_t WidthOf(const std::string& word) const;
     void Store(const std::string& word);
-    void Split(LineRecord& rec, std::int64_t givenBackStart, int skippedBeforeGivenBack);
+    void Split(LineRecord& rec, std::int64_t givenBackStart, int skippedBeforeGivenBack, int primed,
+               bool wideSeparated);
     void FinishWord(int& c);
     void Draw(int shown, int measured);
 
@@ -99,11 +103,12 @@ private:
     const TextMeasure* measure_;
     std::int64_t pos_ = 0;
     // The separator after the carried word was read and counted by the line that stored it
-    // (false for the empty slot and for a word the end of the document ended).
+    // (false for the empty slot and for a word the end of the document or the cap ended).
     bool carriedSeparated_ = false;
     // What the priming read before the first word, owed to the next composed line.
     int primeAdvance_ = 0;
-    // Line feeds read inside the carried word, owed to the line it opens.
+    // Separators skipped between a split word and the word given back to the reader, owed to
+    // the line the remainder opens.
     int carriedSkipped_ = 0;
     std::vector<PlacedWord> placed_;
     // The drawing font, kept while the canvas font stays the same.

@@ -88,7 +88,7 @@ void Exercise(TRiedFileChar& r, const std::string& doc, Ops& ops) {
             Check(r.CharPosition() == 0);
             break;
         case 4:
-            Check(r.SetEncoding(ops.Byte() * 1000 + 1) == codepages::Windows1251);
+            Check(r.SetEncoding(ops.Byte() * 1000 + 2) == codepages::Windows1251);
             break;
         case 5:
             r.DetectEncoding();

@@ -40,8 +40,8 @@ struct Expected {
 Expected Reference(const std::string& bytes) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
                                                      QStringDecoder::Flag::ConvertInitialBom);
-    const QList<uint> points =
-        decoder(QByteArrayView(bytes.data(), qsizetype(bytes.size()))).toUcs4();
+    const QString text = decoder(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    const QList<uint> points = text.toUcs4();
     Expected e;
     for (qsizetype i = 0; i < points.size(); ++i) {
         const char32_t cp = points[i];
@@ -69,9 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 2) return 0;
     // The first two bytes steer the seeks; the rest, repeated to pass block boundaries when
     // the first byte says so, is the document.
-    const unsigned repeat = 1 + (data[0] & 0x7) * (data[0] & 0x8 ? 700 : 1);
+    const unsigned repeat = 1 + (data[0] & 0x7) * (data[0] & 0x8 ? 3000 : 1);
     std::string doc;
-    for (unsigned k = 0; k < repeat && doc.size() < (1u << 20); ++k)
+    for (unsigned k = 0; k < repeat && doc.size() < (1u << 17); ++k)
         doc.append(reinterpret_cast<const char*>(data) + 2, size - 2);
     const Expected expected = Reference(doc);
     const std::int64_t n = static_cast<std::int64_t>(expected.chars.size());

@@ -24,6 +24,7 @@ public:
         static int serial = 0;
         const std::string path = testenv::freshDir("composer") + std::to_string(++serial) + ".txt";
         std::ofstream(path, std::ios::binary) << bytes;
+        lastPath = path;
         reader.Open(path, encoding);
         composer.TextLength = reader.CharCount();
         composer.ResetWordRing();
@@ -47,6 +48,7 @@ public:
     const LineRecord& Record(std::uint8_t record = 1) const { return composer.LineRecords[record]; }
 
     TRiedFileChar reader;
+    std::string lastPath;
     FixedWidthMeasure measure;
     LineComposer composer;
 };

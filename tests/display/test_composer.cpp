@@ -40,7 +40,7 @@ TEST_F(Composer, WordPassingTheCharacterLimitIsReadToItsEndAndOpensTheNextLine) 
     EXPECT_EQ(Record().Advance(), 3);
 }
 
-TEST_F(Composer, SurplusSeparatorsAndLineFeedsAreSkipped) {
+TEST_F(Composer, SurplusSeparatorsAreSkippedAndLineFeedsAndTabsEndWords) {
     struct Case {
         const char* text;
         Words first;
@@ -50,8 +50,15 @@ TEST_F(Composer, SurplusSeparatorsAndLineFeedsAreSkipped) {
         {"ab\r\ncd ef gh ", {"ab", "cd"}, 6, 1},
         {"ab cd\r\nef gh ", {"ab", "cd"}, 6, 1},
         {"ab \r\n cd ef ", {"ab", "cd"}, 6, 3},
-        // A bare line feed does not end a word: the words on either side are joined.
-        {"ab\ncd ef gh ", {"abcd", "ef"}, 8, 1},
+        // A bare line feed ends a word as a carriage return does, a tab as a space does.
+        {"ab\ncd ef gh ", {"ab", "cd"}, 6, 0},
+        {"ab\n\ncd ef gh ", {"ab", "cd"}, 6, 1},
+        {"ab\tcd ef gh ", {"ab", "cd"}, 6, 0},
+        {"ab\t\tcd\nef", {"ab", "cd"}, 6, 1},
+        {"\xEF\xF0\xEE\xF1\xED\xE8\xF1\xFC:\t\xCE\xF2\xEA\xF0\xEE\xE9 x",
+         {"\xEF\xF0\xEE\xF1\xED\xE8\xF1\xFC:", "\xCE\xF2\xEA\xF0\xEE\xE9"},
+         17,
+         0},
     };
     for (const Case& c : cases) {
         composer.WordsT = 2;
@@ -74,6 +81,46 @@ TEST_F(Composer, OverWideWordIsSplitAndTheWordAfterItIsGivenBack) {
     EXPECT_EQ(Line(), (Words{"xy", "zz"}));
     EXPECT_EQ(Record().Advance(), 6);
     EXPECT_TRUE(Record().ReachesEnd);
+}
+
+TEST_F(Composer, StartingAgainAfterASplitLineShowsTheWholeRemainder) {
+    // Three spaces after the split word: the split line advances by its 7 characters only,
+    // and the line that starts with the remainder counts the spaces.
+    composer.LineWidth = 95;
+    Open("abcdefghijkl   x y");
+    EXPECT_EQ(Line(), (Words{"abcdefg-"}));
+    const std::int64_t pozic = Record().Advance();
+    EXPECT_EQ(pozic, 7);
+    EXPECT_EQ(Line(2), (Words{"hijkl", "x", "y"}));
+    EXPECT_EQ(Record(2).Advance(), 11);
+    // Stop and start again at Pozic: the same line.
+    reader.Seek(pozic - 1);
+    composer.ResetWordRing();
+    composer.PrimeComposer(pozic);
+    EXPECT_EQ(Line(), (Words{"hijkl", "x", "y"}));
+    EXPECT_EQ(Record().Advance(), 11);
+}
+
+TEST_F(Composer, EveryWordEndsAtTheCapSoALineStaysBounded) {
+    // One letter and no separator: every line holds at most one capped word.
+    composer.SimvolT = 1000;
+    composer.LineWidth = 1 << 30; // nothing is split: the cap alone bounds the line
+    composer.SpaceWidth = 0;
+    measure = FixedWidthMeasure(0, 20);
+    const std::int64_t length = 3 * LineComposer::kWordCap + 123;
+    Open(std::string(static_cast<std::size_t>(length), 'a'));
+    std::int64_t read = 0;
+    int lines = 0;
+    for (; lines < 10 && !Record().ReachesEnd; ++lines) {
+        const Words words = Line();
+        for (const std::string& w : words)
+            EXPECT_LE(w.size(), static_cast<std::size_t>(LineComposer::kWordCap));
+        EXPECT_LE(Record().Advance(), 2 * LineComposer::kWordCap);
+        read += Record().Advance();
+    }
+    EXPECT_TRUE(Record().ReachesEnd);
+    EXPECT_EQ(read, length);
+    EXPECT_GE(lines, 2);
 }
 
 TEST_F(Composer, WordWiderThanEvenItsEmptyPrefixAllowsStillMovesOn) {

@@ -9,16 +9,15 @@
 namespace {
 
 bool isSeparator(unsigned char ch) {
-    return ch == ' ' || ch == '\r';
+    return ch == ' ' || ch == '\r' || ch == '\n' || ch == '\t';
 }
 
-// The words of a text as the composer takes them: a space or a carriage return ends a word,
-// a line feed is left out.
+// The words of a text as the composer takes them: a space, tab, carriage return or line
+// feed ends a word.
 std::vector<std::string> wordsOf(const std::string& text) {
     std::vector<std::string> words;
     std::string w;
     for (unsigned char ch : text) {
-        if (ch == '\n') continue;
         if (isSeparator(ch)) {
             if (!w.empty()) words.push_back(w);
             w.clear();
@@ -30,16 +29,12 @@ std::vector<std::string> wordsOf(const std::string& text) {
     return words;
 }
 
-// True where a word begins: a letter whose nearest earlier character other than a line
-// feed is a separator, or which no such character precedes.
+// True where a word begins: a letter that begins the text or follows a separator.
 bool isWordStart(const std::string& text, std::int64_t i) {
     if (i >= static_cast<std::int64_t>(text.size())) return false;
     const unsigned char ch = static_cast<unsigned char>(text[static_cast<std::size_t>(i)]);
-    if (isSeparator(ch) || ch == '\n') return false;
-    std::int64_t j = i - 1;
-    while (j >= 0 && text[static_cast<std::size_t>(j)] == '\n')
-        --j;
-    return j < 0 || isSeparator(static_cast<unsigned char>(text[static_cast<std::size_t>(j)]));
+    if (isSeparator(ch)) return false;
+    return i == 0 || isSeparator(static_cast<unsigned char>(text[static_cast<std::size_t>(i - 1)]));
 }
 
 // The reverse of an 8-bit encoding's table.
@@ -147,7 +142,7 @@ TEST_F(ComposerProperty, LinesBeginOnWordsAndAddUpToTheDocument) {
         Generated doc = generate(gen, size, 12);
         composer.WordsT = gen() % 3 == 0 ? 1000 : 1 + static_cast<int>(gen() % 6);
         composer.SimvolT = 1000;
-        // Wide enough for every word (line feeds join words): no word is split.
+        // Wide enough for every word: no word is split.
         std::size_t longest = 0;
         for (const std::string& w : wordsOf(doc.text))
             longest = std::max(longest, w.size());
@@ -175,6 +170,67 @@ TEST_F(ComposerProperty, SplitsAndCharacterLimitsStillReachTheEnd) {
         SCOPED_TRACE("round " + std::to_string(round));
         ReadThrough(doc.text, false);
         if (HasFatalFailure()) return;
+    }
+}
+
+// For every line start of a continuous reading, a reading started afresh there (as after a
+// stop, or at the next program start) composes the same next line with the same advance, also
+// after lines that ended in a split word, so stopping never skips or repeats text.
+TEST_F(ComposerProperty, AFreshStartAtAnyLineStartComposesTheSameLine) {
+    std::mt19937 gen(31);
+    for (int round = 0; round < 60; ++round) {
+        Generated doc = generate(gen, 200 + gen() % 2500, round % 3 == 0 ? 30 : 10);
+        composer.WordsT = gen() % 2 ? 1000 : 1 + static_cast<int>(gen() % 5);
+        composer.SimvolT = gen() % 2 ? 1000 : 8 + static_cast<int>(gen() % 30);
+        composer.LineWidth = 40 + static_cast<int>(gen() % 250);
+        composer.Ravnen_Status = static_cast<int>(gen() % 4);
+        const std::string bytes = encode(doc.text, doc.encoding);
+        Open(bytes, doc.encoding);
+        SCOPED_TRACE("round " + std::to_string(round) + " encoding " +
+                     std::to_string(doc.encoding));
+        struct Composed {
+            std::int64_t start;
+            std::vector<std::string> words;
+            int advance;
+        };
+        std::vector<Composed> lines;
+        std::int64_t position = 0;
+        for (int i = 0; i < 5000; ++i) {
+            Composed line{position, Line(static_cast<std::uint8_t>(i)), 0};
+            line.advance = composer.LineRecords[static_cast<std::uint8_t>(i)].Advance();
+            position += line.advance;
+            lines.push_back(line);
+            if (composer.LineRecords[static_cast<std::uint8_t>(i)].ReachesEnd) break;
+        }
+        ASSERT_EQ(position, static_cast<std::int64_t>(doc.text.size()));
+        TRiedFileChar fresh;
+        LineComposer again(fresh, &measure);
+        again.WordsT = composer.WordsT;
+        again.SimvolT = composer.SimvolT;
+        again.LineWidth = composer.LineWidth;
+        again.SpaceWidth = composer.SpaceWidth;
+        again.Ravnen_Status = composer.Ravnen_Status;
+        ASSERT_TRUE(fresh.Open(lastPath, doc.encoding));
+        again.TextLength = fresh.CharCount();
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+            const std::int64_t start = lines[i].start;
+            if (start == 0)
+                fresh.Rewind();
+            else
+                fresh.Seek(start - 1);
+            again.ResetWordRing();
+            again.PrimeComposer(start);
+            again.ComposeLine(1);
+            std::vector<std::string> words;
+            for (const PlacedWord& w : again.LastLine())
+                words.push_back(w.Text);
+            ASSERT_EQ(words, lines[i].words) << "line " << i << " at " << start;
+            ASSERT_EQ(again.LineRecords[1].Advance(), lines[i].advance)
+                << "line " << i << " [" << doc.text.substr(lines[i - 1].start, 60) << "] W"
+                << composer.WordsT << " S" << composer.SimvolT << " L" << composer.LineWidth
+                << " prev " << lines[i - 1].words.size() << " " << lines[i - 1].advance << " this "
+                << lines[i].words.size();
+        }
     }
 }
 

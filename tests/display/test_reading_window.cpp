@@ -25,8 +25,7 @@ std::int64_t wordCount(const std::string& text) {
     std::int64_t words = 0;
     bool inWord = false;
     for (char ch : text) {
-        if (ch == '\n') continue;
-        const bool separator = ch == ' ' || ch == '\r';
+        const bool separator = ch == ' ' || ch == '\r' || ch == '\n' || ch == '\t';
         if (!separator && !inWord) ++words;
         inWord = !separator;
     }

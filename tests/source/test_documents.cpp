@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -259,6 +260,33 @@ TEST_F(Documents, ClipboardReadWhileAFileIsOpenThenAFailedRead) {
     EXPECT_EQ(form->windowTitle(), cp1251::toQString(Rus->TitleClipboardReading));
     EXPECT_EQ(shown, std::vector<std::string>{Rus->MsgClipboardFailed});
     EXPECT_EQ(entry(0), (Entry{a, 57, 11, 1251})) << "a failed read stores nothing";
+}
+
+TEST_F(Documents, PastedTextWithLineFeedsReadsAsSeparateWords) {
+    // The clipboard gives bare line feeds; each ends a word, and reading counts every word.
+    clipboard = cp("первая строка\nвторая строка\nтретья");
+    form->ReadBuferClick();
+    form->N5Click();
+    for (int beat = 0; beat < 40 && form->Running; ++beat)
+        form->Timer1_metranomTimer();
+    EXPECT_FALSE(form->Running);
+    EXPECT_EQ(form->Pozic, form->TextLength);
+    EXPECT_EQ(form->WWord, 5);
+}
+
+TEST_F(Documents, ADocumentShortenedWhileReadEndsWhereItsFileNowEnds) {
+    const std::string path = write("shrinks.txt", prose(300)); // about 17 KB
+    open(path);
+    form->N5Click();
+    ASSERT_TRUE(form->Running);
+    ASSERT_EQ(::truncate(path.c_str(), 5000), 0);
+    for (int beat = 0; beat < 2000 && form->Running; ++beat)
+        form->Timer1_metranomTimer();
+    EXPECT_FALSE(form->Running);
+    EXPECT_EQ(form->TextLength, 5000);
+    EXPECT_EQ(form->Pozic, 5000);
+    EXPECT_EQ(form->BukPozic->Total(), 5000);
+    EXPECT_EQ(panel0(), utf("Файл 5000 байт"));
 }
 
 TEST_F(Documents, AFailedClipboardReadKeepsTheFile) {
