@@ -1,7 +1,10 @@
 #include "app/ButtonGlyphs.h"
 
+#include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
+#include <QToolButton>
 
 namespace ButtonGlyphs {
 namespace {
@@ -81,6 +84,11 @@ QImage Open() {
         p.drawLine(QPointF(40, y + 1), QPointF(56, y));
     }
     return image;
+}
+
+void ShowStartButton(QToolButton* button, const std::array<QImage, 2>& glyphs, bool running) {
+    button->setIcon(QIcon(QPixmap::fromImage(glyphs[running ? 0 : 1])));
+    button->setAccessibleName(QString::fromUtf8(running ? "Стоп" : "Старт"));
 }
 
 } // namespace ButtonGlyphs

@@ -1,4 +1,6 @@
 #include "app/TForm1.h"
+
+#include "app/ButtonGlyphs.h"
 #include "app/Text.h"
 #include "display/ScreenBitmaps.h"
 #include "display/ScrollView.h"
@@ -17,8 +19,7 @@ namespace {
 constexpr int kUprightFrame = 50;
 
 void showButtonGlyph(TForm1& f, int index) {
-    f.ui.SpeedButton2_Start->setIcon(
-        QIcon(QPixmap::fromImage(f.ImageList4_Button[static_cast<std::size_t>(index)])));
+    ButtonGlyphs::ShowStartButton(f.ui.SpeedButton2_Start, f.ImageList4_Button, index == 0);
 }
 
 // The reading display's controls and commands, set up before the settings are loaded into

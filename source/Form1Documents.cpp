@@ -1,4 +1,6 @@
 #include "app/TForm1.h"
+
+#include "app/ButtonGlyphs.h"
 #include "app/Text.h"
 #include "indicator/BukPozicUnit.h"
 #include "metronome/PendulumGeometry.h"
@@ -20,10 +22,7 @@ namespace {
 
 // Image 1 of ImageList4_Button is the start glyph, image 0 the stop glyph.
 void showStartButtonGlyph(TForm1& f, int index) {
-    f.ui.SpeedButton2_Start->setIcon(
-        QIcon(QPixmap::fromImage(f.ImageList4_Button[static_cast<std::size_t>(index)])));
-    // A screen reader names the button by what it does now, as the glyph shows it.
-    f.ui.SpeedButton2_Start->setAccessibleName(QString::fromUtf8(index == 0 ? "Стоп" : "Старт"));
+    ButtonGlyphs::ShowStartButton(f.ui.SpeedButton2_Start, f.ImageList4_Button, index == 0);
 }
 
 struct EncodingItem {

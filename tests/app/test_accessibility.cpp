@@ -2,10 +2,12 @@
 #include "app/Text.h"
 #include "display/ScrollView.h"
 #include "indicator/BukPozicUnit.h"
+#include "tests/TestEnv.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QTest>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -88,4 +90,17 @@ TEST_F(Accessibility, TempoAndPositionFollowTheState) {
         << seen.at(form->ui.Image2_Metranom).description.toStdString();
     EXPECT_TRUE(seen.at(form->BukPozic).description.contains(utf("Прочитано 25 %")))
         << seen.at(form->BukPozic).description.toStdString();
+}
+
+TEST_F(Accessibility, TheStartButtonIsNamedByWhatAPressDoes) {
+    const std::string path = testenv::freshDir("accessibility") + "doc.txt";
+    std::ofstream(path) << "one two three four five six seven eight nine ten\r\n";
+    form->OpenDroppedFile(path);
+    auto name = [&] { return tree(*form).at(form->ui.SpeedButton2_Start).name; };
+    EXPECT_EQ(name(), utf("Старт"));
+    form->N5Click();
+    ASSERT_TRUE(form->Running);
+    EXPECT_EQ(name(), utf("Стоп"));
+    form->N5Click();
+    EXPECT_EQ(name(), utf("Старт"));
 }
