@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The Debian package, as a user gets it: build it with CPack, install it with apt-get,
 start the installed program from its installed path on a private Xvfb screen from a fresh
-home and working directory, check its window, end it, and remove the package again.
+home and working directory, check its window, end it, start it again with a document as a
+file manager does, and remove the package again.
 
 Usage: deb_package.py BUILD_DIR
 Installing needs root (CI runs as root); any other user gets a skip (exit status 77), as
@@ -109,6 +110,18 @@ def start_installed(root):
             # program does: the INI file in the working directory.
             if not os.path.isfile(os.path.join(root, "work", "Vornalet.ini")):
                 raise JourneyFailure("no Vornalet.ini in the working directory after exit")
+
+            # The menu entry hands the program the document a file manager opens with it.
+            doc = os.path.join(root, "work", "opened.txt")
+            with open(doc, "wb") as f:
+                f.write("Текст, открытый из файлового менеджера.\r\n".encode("cp1251"))
+            log_file.flush()
+            proc = subprocess.Popen([INSTALLED, doc], cwd=os.path.join(root, "work"), env=env,
+                                    stdout=log_file, stderr=subprocess.STDOUT)
+            session.wait_window(f"Ворналет {doc} // Vornalet //", timeout=60,
+                                what="the main window showing the document it was started with")
+            proc.send_signal(signal.SIGTERM)
+            wait_until("the program to end after SIGTERM", lambda: proc.poll() is not None, 30)
         except JourneyFailure:
             with open(log_path, errors="replace") as f:
                 log(f"program output:\n{f.read()[-2000:]}")
