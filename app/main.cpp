@@ -16,6 +16,7 @@
 #include <QTranslator>
 #include <exception>
 #include <memory>
+#include <optional>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -48,11 +49,14 @@ int main(int argc, char** argv) {
         // store decision are needed before the main window all the same.
         splash->FormActivate();
 
-        // Each form is owned here, as the application object owns them.
+        // Each form is owned here, as the application object owns them. What they read and
+        // write of the settings while they are built is one view of the store and one commit.
+        auto startLoad = std::make_optional<platform::StoreBatch>();
         auto form1 = std::make_unique<TForm1>();
         auto startInfo = std::make_unique<TFormStartInfo>();
         auto settings = std::make_unique<TForm2_Nastroy>();
         auto about = std::make_unique<TAboutBox>();
+        startLoad.reset();
         splash->hide();
         splash->close();
         form1->show();

@@ -111,31 +111,42 @@ public:
         log_.clear();
         removed_ = false;
         Doc merged;
+        std::string committedText;
         bool replaced = false;
         const bool ok = editFileLocked(
             path_,
             [&](std::string& text, bool) {
-                merged = removeAll ? Doc{} : Doc::parse(text);
-                for (const Change& c : log)
-                    c(merged);
+                if (!removeAll && text == base_) {
+                    merged = std::move(doc_); // nobody changed the file meanwhile: no replay
+                } else {
+                    merged = removeAll ? Doc{} : Doc::parse(text);
+                    for (const Change& c : log)
+                        c(merged);
+                }
                 if (removeAll && log.empty()) return FileEdit::Remove;
                 if (removeWhenEmpty_ && merged.empty()) return FileEdit::Remove;
                 std::string out = merged.serialize();
-                if (!removeAll && out == text) return FileEdit::Keep;
+                if (!removeAll && out == text) {
+                    committedText = std::move(out);
+                    return FileEdit::Keep;
+                }
                 text = std::move(out);
+                committedText = text;
                 replaced = true;
                 return FileEdit::Write;
             },
             options_);
         if (ok) {
             doc_ = std::move(merged);
+            base_ = std::move(committedText);
             existed_ = replaced || (existed_ && !removeAll);
             if (removeAll && log.empty()) existed_ = false;
         } else {
             // What could not be stored is dropped: the view shows the file as it is.
             auto text = readFileBytes(path_);
             existed_ = text.has_value();
-            doc_ = Doc::parse(text.value_or(std::string()));
+            base_ = std::move(text).value_or(std::string());
+            doc_ = Doc::parse(base_);
         }
         return ok;
     }
@@ -145,7 +156,8 @@ private:
         : path_(std::move(path)), options_(options), removeWhenEmpty_(removeWhenEmpty) {
         auto text = readFileBytes(path_);
         existed_ = text.has_value();
-        doc_ = Doc::parse(text.value_or(std::string()));
+        base_ = std::move(text).value_or(std::string());
+        doc_ = Doc::parse(base_);
     }
 
     std::string path_;
@@ -154,6 +166,7 @@ private:
     bool existed_ = false;
     bool removed_ = false;
     std::optional<bool> writable_;
+    std::string base_; // the text doc_ was parsed from, as last read or written
     Doc doc_;
     std::vector<Change> log_;
 };

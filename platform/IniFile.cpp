@@ -37,44 +37,57 @@ bool endsWithCr(std::string_view raw) {
 
 IniDocument::Line IniDocument::classify(std::string raw, bool firstLine) {
     Line line;
-    std::string_view view = raw;
-    if (firstLine && view.substr(0, 3) == "\xEF\xBB\xBF") view.remove_prefix(3);
-    std::string_view t = trim(view);
-    if (!t.empty()) {
-        if (t.front() == '[') {
-            size_t close = t.find(']');
-            if (close == std::string_view::npos) {
-                line.kind = Kind::BrokenHeader;
-            } else {
-                line.kind = Kind::Header;
-                line.name = trim(t.substr(1, close - 1));
-            }
-        } else if (t.front() == ';') {
-            line.kind = Kind::Comment;
-        } else if (size_t eq = t.find('='); eq != std::string_view::npos) {
-            std::string_view name = trim(t.substr(0, eq));
-            if (name.empty()) {
-                line.kind = Kind::Other;
-            } else {
-                line.kind = Kind::Key;
-                line.name = name;
-                line.value = trim(t.substr(eq + 1));
-            }
-        } else {
-            line.kind = Kind::Other;
-        }
-    }
     line.raw = std::move(raw);
+    const std::string_view all = line.raw;
+    std::string_view view = all;
+    if (firstLine && view.substr(0, 3) == "\xEF\xBB\xBF") view.remove_prefix(3);
+    const std::string_view t = trim(view);
+    const auto offset = [&](std::string_view part) {
+        return static_cast<std::uint32_t>(part.data() - all.data());
+    };
+    if (t.empty()) return line;
+    if (t.front() == '[') {
+        const size_t close = t.find(']');
+        if (close == std::string_view::npos) {
+            line.kind = Kind::BrokenHeader;
+            return line;
+        }
+        line.kind = Kind::Header;
+        const std::string_view name = trim(t.substr(1, close - 1));
+        line.namePos = name.empty() ? 0 : offset(name);
+        line.nameLen = static_cast<std::uint32_t>(name.size());
+        return line;
+    }
+    if (t.front() == ';') {
+        line.kind = Kind::Comment;
+        return line;
+    }
+    const size_t eq = t.find('=');
+    const std::string_view name =
+        eq == std::string_view::npos ? std::string_view() : trim(t.substr(0, eq));
+    if (name.empty()) {
+        line.kind = Kind::Other;
+        return line;
+    }
+    const std::string_view value = trim(t.substr(eq + 1));
+    line.kind = Kind::Key;
+    line.namePos = offset(name);
+    line.nameLen = static_cast<std::uint32_t>(name.size());
+    line.valuePos = value.empty() ? 0 : offset(value);
+    line.valueLen = static_cast<std::uint32_t>(value.size());
     return line;
 }
 
-void IniDocument::indexBlock(size_t b) {
-    Block& block = blocks_[b];
-    block.firstKey.clear();
-    if (!block.readable) return;
-    for (size_t i = 1; i < block.lines.size(); ++i)
-        if (block.lines[i].kind == Kind::Key)
-            block.firstKey.emplace(foldName(block.lines[i].name), i);
+const std::unordered_map<std::string, size_t>& IniDocument::keyIndex(size_t b) const {
+    const Block& block = blocks_[b];
+    if (!block.firstKey) {
+        block.firstKey.emplace();
+        if (block.readable)
+            for (size_t i = 1; i < block.lines.size(); ++i)
+                if (block.lines[i].kind == Kind::Key)
+                    block.firstKey->emplace(foldName(block.lines[i].name()), i);
+    }
+    return *block.firstKey;
 }
 
 IniDocument IniDocument::parse(const std::string& text) {
@@ -90,16 +103,13 @@ IniDocument IniDocument::parse(const std::string& text) {
             Block block;
             block.readable = line.kind == Kind::Header;
             if (block.readable)
-                doc.sectionBlocks_[foldName(line.name)].push_back(doc.blocks_.size());
+                doc.sectionBlocks_[foldName(line.name())].push_back(doc.blocks_.size());
             block.lines.push_back(std::move(line));
             doc.blocks_.push_back(std::move(block));
             continue;
         }
         if (doc.blocks_.empty()) doc.blocks_.push_back(Block{}); // the lines before any header
-        Block& block = doc.blocks_.back();
-        if (block.readable && line.kind == Kind::Key)
-            block.firstKey.emplace(foldName(line.name), block.lines.size());
-        block.lines.push_back(std::move(line));
+        doc.blocks_.back().lines.push_back(std::move(line));
     }
     return doc;
 }
@@ -126,8 +136,9 @@ const IniDocument::Line* IniDocument::findKey(const std::string& section, const 
     if (it == sectionBlocks_.end()) return nullptr;
     const std::string folded = foldName(trim(key));
     for (size_t b : it->second) {
-        auto found = blocks_[b].firstKey.find(folded);
-        if (found == blocks_[b].firstKey.end()) continue;
+        const auto& index = keyIndex(b);
+        auto found = index.find(folded);
+        if (found == index.end()) continue;
         if (blockIndex) *blockIndex = b;
         if (lineIndex) *lineIndex = found->second;
         return &blocks_[b].lines[found->second];
@@ -137,7 +148,8 @@ const IniDocument::Line* IniDocument::findKey(const std::string& section, const 
 
 std::optional<std::string> IniDocument::value(const std::string& section,
                                               const std::string& key) const {
-    if (const Line* line = findKey(section, key, nullptr, nullptr)) return line->value;
+    if (const Line* line = findKey(section, key, nullptr, nullptr))
+        return std::string(line->value());
     return std::nullopt;
 }
 
@@ -145,8 +157,8 @@ std::vector<std::string> IniDocument::sections() const {
     std::vector<std::string> names;
     std::unordered_set<std::string> seen;
     for (const Block& block : blocks_)
-        if (block.readable && seen.insert(foldName(block.lines[0].name)).second)
-            names.push_back(block.lines[0].name);
+        if (block.readable && seen.insert(foldName(block.lines[0].name())).second)
+            names.emplace_back(block.lines[0].name());
     return names;
 }
 
@@ -157,8 +169,8 @@ std::vector<std::string> IniDocument::keys(const std::string& section) const {
     std::unordered_set<std::string> seen;
     for (size_t b : it->second)
         for (const Line& line : blocks_[b].lines)
-            if (line.kind == Kind::Key && seen.insert(foldName(line.name)).second)
-                names.push_back(line.name);
+            if (line.kind == Kind::Key && seen.insert(foldName(line.name())).second)
+                names.emplace_back(line.name());
     return names;
 }
 
@@ -176,8 +188,8 @@ bool IniDocument::setValue(const std::string& section, const std::string& key,
     size_t b = 0, i = 0;
     if (findKey(sec, k, &b, &i)) {
         Line& line = blocks_[b].lines[i];
-        line.raw = line.name + "=" + v + (endsWithCr(line.raw) ? "\r" : "");
-        line.value = v;
+        line = classify(std::string(line.name()) + "=" + v + (endsWithCr(line.raw) ? "\r" : ""),
+                        false);
         return true;
     }
 
@@ -192,7 +204,7 @@ bool IniDocument::setValue(const std::string& section, const std::string& key,
             if (block.lines[n].kind != Kind::Blank) after = n;
         block.lines.insert(block.lines.begin() + static_cast<std::ptrdiff_t>(after + 1),
                            std::move(added));
-        indexBlock(first);
+        block.firstKey.reset();
         return true;
     }
     // A text that ends without a line break gets one before the new section.
@@ -202,7 +214,6 @@ bool IniDocument::setValue(const std::string& section, const std::string& key,
     block.lines.push_back(std::move(added));
     sectionBlocks_[foldName(sec)].push_back(blocks_.size());
     blocks_.push_back(std::move(block));
-    indexBlock(blocks_.size() - 1);
     return true;
 }
 
@@ -212,12 +223,12 @@ bool IniDocument::deleteKey(const std::string& section, const std::string& key) 
     const std::string folded = foldName(trim(key));
     bool any = false;
     for (size_t b : it->second) {
+        if (!keyIndex(b).count(folded)) continue;
         Block& block = blocks_[b];
-        if (!block.firstKey.count(folded)) continue;
         std::erase_if(block.lines, [&](const Line& line) {
-            return line.kind == Kind::Key && foldName(line.name) == folded;
+            return line.kind == Kind::Key && foldName(line.name()) == folded;
         });
-        indexBlock(b);
+        block.firstKey.reset();
         any = true;
     }
     return any;

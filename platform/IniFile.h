@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -51,18 +52,22 @@ private:
     struct Line {
         std::string raw; // without its '\n'
         Kind kind = Kind::Blank;
-        std::string name; // section of a header, key of a key line (trimmed)
-        std::string value;
+        // Section of a header, key of a key line, and the value: trimmed parts of raw.
+        std::uint32_t namePos = 0, nameLen = 0, valuePos = 0, valueLen = 0;
+        std::string_view name() const { return std::string_view(raw).substr(namePos, nameLen); }
+        std::string_view value() const { return std::string_view(raw).substr(valuePos, valueLen); }
     };
     // A header with the lines below it; the first block (no header) holds what comes before
     // the first header, and its keys belong to no section, as do those of a broken header.
+    // Its keys are indexed when it is first searched, so sections nobody asks about (other
+    // programs' in a shared file) cost only their reading.
     struct Block {
         std::vector<Line> lines; // lines[0] is the header, except in the first block
         bool readable = false;
-        std::unordered_map<std::string, size_t> firstKey; // folded key -> line index
+        mutable std::optional<std::unordered_map<std::string, size_t>> firstKey; // folded key
     };
     static Line classify(std::string raw, bool firstLine);
-    void indexBlock(size_t b);
+    const std::unordered_map<std::string, size_t>& keyIndex(size_t b) const;
     const Line* findKey(const std::string& section, const std::string& key, size_t* block,
                         size_t* line) const;
 

@@ -1,5 +1,6 @@
 #include "platform/RegularFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,20 +18,34 @@ std::optional<std::string> readRegularFile(const std::string& path, long long ma
             close(fd);
             return std::nullopt;
         }
-        std::string text;
-        text.reserve(static_cast<size_t>(st.st_size));
-        char buffer[65536];
+        // Read straight into the string: a settings file may be tens of megabytes.
+        std::string text(static_cast<size_t>(st.st_size), '\0');
+        size_t got = 0;
         for (;;) {
-            const ssize_t n = read(fd, buffer, sizeof buffer);
+            if (got == text.size()) {
+                if (static_cast<long long>(got) >= maxBytes) {
+                    char probe;
+                    const ssize_t more = read(fd, &probe, 1);
+                    if (more < 0 && errno == EINTR) continue;
+                    if (more != 0) { // grown beyond the bound, or unreadable
+                        close(fd);
+                        return std::nullopt;
+                    }
+                    break;
+                }
+                text.resize(std::min<size_t>(static_cast<size_t>(maxBytes),
+                                             std::max<size_t>(got * 2, 65536)));
+            }
+            const ssize_t n = read(fd, text.data() + got, text.size() - got);
             if (n < 0 && errno == EINTR) continue;
-            // A file that grows while it is read stops at the bound like a larger one.
-            if (n < 0 || static_cast<long long>(text.size()) + n > maxBytes) {
+            if (n < 0) {
                 close(fd);
                 return std::nullopt;
             }
             if (n == 0) break;
-            text.append(buffer, static_cast<size_t>(n));
+            got += static_cast<size_t>(n);
         }
+        text.resize(got);
         close(fd);
         return text;
     } catch (...) {
