@@ -21,9 +21,12 @@ FontMeasure::FontMeasure(const TFont& font) {
 void FontMeasure::SetFont(const TFont& font) {
     font_ = font;
     metrics_.emplace(font.toQFont(), &measuringDevice());
+    tables_.reset();
 }
 
 int FontMeasure::Width(std::string_view cp1251) const {
+    if (!tables_) tables_ = std::make_unique<AdvanceTables>(font_.toQFont());
+    if (const auto width = tables_->Width(cp1251)) return *width;
     return metrics_->horizontalAdvance(cp1251::toQString(cp1251));
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "display/AdvanceTables.h"
 #include "platform/TFont.h"
 
 #include <QFontMetrics>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -17,7 +19,9 @@ public:
     virtual int Height() const = 0;
 };
 
-// Measures in a font, as its text is drawn on a bitmap's canvas.
+// Measures in a font, as its text is drawn on a bitmap's canvas: from the font's advance
+// tables, built on the first measuring after a font change, and by shaping the words the
+// tables cannot answer.
 class FontMeasure : public TextMeasure {
 public:
     explicit FontMeasure(const TFont& font = TFont());
@@ -30,6 +34,7 @@ public:
 private:
     TFont font_;
     std::optional<QFontMetrics> metrics_;
+    mutable std::unique_ptr<AdvanceTables> tables_;
 };
 
 // Every character is charWidth pixels wide and a line is height pixels high.

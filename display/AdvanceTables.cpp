@@ -1,0 +1,183 @@
+#include "display/AdvanceTables.h"
+
+#include "platform/Cp1251.h"
+
+#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QImage>
+#include <QTextLayout>
+#include <cmath>
+#include <vector>
+
+struct AdvanceTables::PairTable {
+    std::array<std::int16_t, 65536> delta{};
+    std::array<bool, 256> measured{};
+};
+
+namespace {
+
+// Measured as the words are: on a 96 dpi bitmap, where a font given in pixels measures the
+// same as on any device.
+const QImage& measuringDevice() {
+    static const QImage device(1, 1, QImage::Format_RGB32);
+    return device;
+}
+
+std::int32_t toSixtyFourths(qreal pixels) {
+    return static_cast<std::int32_t>(std::lround(pixels * 64));
+}
+
+// The pen positions of the glyphs of `text` shaped in one line, one per character, or
+// nothing when shaping gave another number of glyphs (a ligature, a decomposed letter) or
+// more than one run (a glyph from another font).
+std::optional<std::vector<std::int32_t>> glyphPositions(const QString& text, const QFont& font) {
+    QTextLayout layout(text, font, &measuringDevice());
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) return std::nullopt;
+    line.setLineWidth(1e6);
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    if (runs.size() != 1) return std::nullopt;
+    const QList<QPointF> positions = runs.front().positions();
+    if (positions.size() != text.size()) return std::nullopt;
+    std::vector<std::int32_t> xs;
+    xs.reserve(static_cast<std::size_t>(positions.size()));
+    for (const QPointF& p : positions)
+        xs.push_back(toSixtyFourths(p.x()));
+    return xs;
+}
+
+} // namespace
+
+AdvanceTables::AdvanceTables(const QFont& font) : font_(font, &measuringDevice()) {
+    const QFontMetricsF metrics(font_, &measuringDevice());
+    for (int byte = 0; byte < 256; ++byte) {
+        const QChar ch(cp1251::toUnicode(static_cast<unsigned char>(byte)));
+        switch (ch.category()) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Other_Surrogate:
+        case QChar::Other_PrivateUse:
+        case QChar::Other_NotAssigned:
+        case QChar::Separator_Space:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+        case QChar::Mark_NonSpacing:
+        case QChar::Mark_SpacingCombining:
+        case QChar::Mark_Enclosing:
+            // Shaping treats these by their neighbours or not at all.
+            script_[byte] = Shaped;
+            continue;
+        default:
+            break;
+        }
+        switch (ch.script()) {
+        case QChar::Script_Common:
+            script_[byte] = Common;
+            break;
+        case QChar::Script_Latin:
+            script_[byte] = Latin;
+            break;
+        case QChar::Script_Cyrillic:
+            script_[byte] = Cyrillic;
+            break;
+        default:
+            script_[byte] = Shaped;
+            continue;
+        }
+        last_[byte] = toSixtyFourths(metrics.horizontalAdvance(QString(ch)));
+    }
+}
+
+AdvanceTables::~AdvanceTables() = default;
+
+AdvanceTables::PairTable& AdvanceTables::Pairs(Script script) const {
+    auto& table = pairs_[script];
+    if (!table) table = std::make_unique<PairTable>();
+    return *table;
+}
+
+void AdvanceTables::MeasureRow(PairTable& table, Script script, unsigned char first) const {
+    table.measured[first] = true;
+    std::int16_t* row = table.delta.data() + first * 256;
+    std::fill(row, row + 256, kNoPair);
+    if (script_[first] != Common && script_[first] != script) return;
+    // A letter of the run's script first, so that characters of neither script take it as
+    // they do in a word of that script.
+    QString prefix;
+    if (script == Latin) prefix = QChar(u'n');
+    if (script == Cyrillic) prefix = QChar(u'\u043D');
+    const QChar a(cp1251::toUnicode(first));
+    auto store = [&](int second, std::int32_t advance) {
+        const std::int32_t delta = advance - last_[first];
+        if (delta > INT16_MIN && delta <= INT16_MAX) row[second] = static_cast<std::int16_t>(delta);
+    };
+
+    // One row "a b0 a b1 a b2 ..." shaped at once; the first's advance before each second
+    // is the distance between their pen positions.
+    std::vector<int> seconds;
+    QString text = prefix;
+    for (int b = 0; b < 256; ++b) {
+        if (script_[b] != Common && script_[b] != script) continue;
+        seconds.push_back(b);
+        text += a;
+        text += QChar(cp1251::toUnicode(static_cast<unsigned char>(b)));
+    }
+    const qsizetype start = prefix.size();
+    if (const auto xs = glyphPositions(text, font_)) {
+        for (std::size_t k = 0; k < seconds.size(); ++k) {
+            const std::size_t at = static_cast<std::size_t>(start) + 2 * k;
+            store(seconds[k], (*xs)[at + 1] - (*xs)[at]);
+        }
+        return;
+    }
+    // Some pair of the row does not shape glyph for character (a ligature, a glyph from
+    // another font): take the pairs one by one and
+    // leave those to shaping.
+    for (const int b : seconds) {
+        const QString pair = prefix + a + QChar(cp1251::toUnicode(static_cast<unsigned char>(b)));
+        if (const auto xs = glyphPositions(pair, font_))
+            store(b, (*xs)[static_cast<std::size_t>(start) + 1] -
+                         (*xs)[static_cast<std::size_t>(start)]);
+    }
+}
+
+std::optional<int> AdvanceTables::Width(std::string_view cp1251) const {
+    // Characters of neither script at the start of a word take the script of the first
+    // letter that has one, and later ones the script of the letter before them.
+    Script run = Common;
+    for (const char ch : cp1251) {
+        const Script s = script_[static_cast<unsigned char>(ch)];
+        if (s == Shaped) return std::nullopt;
+        if (s != Common) {
+            run = s;
+            break;
+        }
+    }
+    std::int32_t sum = 0;
+    Script previousRun = Shaped;
+    unsigned previous = 0;
+    for (const char ch : cp1251) {
+        const unsigned c = static_cast<unsigned char>(ch);
+        const Script s = script_[c];
+        if (s == Shaped) return std::nullopt;
+        if (s != Common) run = s;
+        sum += last_[c];
+        if (run == previousRun) {
+            PairTable& table = Pairs(run);
+            if (!table.measured[previous])
+                MeasureRow(table, run, static_cast<unsigned char>(previous));
+            const std::int16_t delta = table.delta[previous * 256 + c];
+            if (delta == kNoPair) return std::nullopt;
+            sum += delta;
+        }
+        previousRun = run;
+        previous = c;
+    }
+    // Shaping rounds its sum of 1/64 pixels half up.
+    return (sum + 32) >> 6;
+}
