@@ -4,7 +4,11 @@
 #include "tests/store/StoreFixture.h"
 
 #include <QString>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -179,6 +183,27 @@ TEST_F(StoreDecisionUnprivileged, NothingWritableAnywhereCannotSave) {
     auto o = decide(locked, locked, locked + "Tarvik/hkcu.reg", "yes");
     EXPECT_EQ(o.mode, "");
     EXPECT_NE(o.out.find("asks=0 shown=cannot,giveup\n"), std::string::npos) << o.out;
+}
+
+} // namespace
+
+namespace {
+
+// Another program holds the working directory's lock for ever: the decision's write test
+// gives up after the bounded wait, the INI file there counts as failed for this run and
+// stays as it was, and the decision goes on to the next place.
+TEST_F(StoreTest, ALockHeldOnTheWorkingDirectoryFailsItsWriteTestInsteadOfHanging) {
+    spit(cur + "Vornalet.ini", "[Global]\nSaveINI=1\n");
+    const auto previous = platform::setLockWait(std::chrono::milliseconds(100));
+    const int fd = open(cur.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    {
+        TRegOrIni store;
+        EXPECT_EQ(StoreMode, "applica");
+    }
+    close(fd);
+    platform::setLockWait(previous);
+    EXPECT_EQ(slurp(cur + "Vornalet.ini"), "[Global]\nSaveINI=1\n");
 }
 
 } // namespace
