@@ -53,7 +53,8 @@ std::unique_ptr<QFileDialog> MakeDialog(TFileDialog::Kind kind, const std::strin
     if (open) {
         dialog->setAcceptMode(QFileDialog::AcceptOpen);
         dialog->setFileMode(QFileDialog::ExistingFile);
-        dialog->setNameFilters({utf("Текстовые файлы (*.txt)"), utf("Все файлы (*)")});
+        dialog->setNameFilters({utf("Текстовые файлы (*.txt *.fb2 *.fb2.zip *.epub)"),
+                                utf("Книги (*.fb2 *.fb2.zip *.epub)"), utf("Все файлы (*)")});
     } else {
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setFileMode(QFileDialog::AnyFile);

@@ -8,6 +8,8 @@
 #include "platform/Dirs.h"
 #include "platform/FileView.h"
 #include "platform/Messages.h"
+#include "source/BookProgressDialog.h"
+#include "source/DocumentOpening.h"
 #include "source/DocumentTexts.h"
 #include "source/DroppedFile.h"
 #include "source/RecentFiles.h"
@@ -62,6 +64,11 @@ QString recentCaption(const QString& path, const QFont& font) {
 
 std::string recentPath(const QAction* item) {
     return item->data().toByteArray().toStdString();
+}
+
+// A book is extracted with a progress dialog; with saving off its text is kept nowhere.
+documentopening::Options openOptions(bool saveStat, BookProgressDialog& progress) {
+    return {saveStat && StoreMode != "notsave", progress.Callback()};
 }
 
 } // namespace
@@ -190,8 +197,16 @@ void TForm1::N2Click() {
         return;
     }
     const std::string name = OpenDialog1.FileName;
+    BookProgressDialog progress(this);
+    const auto document =
+        documentopening::PrepareDocument(name, codepages::Detect, openOptions(SaveStat, progress));
+    if (!document) {
+        OpenDialog1.FileName = previous;
+        CompleteHalt(halted);
+        return;
+    }
     SaveLeftPosition();
-    if (!Reader.Open(name, codepages::Detect)) {
+    if (!Reader.Open(document->readerPath, document->kod)) {
         OpenDialog1.FileName = previous;
         CompleteHalt(halted);
         return;
@@ -200,7 +215,7 @@ void TForm1::N2Click() {
     Pozic = 0;
     WWord = 0;
     UpdateRecentFiles(true);
-    ShowDocumentOpened(codepages::Detect, false);
+    ShowDocumentOpened(document->kod, false);
 }
 
 void TForm1::FilesDropped(const QStringList& paths) {
@@ -212,14 +227,18 @@ void TForm1::OpenDroppedFile(const std::string& dropped) {
     platform::StoreBatch oneCommit;
     const std::string path =
         ResolveDroppedPath(dropped, platform::CurrentDir(), platform::ProgramDir());
+    BookProgressDialog progress(this);
+    const auto document =
+        documentopening::PrepareDocument(path, codepages::Detect, openOptions(SaveStat, progress));
+    if (!document) return;
     SaveLeftPosition();
-    if (!Reader.Open(path, codepages::Detect)) return;
+    if (!Reader.Open(document->readerPath, document->kod)) return;
     setWindowTitle(documenttexts::Caption(path));
     OpenDialog1.FileName = path;
     Pozic = 0;
     WWord = 0;
     UpdateRecentFiles(true);
-    ShowDocumentOpened(codepages::Detect, false);
+    ShowDocumentOpened(document->kod, false);
     // A drop does not stop reading: it goes on from the new document's first character,
     // composed afresh.
     if (Running) {
@@ -292,21 +311,36 @@ void TForm1::SaveBuferClick() {
 void TForm1::File1Click(QAction* item) {
     const bool halted = HaltForOpen();
     platform::StoreBatch oneCommit;
-    SaveLeftPosition();
     const std::string path = recentPath(item);
     if (path.empty()) {
+        SaveLeftPosition();
         CompleteHalt(halted);
         return;
     }
-    int kod = 0;
+    int storedKod = 0;
+    {
+        TRegOrIni store;
+        storedKod = recent::ReadEntry(store, recent::FindEntryNumber(store, path)).Kod;
+    }
+    // The document in the window, chosen again: its place is stored below, in the encoding
+    // in force.
+    if (path == OpenDialog1.FileName && ui.N5->isEnabled() && !ClipboardIsDocument())
+        storedKod = Reader.GetEncoding();
+    BookProgressDialog progress(this);
+    const auto document =
+        documentopening::PrepareDocument(path, storedKod, openOptions(SaveStat, progress));
+    if (!document) {
+        CompleteHalt(halted);
+        return;
+    }
+    SaveLeftPosition();
     recent::Entry stored;
     {
         TRegOrIni store;
-        const int n = recent::FindEntryNumber(store, path);
-        stored = recent::ReadEntry(store, n);
-        kod = stored.Kod;
+        stored = recent::ReadEntry(store, recent::FindEntryNumber(store, path));
     }
-    if (!Reader.Open(path, kod)) {
+    const int kod = document->kod;
+    if (!Reader.Open(document->readerPath, kod)) {
         CompleteHalt(halted);
         return;
     }

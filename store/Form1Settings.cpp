@@ -4,6 +4,8 @@
 #include "platform/Cp1251.h"
 #include "platform/FileView.h"
 #include "settings_dialog/TForm2_Nastroy.h"
+#include "source/BookProgressDialog.h"
+#include "source/DocumentOpening.h"
 #include "source/DocumentTexts.h"
 #include "source/RecentFiles.h"
 #include "store/RegOrIni.h"
@@ -30,9 +32,15 @@ void TForm1::LoadSettings() {
         SaveStat = store.ReadBool("Global", "SaveStat", true);
         if (StoreMode == "notsave") SaveStat = false;
         OpenStartFile = store.ReadBool("Global", "OpenStartFile", true);
-        const int kod = store.ReadInteger("Files", "PreviousFileKOD", 0);
-        if (OpenStartFile && SaveStat && !OpenDialog1.FileName.empty() &&
-            Reader.Open(OpenDialog1.FileName, kod)) {
+        int kod = store.ReadInteger("Files", "PreviousFileKOD", 0);
+        std::optional<documentopening::PreparedDocument> document;
+        if (OpenStartFile && SaveStat && !OpenDialog1.FileName.empty()) {
+            BookProgressDialog progress(this);
+            document = documentopening::PrepareDocument(
+                OpenDialog1.FileName, kod, {StoreMode != "notsave", progress.Callback()});
+        }
+        if (document && Reader.Open(document->readerPath, document->kod)) {
+            kod = document->kod;
             opened = true;
             setWindowTitle(documenttexts::Caption(OpenDialog1.FileName));
             TextLength = Reader.CharCount();

@@ -670,7 +670,8 @@ TEST(FileDialogs, AreSetUpAsDesigned) {
     EXPECT_EQ(open->acceptMode(), QFileDialog::AcceptOpen);
     EXPECT_EQ(open->fileMode(), QFileDialog::ExistingFile);
     EXPECT_EQ(open->nameFilters(),
-              (QStringList{utf("Текстовые файлы (*.txt)"), utf("Все файлы (*)")}));
+              (QStringList{utf("Текстовые файлы (*.txt *.fb2 *.fb2.zip *.epub)"),
+                           utf("Книги (*.fb2 *.fb2.zip *.epub)"), utf("Все файлы (*)")}));
     auto save = filedialogs::MakeDialog(TFileDialog::Kind::Save, "/tmp/x.txt", nullptr);
     EXPECT_EQ(save->acceptMode(), QFileDialog::AcceptSave);
     EXPECT_EQ(save->defaultSuffix(), QStringLiteral("txt"));

@@ -1,0 +1,256 @@
+// Books in the main window: opened through the Open dialog, a drop, the recent list and the
+// next start exactly as text files are, named by the book's path; a bad book shows why and
+// changes nothing; a slow one shows a progress dialog whose Cancel keeps the document.
+#include "app/TForm1.h"
+#include "app/Text.h"
+#include "platform/Clock.h"
+#include "platform/Cp1251.h"
+#include "platform/Messages.h"
+#include "source/BookProgressDialog.h"
+#include "source/FileDialogs.h"
+#include "source/RecentFiles.h"
+#include "store/RegOrIni.h"
+#include "tests/TestEnv.h"
+#include "tests/books/BookFixtures.h"
+
+#include <QApplication>
+#include <QProgressDialog>
+#include <QTest>
+#include <QTimer>
+#include <deque>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using namespace bookfixtures;
+
+namespace {
+
+constexpr int Utf8 = 65001;
+
+class CountingMessages : public platform::MessageService {
+public:
+    explicit CountingMessages(std::vector<std::string>* shown) : shown_(shown) {}
+    void show(const std::string& text, platform::MsgKind) override { shown_->push_back(text); }
+    bool askYesNo(const std::string&) override { return true; }
+
+private:
+    std::vector<std::string>* shown_;
+};
+
+std::string Prose(int sentences) {
+    std::string s;
+    for (int i = 0; i < sentences; ++i)
+        s += cp1251::fromQString(
+            QString::fromUtf8("Мы читаем эту книгу строка за строкой и слово за словом. "));
+    return s;
+}
+
+std::int64_t CodePoints(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    return QString::fromStdString(text).toUcs4().size();
+}
+
+// The main window with its settings in an INI file of the test's own directory, its cache in
+// the test's home, the Open dialog answered from a queue and the messages counted.
+class BookDocuments : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FillRus();
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        dir = testenv::freshDir("books_" + name, true);
+        setenv("XDG_CACHE_HOME", (dir + "cache").c_str(), 1);
+        storetest::ResetStoreMode();
+        StoreMode = "current";
+        CurrentDir = dir.substr(0, dir.size() - 1);
+        platform::setMessageService(std::make_unique<CountingMessages>(&shown));
+        filedialogs::setChooser([this](TFileDialog::Kind, const std::string&) {
+            std::optional<std::string> answer;
+            if (!answers.empty()) {
+                answer = answers.front();
+                answers.pop_front();
+            }
+            return answer;
+        });
+        Start();
+    }
+    void TearDown() override {
+        form.reset();
+        platform::setClock(nullptr);
+        filedialogs::setChooser(nullptr);
+        platform::setMessageService(nullptr);
+        storetest::ResetStoreMode();
+        unsetenv("XDG_CACHE_HOME");
+        std::filesystem::current_path(testenv::tempDir());
+    }
+
+    void Start() {
+        form = std::make_unique<TForm1>();
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        QApplication::processEvents();
+    }
+    void Restart() {
+        form.reset();
+        storetest::ResetStoreMode();
+        StoreMode = "current";
+        Start();
+    }
+    void Open(const std::string& path) {
+        answers.push_back(path);
+        form->N2Click();
+    }
+    void ReadOneLine() {
+        form->N5Click();
+        ASSERT_TRUE(form->Running);
+        form->Timer1_metranomTimer();
+        form->N5Click();
+        ASSERT_GT(form->Pozic, 0);
+    }
+    std::string Epub(const std::string& name) {
+        MakeZip(dir + name, EpubEntries("3.0"));
+        return dir + name;
+    }
+    QString Caption(const std::string& path) const {
+        return QString::fromUtf8("Ворналет ") + QString::fromStdString(path) +
+               QString::fromUtf8(" // Vornalet //");
+    }
+    static recent::Entry Entry(int n) {
+        TRegOrIni store;
+        return recent::ReadEntry(store, n);
+    }
+    std::string StoredSettings() const { return ReadFile(dir + "Vornalet.ini"); }
+
+    std::string dir;
+    std::unique_ptr<TForm1> form;
+    std::vector<std::string> shown;
+    std::deque<std::optional<std::string>> answers;
+};
+
+TEST_F(BookDocuments, OpenedLikeATextFileAndReopenedAtTheNextStart) {
+    const std::string book = Epub("book.epub");
+    Open(book);
+    ASSERT_TRUE(shown.empty());
+    EXPECT_EQ(form->windowTitle(), Caption(book));
+    EXPECT_EQ(form->OpenDialog1.FileName, book);
+    EXPECT_EQ(form->TextLength, CodePoints(EpubLines));
+    EXPECT_EQ(Entry(0), (recent::Entry{book, 0, 0, Utf8}));
+    ReadOneLine();
+    const std::int64_t pozic = form->Pozic, words = form->WWord;
+
+    Restart();
+    EXPECT_EQ(form->windowTitle(), Caption(book));
+    EXPECT_EQ(form->OpenDialog1.FileName, book);
+    EXPECT_EQ(form->Pozic, pozic);
+    EXPECT_EQ(form->WWord, words);
+    EXPECT_EQ(form->TextLength, CodePoints(EpubLines));
+    EXPECT_EQ(Entry(0), (recent::Entry{book, pozic, words, Utf8}));
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(BookDocuments, DropAndRecentListOpenBooks) {
+    const std::string text = dir + "a.txt";
+    WriteFile(text, Prose(30));
+    const std::string book = dir + "book.fb2";
+    WriteFile(book, Recode(Fb2Source("windows-1251"), "CP1251"));
+    form->FilesDropped({QString::fromStdString(book)});
+    EXPECT_EQ(form->windowTitle(), Caption(book));
+    EXPECT_EQ(form->TextLength, CodePoints(Fb2Lines));
+    ReadOneLine();
+    const std::int64_t pozic = form->Pozic;
+
+    Open(text);
+    ASSERT_EQ(form->windowTitle(), Caption(text));
+    ASSERT_TRUE(form->ui.File1->isVisible());
+    EXPECT_EQ(form->ui.File1->data().toByteArray().toStdString(), book);
+    form->ui.File1->trigger();
+    EXPECT_EQ(form->windowTitle(), Caption(book));
+    EXPECT_EQ(form->Pozic, pozic);
+    EXPECT_EQ(form->TextLength, CodePoints(Fb2Lines));
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(BookDocuments, ABadBookShowsWhyAndChangesNothing) {
+    const std::string text = dir + "a.txt";
+    WriteFile(text, Prose(30));
+    Open(text);
+    ReadOneLine();
+    form->SaveSettings();
+    const std::string stored = StoredSettings();
+    const std::int64_t pozic = form->Pozic, length = form->TextLength;
+
+    const std::string bad = Epub("bad.epub");
+    const std::string zip = ReadFile(bad);
+    WriteFile(bad, zip.substr(0, zip.size() / 2));
+    const std::string empty = dir + "empty.fb2";
+    WriteFile(empty, "<FictionBook><body><p> </p></body></FictionBook>");
+
+    Open(bad);
+    form->FilesDropped({QString::fromStdString(empty)});
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_TRUE(cp1251::toQString(shown[0]).contains(QString::fromUtf8("bad.epub")));
+    EXPECT_TRUE(cp1251::toQString(shown[0]).contains(QString::fromUtf8("Архив книги повреждён")));
+    EXPECT_TRUE(cp1251::toQString(shown[1]).contains(QString::fromUtf8("нет текста")));
+    EXPECT_EQ(form->windowTitle(), Caption(text));
+    EXPECT_EQ(form->OpenDialog1.FileName, text);
+    EXPECT_EQ(form->Pozic, pozic);
+    EXPECT_EQ(form->TextLength, length);
+    EXPECT_EQ(StoredSettings(), stored);
+    EXPECT_FALSE(std::filesystem::exists(dir + "cache/Tarvik/Vornalet") &&
+                 !std::filesystem::is_empty(dir + "cache/Tarvik/Vornalet"));
+}
+
+TEST_F(BookDocuments, ASlowBookShowsProgressAndCancelKeepsTheDocument) {
+    const std::string text = dir + "a.txt";
+    WriteFile(text, Prose(30));
+    Open(text);
+    std::string body;
+    for (int i = 0; i < 5000; ++i)
+        body += "<p>Абзац " + std::to_string(i) + "</p>";
+    const std::string book = dir + "long.fb2";
+    WriteFile(book, "<FictionBook><body>" + body + "</body></FictionBook>");
+
+    // Every look at the clock finds 200 ms gone: the dialog shows on the fourth report.
+    std::int64_t now = 0;
+    platform::setClock([&now] { return now += 200; });
+    bool sawDialog = false;
+    std::function<void()> cancelWhenShown = [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QProgressDialog*>(w); dialog && dialog->isVisible()) {
+                sawDialog = true;
+                dialog->cancel();
+                return;
+            }
+        QTimer::singleShot(0, cancelWhenShown);
+    };
+    QTimer::singleShot(0, cancelWhenShown);
+    Open(book);
+    EXPECT_TRUE(sawDialog);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(form->windowTitle(), Caption(text));
+    EXPECT_EQ(form->OpenDialog1.FileName, text);
+    EXPECT_EQ(Entry(0).Path, text);
+}
+
+TEST(BookProgressDialog, ShowsOnlyAfterHalfASecond) {
+    std::int64_t now = 1000;
+    platform::setClock([&now] { return now; });
+    {
+        BookProgressDialog progress(nullptr);
+        const books::ProgressCallback report = progress.Callback();
+        now += BookProgressDialog::ShowAfterMs - 1;
+        EXPECT_TRUE(report(0.3));
+        EXPECT_EQ(progress.Dialog(), nullptr);
+        now += 1;
+        EXPECT_TRUE(report(0.5));
+        ASSERT_NE(progress.Dialog(), nullptr);
+        EXPECT_TRUE(progress.Dialog()->isVisible());
+        EXPECT_EQ(progress.Dialog()->value(), 500);
+        progress.Dialog()->cancel();
+        EXPECT_FALSE(report(0.6));
+    }
+    platform::setClock(nullptr);
+}
+
+} // namespace
