@@ -233,6 +233,18 @@ TEST_F(BookDocuments, ASlowBookShowsProgressAndCancelKeepsTheDocument) {
     EXPECT_EQ(Entry(0).Path, text);
 }
 
+TEST_F(BookDocuments, WithSavingOffTheTextIsKeptNowhere) {
+    form->SaveStat = false;
+    const std::string book = Epub("book.epub");
+    Open(book);
+    EXPECT_EQ(form->windowTitle(), Caption(book));
+    EXPECT_EQ(form->TextLength, CodePoints(EpubLines));
+    EXPECT_FALSE(std::filesystem::exists(dir + "cache"));
+    form->SaveStat = true;
+    Open(book);
+    EXPECT_TRUE(std::filesystem::exists(dir + "cache/Tarvik/Vornalet"));
+}
+
 TEST(BookProgressDialog, ShowsOnlyAfterHalfASecond) {
     std::int64_t now = 1000;
     platform::setClock([&now] { return now; });
