@@ -22,6 +22,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xsession import JourneyFailure, XSession, wait_until  # noqa: E402
@@ -132,6 +133,7 @@ class Program:
         env.update({
             "HOME": os.path.join(root, "home"),
             "XDG_CONFIG_HOME": os.path.join(root, "home", ".config"),
+            "XDG_CACHE_HOME": os.path.join(root, "home", ".cache"),
             "VORNALET_REGISTRY": os.path.join(root, "registry", "vornalet.reg"),
             "QT_QPA_PLATFORM": "xcb",
             "LANG": "C.UTF-8",
@@ -154,6 +156,30 @@ class Program:
         self.log_file.close()
 
 
+def write_epub(path):
+    """An EPUB 3 of two chapters whose spine order differs from the manifest's."""
+    chapter = ("<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>t</title></head>"
+               "<body><h1>{}</h1>{}</body></html>")
+    paragraphs = "".join(f"<p>{line.strip()}</p>" for line in PROSE.splitlines() if line.strip())
+    with zipfile.ZipFile(path, "w") as z:
+        z.writestr(zipfile.ZipInfo("mimetype"), "application/epub+zip")
+        z.writestr("META-INF/container.xml",
+                   '<container version="1.0" xmlns="urn:oasis:names:tc:opendocument:xmlns:'
+                   'container"><rootfiles><rootfile full-path="OPS/book.opf" media-type='
+                   '"application/oebps-package+xml"/></rootfiles></container>',
+                   zipfile.ZIP_DEFLATED)
+        z.writestr("OPS/book.opf",
+                   '<package xmlns="http://www.idpf.org/2007/opf" version="3.0"><manifest>'
+                   '<item id="b" href="b.xhtml" media-type="application/xhtml+xml"/>'
+                   '<item id="a" href="a.xhtml" media-type="application/xhtml+xml"/>'
+                   '</manifest><spine><itemref idref="a"/><itemref idref="b"/></spine></package>',
+                   zipfile.ZIP_DEFLATED)
+        z.writestr("OPS/a.xhtml", chapter.format("Глава&nbsp;первая", paragraphs),
+                   zipfile.ZIP_DEFLATED)
+        z.writestr("OPS/b.xhtml", chapter.format("Глава вторая", paragraphs),
+                   zipfile.ZIP_DEFLATED)
+
+
 class Journey:
     def __init__(self, exe):
         self.exe_built = exe
@@ -171,6 +197,8 @@ class Journey:
         with open(self.doc, "wb") as f:
             # Lines end in CR LF, as in the DOS and Windows texts the program reads.
             f.write(PROSE.replace("\n", "\r\n").encode("cp866"))
+        self.book = os.path.join(self.root, "work", "kniga.epub")
+        write_epub(self.book)
         self.ini = os.path.join(self.root, "work", "Vornalet.ini")
         self.reg = os.path.join(self.root, "registry", "vornalet.reg")
         self.session = XSession(self.root)
@@ -460,6 +488,52 @@ class Journey:
         self.check(self.reg_value(reg, "PreviousFilePozic") == pozic,
                    "a start and SIGTERM without reading changed the stored position")
 
+    def read_a_book(self):
+        self.step("An EPUB book: open it, read, exit; the next start brings it back")
+        self.start("run4")
+        self.find_main(f"Ворналет {self.doc} // Vornalet //")
+        info = self.session.wait_window(START_INFO_TITLE, 20)
+        self.session.focus(info)
+        self.session.key("Return")
+        self.session.wait_gone(info, "the start-info window to close")
+        self.menu(0)
+        self.session.key("Down", "Return")
+        dialog = self.session.wait_window(OPEN_TITLE, what="the Open dialog")
+        self.session.focus(dialog)
+        self.session.type(self.book)
+        self.session.key("Return")
+        self.session.wait_gone(dialog, "the Open dialog to close after Enter")
+        self.find_main(f"Ворналет {self.book} // Vornalet //")
+        before = self.status_read()
+        self.click_client(START_BUTTON)
+        wait_until("text of the book on the screen after Start", self.text_shown, 20)
+        wait_until("a line end counted while reading the book",
+                   lambda: self.status_read() != before, 20)
+        self.shot("reading-book.png", self.main)
+        self.click_client(START_BUTTON)
+        time.sleep(0.5)
+        self.menu(0)
+        self.session.key("Up", "Return")
+        self.program.wait_exit("the program to end after File > Exit")
+        reg = self.read_store(self.reg)
+        self.check(self.reg_value(reg, "PreviousFile") == self.book,
+                   "the registry file does not name the book")
+        self.check(self.reg_value(reg, "PreviousFileKOD") == 65001,
+                   "the book's text was not stored as read in UTF-8")
+        pozic = self.reg_value(reg, "PreviousFilePozic")
+        self.check(pozic > 0, "the reading position in the book was stored as 0")
+        cache = os.path.join(self.root, "home", ".cache", "Tarvik", "Vornalet")
+        self.check(os.path.isdir(cache) and os.listdir(cache),
+                   "no extracted text in the cache directory")
+        self.start("run5")
+        self.find_main(f"Ворналет {self.book} // Vornalet //")
+        self.session.wait_window(START_INFO_TITLE, 20)
+        self.program.proc.send_signal(signal.SIGTERM)
+        self.program.wait_exit("the program to end on SIGTERM")
+        reg = self.read_store(self.reg)
+        self.check(self.reg_value(reg, "PreviousFilePozic") == pozic,
+                   "reopening the book at the start changed its stored position")
+
     def run(self):
         try:
             self.first_start()
@@ -471,6 +545,7 @@ class Journey:
             self.exit_through_menu()
             self.second_start()
             self.sigterm_while_reading()
+            self.read_a_book()
         except (JourneyFailure, subprocess.CalledProcessError) as e:
             log(f"FAILED at step \"{self.step_name}\": {e}")
             try:
