@@ -2,6 +2,7 @@
 
 #include "books/BookExtraction.h"
 #include "books/ProgressMeter.h"
+#include "source/CodePages.h"
 
 #include <optional>
 #include <string>
@@ -19,7 +20,7 @@ struct Options {
 };
 
 // The encoding a book's extracted text is read in.
-inline constexpr int BookEncoding = 65001;
+inline constexpr int BookEncoding = codepages::Utf8;
 
 struct PreparedDocument {
     std::string readerPath; // the path itself, or the book's extracted text
