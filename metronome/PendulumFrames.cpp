@@ -78,19 +78,40 @@ void DrawFrame(TCanvas& canvas, const FrameGeometry& g, int weightDistance,
 } // namespace pendulum
 
 void PendulumFrames::Create() {
-    for (TBitmap& frame : frames_)
-        frame.SetSize(pendulum::kFaceWidth, pendulum::kFaceHeight);
+    created_ = true;
+}
+
+TBitmap& PendulumFrames::Frame(int frame) const {
+    TBitmap& picture = frames_[frame];
+    if (pending_[frame]) {
+        pending_[frame] = false;
+        // The background's pixels, shared until the first line is drawn, are the same as
+        // drawing it.
+        picture.setImage(background_.image());
+        pendulum::DrawFrame(picture.Canvas(), pendulum::FrameGeometry(frame), weightDistance_,
+                            TBitmap(), base_);
+    } else if (created_ && picture.image().isNull()) {
+        picture.SetSize(pendulum::kFaceWidth, pendulum::kFaceHeight);
+    }
+    return picture;
 }
 
 void PendulumFrames::Draw(std::uint32_t spid, const TBitmap& background, const TBitmap& base) {
     const int M = tempo::weightDistance(spid);
-    // An opaque background of the face's size covers the whole picture: taking its pixels
-    // (shared until the first line is drawn) is the same as drawing it, and cheaper.
+    // An opaque background of the face's size covers the whole picture, so a picture is
+    // the same whenever it is drawn.
     const bool covers = !background.Transparent && background.Width() == pendulum::kFaceWidth &&
                         background.Height() == pendulum::kFaceHeight;
-    for (int i = 0; i < pendulum::kFrameCount; ++i) {
-        if (covers) frames_[i].setImage(background.image());
-        pendulum::DrawFrame(frames_[i].Canvas(), pendulum::FrameGeometry(i), M,
-                            covers ? TBitmap() : background, base);
+    if (covers) {
+        weightDistance_ = M;
+        background_ = background;
+        base_ = base;
+        for (int i = 0; i < pendulum::kFrameCount; ++i) {
+            frames_[i].setImage(QImage());
+            pending_[i] = true;
+        }
+        return;
     }
+    for (int i = 0; i < pendulum::kFrameCount; ++i)
+        pendulum::DrawFrame(Frame(i).Canvas(), pendulum::FrameGeometry(i), M, background, base);
 }

@@ -140,3 +140,31 @@ TEST(PendulumFrames, BaseCoversOnlyItsOpaquePart) {
     const TCanvas& leaning = frames[0].Canvas();
     EXPECT_EQ(leaning.Pixel(56, 396), clGray);
 }
+
+// Pictures drawn when first asked for are the pictures drawing all at once gives, whichever
+// were shown at the tempo before.
+TEST(PendulumFrames, PicturesDrawnOnFirstShowAreThoseDrawnAtOnce) {
+    TBitmap background = blackField(kFaceWidth, kFaceHeight);
+    background.Canvas().Brush.Color = clTeal;
+    background.Canvas().FillRect({10, 20, 60, 300});
+    TBitmap base(kFaceWidth, 46);
+    base.Canvas().Brush.Color = clMaroon;
+    base.Canvas().FillRect({5, 5, 100, 40});
+    PendulumFrames frames;
+    frames.Create();
+    frames.Draw(1000, background, base);
+    for (int i : {0, 50, 73})
+        (void)frames[i].image();
+    frames.Draw(250, background, base);
+    for (int i = 0; i < kFrameCount; ++i) {
+        TBitmap expected(kFaceWidth, kFaceHeight);
+        DrawFrame(expected.Canvas(), FrameGeometry(i), tempo::weightDistance(250), background,
+                  base);
+        ASSERT_EQ(frames[i].image(), expected.image()) << "frame " << i;
+    }
+    // Before any drawing a picture is the white one of its size.
+    PendulumFrames blank;
+    blank.Create();
+    EXPECT_EQ(blank[7].Width(), kFaceWidth);
+    EXPECT_EQ(blank[7].Canvas().Pixel(3, 3), clWhite);
+}
