@@ -112,5 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     }
     }
+    // Made afresh by the next input: nothing is left behind when the run ends.
+    unlink(TempPath().c_str());
     return 0;
 }
