@@ -1,6 +1,7 @@
 #include "books/BookTextWriter.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <unistd.h>
 
 namespace books {
@@ -79,6 +80,19 @@ void BookTextWriter::BreakLine() {
     Put("\r\n");
     lineHasText_ = false;
     pendingSpace_ = false;
+}
+
+void BookTextWriter::AppendLines(int fd, bool hasText) {
+    EndLine();
+    char buffer[16 * 1024];
+    std::int64_t offset = 0;
+    ssize_t n;
+    while ((n = pread(fd, buffer, sizeof buffer, offset)) > 0) {
+        Put(std::string_view(buffer, static_cast<std::size_t>(n)));
+        offset += n;
+    }
+    if (n < 0) failed_ = true;
+    hasText_ = hasText_ || hasText;
 }
 
 bool BookTextWriter::Finish() {

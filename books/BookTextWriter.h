@@ -25,6 +25,9 @@ public:
     void EndLine();
     // Ends the current line even when empty (a line break, an empty line).
     void BreakLine();
+    // Ends the current line and appends the lines another writer wrote to fd (read from
+    // its start); hasText tells whether they hold any text.
+    void AppendLines(int fd, bool hasText);
     // Writes what is buffered; false when any write failed.
     bool Finish();
 

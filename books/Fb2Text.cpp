@@ -2,6 +2,7 @@
 
 #include "books/XmlInput.h"
 
+#include <cstdio>
 #include <cstring>
 #include <libxml/parser.h>
 #include <libxml/xmlreader.h>
@@ -43,6 +44,20 @@ Reader OpenReader(ByteSource& source, int* errorLine) {
 std::string_view LocalName(xmlTextReader* reader) {
     const xmlChar* name = xmlTextReaderConstLocalName(reader);
     return name ? std::string_view(reinterpret_cast<const char*>(name)) : std::string_view();
+}
+
+struct FileCloser {
+    void operator()(FILE* file) const { std::fclose(file); }
+};
+
+// A body of notes or comments, as FB2 names them.
+bool IsNotesBody(xmlTextReader* reader) {
+    xmlChar* name = xmlTextReaderGetAttribute(reader, reinterpret_cast<const xmlChar*>("name"));
+    if (!name) return false;
+    const std::string_view value(reinterpret_cast<const char*>(name));
+    const bool notes = value == "notes" || value == "comments";
+    xmlFree(name);
+    return notes;
 }
 
 enum class Role { Other, Skip, Body, Block, Cell, EmptyLine };
@@ -97,11 +112,18 @@ bool IsFb2Document(ByteSource& source) {
     return root.fictionBook;
 }
 
-BookProblem ExtractFb2(ByteSource& source, BookTextWriter& out) {
+BookProblem ExtractFb2(ByteSource& source, BookTextWriter& mainOut) {
     int errorLine = 0;
     Reader reader = OpenReader(source, &errorLine);
     if (!reader) return {BookError::Unreadable};
     xmlTextReader* r = reader.get();
+
+    // A notes body met before the main one waits in an unlinked file and follows the main
+    // text, so the text never starts with the notes.
+    std::unique_ptr<FILE, FileCloser> deferredFile;
+    std::unique_ptr<BookTextWriter> deferred;
+    BookTextWriter* out = &mainOut;
+    bool mainSeen = false;
 
     int bodies = 0;       // open body elements
     int skipDepth = -1;   // depth of the skipped element being passed over, or -1
@@ -123,14 +145,26 @@ BookProblem ExtractFb2(ByteSource& source, BookTextWriter& out) {
             if (role == Role::Skip) {
                 if (!empty) skipDepth = xmlTextReaderDepth(r);
             } else if (role == Role::Body) {
-                out.EndLine();
-                if (!empty) ++bodies;
+                out->EndLine();
+                if (!empty && bodies++ == 0) {
+                    const bool notes = IsNotesBody(r);
+                    mainSeen = mainSeen || !notes;
+                    out = &mainOut;
+                    if (notes && !mainSeen) {
+                        if (!deferred) {
+                            deferredFile.reset(std::tmpfile());
+                            if (!deferredFile) return {BookError::CannotWrite};
+                            deferred = std::make_unique<BookTextWriter>(fileno(deferredFile.get()));
+                        }
+                        out = deferred.get();
+                    }
+                }
             } else if (bodies > 0) {
-                if (role == Role::Block) out.EndLine();
-                if (role == Role::Cell) out.Space();
+                if (role == Role::Block) out->EndLine();
+                if (role == Role::Cell) out->Space();
                 if (role == Role::EmptyLine) {
-                    out.EndLine();
-                    out.BreakLine();
+                    out->EndLine();
+                    out->BreakLine();
                 }
             }
             break;
@@ -138,12 +172,12 @@ BookProblem ExtractFb2(ByteSource& source, BookTextWriter& out) {
         case XML_READER_TYPE_END_ELEMENT: {
             const Role role = RoleOf(LocalName(r));
             if (role == Role::Body) {
-                out.EndLine();
-                if (bodies > 0) --bodies;
+                out->EndLine();
+                if (bodies > 0 && --bodies == 0) out = &mainOut;
             } else if (bodies > 0 && role == Role::Block) {
-                out.EndLine();
+                out->EndLine();
             } else if (bodies > 0 && role == Role::Cell) {
-                out.Space();
+                out->Space();
             }
             break;
         }
@@ -153,7 +187,7 @@ BookProblem ExtractFb2(ByteSource& source, BookTextWriter& out) {
         case XML_READER_TYPE_SIGNIFICANT_WHITESPACE:
             if (bodies > 0) {
                 const xmlChar* value = xmlTextReaderConstValue(r);
-                if (value) out.Text(reinterpret_cast<const char*>(value));
+                if (value) out->Text(reinterpret_cast<const char*>(value));
             }
             break;
         default:
@@ -162,6 +196,10 @@ BookProblem ExtractFb2(ByteSource& source, BookTextWriter& out) {
     }
     if (source.Problem()) return source.Problem();
     if (status < 0) return {BookError::MalformedXml, errorLine > 0 ? errorLine : 0};
+    if (deferred) {
+        if (!deferred->Finish()) return {BookError::CannotWrite};
+        mainOut.AppendLines(fileno(deferredFile.get()), deferred->HasText());
+    }
     return {};
 }
 

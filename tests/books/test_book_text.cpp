@@ -43,6 +43,15 @@ INSTANTIATE_TEST_SUITE_P(Books, Fb2Encodings,
                                            Fb2Case{"UTF-8", "UTF-8"}, Fb2Case{"KOI8-R", "KOI8-R"},
                                            Fb2Case{"UTF-16", "UTF-16"}));
 
+TEST(Fb2, NotesBodyFollowsTheMainOneWhereverItStands) {
+    const std::string dir = testenv::freshDir("notes");
+    WriteFile(dir + "b.fb2", "<FictionBook><body name=\"notes\"><section><p>Примечание</p>"
+                             "</section></body><body><p>Текст</p><p>Ещё</p></body>"
+                             "<body name=\"comments\"><p>Комментарий</p></body></FictionBook>");
+    EXPECT_EQ(ExtractLines(dir + "b.fb2", BookFormat::Fb2),
+              (std::vector<std::string>{"Текст", "Ещё", "Комментарий", "Примечание"}));
+}
+
 TEST(Fb2Zip, TheOneFb2MemberIsReadAndRecognised) {
     const std::string dir = testenv::freshDir("fb2zip");
     const std::string path = dir + "book.fb2.zip";
