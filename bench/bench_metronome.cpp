@@ -52,12 +52,30 @@ void BM_DrawAll101Frames(benchmark::State& state) {
     std::uint32_t spid = static_cast<std::uint32_t>(state.range(0));
     for (auto _ : state) {
         frames.Draw(spid, artwork().background, artwork().base);
+        // Pictures are drawn when first shown: show every one.
+        for (int i = 0; i < pendulum::kFrameCount; ++i)
+            benchmark::DoNotOptimize(frames[i].image().constBits());
         benchmark::ClobberMemory();
     }
     state.counters["share_of_25ms_%"] = shareOfRedrawDelay(state);
 }
 // 120 beats per minute; 60000 ms (1 per minute, the weight at the top); 150 ms (400).
 BENCHMARK(BM_DrawAll101Frames)->Arg(500)->Arg(60000)->Arg(150)->Unit(benchmark::kMillisecond);
+
+// A tempo change while the pendulum stands still: only the picture on show is drawn.
+void BM_TempoChangeShowingOneFrame(benchmark::State& state) {
+    PendulumFrames frames;
+    frames.Create();
+    std::uint32_t spid = 500;
+    for (auto _ : state) {
+        spid = spid == 500 ? 499 : 500;
+        frames.Draw(spid, artwork().background, artwork().base);
+        benchmark::DoNotOptimize(frames[50].image().constBits());
+        benchmark::ClobberMemory();
+    }
+    state.counters["share_of_25ms_%"] = shareOfRedrawDelay(state);
+}
+BENCHMARK(BM_TempoChangeShowingOneFrame)->Unit(benchmark::kMillisecond);
 
 void BM_TickArithmetic(benchmark::State& state) {
     std::int64_t now = 0;

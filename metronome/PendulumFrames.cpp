@@ -106,10 +106,9 @@ void PendulumFrames::Draw(std::uint32_t spid, const TBitmap& background, const T
         weightDistance_ = M;
         background_ = background;
         base_ = base;
-        for (int i = 0; i < pendulum::kFrameCount; ++i) {
-            frames_[i].setImage(QImage());
-            pending_[i] = true;
-        }
+        // A picture keeps its pixels until it is drawn again, so that drawing reuses memory
+        // that is already mapped.
+        pending_.fill(true);
         return;
     }
     for (int i = 0; i < pendulum::kFrameCount; ++i)
