@@ -2,6 +2,7 @@
 
 #include "app/ButtonGlyphs.h"
 #include "app/Text.h"
+#include "history/RunLog.h"
 #include "platform/Anchors.h"
 #include "platform/Clock.h"
 #include "platform/Cp1251.h"
@@ -66,6 +67,7 @@ TForm1::TForm1(QWidget* owner) : QMainWindow(owner) {
 }
 
 TForm1::~TForm1() {
+    history::runLog().Ended(history::RunEnd::Exit, Spid(), SaveStat);
     SaveSettings();
     if (Form1 == this) Form1 = nullptr;
 }
@@ -190,6 +192,7 @@ void TForm1::connectMenu() {
     OnTriggered(ui.R_All, &TForm1::R_AllClick);
     OnTriggered(ui.R_Speed, &TForm1::R_SpeedClick);
     OnTriggered(ui.R_Text, &TForm1::R_TextClick);
+    OnTriggered(ui.R_Progress, &TForm1::R_ProgressClick);
     OnTriggered(ui.HelpStartform, &TForm1::HelpStartformClick);
     OnTriggered(ui.N9, &TForm1::N9Click);
     connect(ui.SpeedButton2_Start, &QToolButton::clicked, this, [this] { N5Click(); });

@@ -12,11 +12,15 @@
 
 #include <QImage>
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <cstdint>
 #include <memory>
 
 class QActionGroup;
+namespace history {
+class ProgressWindow;
+}
 class ScrollView;
 class TBukPozic;
 
@@ -93,6 +97,12 @@ public:
     void R_AllClick();
     void R_SpeedClick();
     void R_TextClick();
+
+    // The history of runs (app/Form1Progress.cpp): the progress window, and the document a
+    // run reads (empty for clipboard text).
+    QPointer<history::ProgressWindow> ProgressWin;
+    void R_ProgressClick();
+    std::string HistoryDocument() const;
 
     // Help menu and the start-info window (app/Form1Help.cpp).
     void Timer_StartProgramLongirTimer();

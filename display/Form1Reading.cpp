@@ -4,6 +4,7 @@
 #include "app/Text.h"
 #include "display/ScreenBitmaps.h"
 #include "display/ScrollView.h"
+#include "history/RunLog.h"
 #include "indicator/BukPozicUnit.h"
 #include "platform/Anchors.h"
 #include "platform/Clock.h"
@@ -71,6 +72,7 @@ void TForm1::N5Click() {
             Reader.Rewind();
         }
         PrimeComposer();
+        history::runLog().Started(Spid(), Regim_skrol, HistoryDocument());
         if (Regim_skrol == 1) {
             ui.Image3_Pole->hide();
             ScrollRow = 0;
@@ -84,6 +86,7 @@ void TForm1::N5Click() {
         AccelerationRunningHook(true);
     } else {
         Running = false;
+        history::runLog().Ended(history::RunEnd::Stopped, Spid(), SaveStat);
         Timer1_metranom->SetEnabled(false);
         ui.N5->setText(cp1251::toQString(Rus->MenuStart));
         ui.Image1->hide();
@@ -142,7 +145,11 @@ void TForm1::Timer1_metranomTimer() {
     if (line.ReachesEnd) Pozic = TextLength;
     BukPozic->SetPosition(Pozic);
     WWord += line.LineWords;
-    if (Pozic >= TextLength) N5Click();
+    history::runLog().LineRead(line.Advance(), line.LineWords);
+    if (Pozic >= TextLength) {
+        history::runLog().Ended(history::RunEnd::EndOfDocument, Spid(), SaveStat);
+        N5Click();
+    }
     ShowReadStatus();
     ShowSpeed(line);
     ++TargetLine;

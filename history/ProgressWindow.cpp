@@ -7,9 +7,9 @@
 #include "platform/Cp1251.h"
 #include "platform/Messages.h"
 
-#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QDateTimeAxis>
@@ -54,7 +54,8 @@ QChartView* newView(QChart* chart) {
 // The y axis from zero to a little above the largest value.
 QValueAxis* valueAxis(double top, const QString& unit) {
     auto* axis = new QValueAxis;
-    axis->setRange(0, top > 0 ? top * 1.1 : 1);
+    axis->setRange(0, top > 0 ? top * 1.1 : 10);
+    axis->applyNiceNumbers();
     axis->setLabelFormat(QStringLiteral("%.0f"));
     axis->setTitleText(unit);
     return axis;
@@ -107,7 +108,7 @@ ProgressWindow::ProgressWindow(RunStore* store, QDate today, QWidget* parent)
     : QWidget(parent, Qt::Window), store_(store) {
     setWindowTitle(utf("Прогресс"));
     setAttribute(Qt::WA_DeleteOnClose, false);
-    resize(1000, 760);
+    resize(1140, 800);
 
     const std::vector<RunRecord> runs = store ? store->All() : std::vector<RunRecord>{};
     const ProgressSeries series = progressSeries(runs, today);
@@ -121,23 +122,23 @@ ProgressWindow::ProgressWindow(RunStore* store, QDate today, QWidget* parent)
 
     QChart* daily = newChart(utf("Минут чтения в день за 30 дней"));
     auto* minutes = new QBarSet(utf("минут"));
-    QStringList days;
     double topMinutes = 0;
-    for (std::size_t i = 0; i < series.minutesPerDay.size(); ++i) {
-        *minutes << series.minutesPerDay[i];
-        topMinutes = std::max(topMinutes, series.minutesPerDay[i]);
-        days << series.firstDay.addDays(static_cast<qint64>(i)).toString(QStringLiteral("dd.MM"));
+    for (double m : series.minutesPerDay) {
+        *minutes << m;
+        topMinutes = std::max(topMinutes, m);
     }
     minutes->setColor(QColor(60, 140, 80));
     auto* bars = new QBarSeries;
     bars->append(minutes);
     bars->setBarWidth(0.8);
-    auto* dayAxis = new QBarCategoryAxis;
-    dayAxis->append(days);
-    dayAxis->setLabelsAngle(-90);
-    QFont small = dayAxis->labelsFont();
-    small.setPointSizeF(std::max(6.0, small.pointSizeF() - 2));
-    dayAxis->setLabelsFont(small);
+    // Bars stand at 0, 1, ...; a date under every seventh, ending with today.
+    auto* dayAxis = new QCategoryAxis;
+    dayAxis->setRange(-0.5, static_cast<double>(series.minutesPerDay.size()) - 0.5);
+    dayAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    dayAxis->setGridLineVisible(false);
+    const int days = static_cast<int>(series.minutesPerDay.size());
+    for (int i = (days - 1) % 7; i < days; i += 7)
+        dayAxis->append(series.firstDay.addDays(i).toString(QStringLiteral("dd.MM")), i);
     attach(daily, bars, dayAxis, valueAxis(topMinutes, utf("мин")));
     DailyChart = newView(daily);
 
@@ -156,10 +157,24 @@ ProgressWindow::ProgressWindow(RunStore* store, QDate today, QWidget* parent)
     Table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     Table->verticalHeader()->setDefaultSectionSize(Table->fontMetrics().height() + 6);
     Table->horizontalHeader()->setStretchLastSection(true);
-    Table->setColumnWidth(0, 140);
-    for (int c = 1; c < Model->columnCount() - 1; ++c)
-        Table->setColumnWidth(c, 80);
-    Table->setColumnWidth(9, 130);
+    // Wide enough for the caption and for a typical value; no column reads every row.
+    const QFontMetrics metrics = Table->fontMetrics();
+    const QString samples[] = {QStringLiteral("2026-12-15 20:15:00"),
+                               QStringLiteral("1:00:00"),
+                               QStringLiteral("000"),
+                               QStringLiteral("00000"),
+                               QStringLiteral("0000000"),
+                               QStringLiteral("00000"),
+                               QStringLiteral("000"),
+                               QStringLiteral("000"),
+                               utf("прокрутка"),
+                               utf("открыт другой текст")};
+    for (int c = 0; c < static_cast<int>(std::size(samples)); ++c) {
+        const QString caption = Model->headerData(c, Qt::Horizontal).toString();
+        Table->setColumnWidth(
+            c, std::max(metrics.horizontalAdvance(caption), metrics.horizontalAdvance(samples[c])) +
+                   18);
+    }
 
     Summary = new QLabel;
     if (store == nullptr)

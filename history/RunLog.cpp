@@ -58,6 +58,15 @@ RunStore* RunLog::Store(bool create) {
     return nullptr;
 }
 
+void RunLog::OfferToClear() {
+    if (!Exists()) return;
+    const QString question = QString::fromUtf8(
+        "Очистить также историю чтения (все прогоны, которые показывает окно «Прогресс»)?");
+    if (!platform::messages().askYesNo(cp1251::fromQString(question))) return;
+    RunStore* store = Store(false);
+    if (store && !store->Clear()) reportOnce(store->error());
+}
+
 bool RunLog::Exists() const {
     return QFileInfo::exists(path_);
 }

@@ -32,6 +32,9 @@ public:
     // The open store, or null when there is none (no file yet and create false, or a failure,
     // reported once).
     RunStore* Store(bool create);
+    // The clearing of the stored settings offers this too: when a history file exists, asks
+    // whether to clear it as well; Yes removes every run (the file stays).
+    void OfferToClear();
     // True when a history file exists (it may hold no runs).
     bool Exists() const;
     const QString& path() const { return path_; }

@@ -288,7 +288,15 @@ std::vector<RunRecord> RunStore::All() {
 bool RunStore::Clear() {
     if (state_ != State::Open) return false;
     QSqlQuery q(QSqlDatabase::database(connection_, false));
-    return q.exec(QStringLiteral("DELETE FROM runs"));
+    if (!q.exec(QStringLiteral("DELETE FROM runs"))) {
+        error_ = QString::fromUtf8("Не удалось очистить историю чтения «%1» (%2).")
+                     .arg(QDir::toNativeSeparators(path_), detailOf(q.lastError()));
+        return false;
+    }
+    // The removed runs leave the file too; while another instance reads, they stay in free
+    // pages until a later clearing.
+    q.exec(QStringLiteral("VACUUM"));
+    return true;
 }
 
 } // namespace history

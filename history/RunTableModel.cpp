@@ -20,6 +20,8 @@ QVariant RunTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
     const auto column = static_cast<RunColumn>(index.column());
     if (role == Qt::DisplayRole) return cellText(run(index.row()), column, false);
+    if (role == Qt::ToolTipRole && column == RunColumn::Document)
+        return documentText(run(index.row()));
     if (role == Qt::TextAlignmentRole) {
         const bool text = column == RunColumn::Start || column == RunColumn::Mode ||
                           column == RunColumn::End || column == RunColumn::Document;

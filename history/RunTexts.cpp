@@ -1,6 +1,7 @@
 #include "history/RunTexts.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <cmath>
 
 namespace history {
@@ -109,7 +110,9 @@ QString cellText(const RunRecord& run, RunColumn column, bool forCsv) {
     case RunColumn::End:
         return endText(run.endedBy);
     case RunColumn::Document:
-        return forCsv && run.document.empty() ? QString() : documentText(run);
+        if (forCsv) return run.document.empty() ? QString() : documentText(run);
+        // The table shows the file's name; its tip the whole path.
+        return run.document.empty() ? documentText(run) : QFileInfo(documentText(run)).fileName();
     case RunColumn::Count:
         break;
     }

@@ -35,7 +35,8 @@ enum class RunColumn {
     Count
 };
 QString columnCaption(RunColumn column);
-// The text of a cell; durations as clock text when forCsv is false, whole seconds when true.
+// The text of a cell. In the table durations are clock text and documents file names; in
+// the CSV file durations are whole seconds and documents whole paths.
 QString cellText(const RunRecord& run, RunColumn column, bool forCsv);
 
 } // namespace history

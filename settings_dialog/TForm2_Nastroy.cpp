@@ -2,6 +2,7 @@
 
 #include "app/TForm1.h"
 #include "app/Text.h"
+#include "history/RunLog.h"
 #include "platform/Cp1251.h"
 #include "platform/Messages.h"
 #include "platform/MultiLineTabs.h"
@@ -734,6 +735,7 @@ void TForm2_Nastroy::Button_DeleteInfClick() {
     ClearStoredSettings();
     Form1->UpdateRecentFiles(true);
     platform::ShowMessage(storeIsRegistry() ? Rus->MsgRegDeleting : Rus->MsgIniDeleting);
+    history::runLog().OfferToClear();
 }
 
 // A failed switch shows its message once and leaves the buttons showing the storage in

@@ -2,6 +2,7 @@
 
 #include "app/ButtonGlyphs.h"
 #include "app/Text.h"
+#include "history/RunLog.h"
 #include "indicator/BukPozicUnit.h"
 #include "metronome/PendulumGeometry.h"
 #include "platform/Cp1251.h"
@@ -92,6 +93,7 @@ bool TForm1::ClipboardIsDocument() const {
 
 bool TForm1::HaltForOpen() {
     if (!Running) return false;
+    history::runLog().Ended(history::RunEnd::Halted, Spid(), SaveStat);
     Running = false;
     Timer1_metranom->SetEnabled(false);
     ui.N5->setText(cp1251::toQString(Rus->MenuStart));

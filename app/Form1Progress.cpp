@@ -1,0 +1,19 @@
+#include "app/TForm1.h"
+#include "history/ProgressWindow.h"
+#include "history/RunLog.h"
+
+#include <QDate>
+
+// Режим → Прогресс: a fresh window over the history as it is now; the one shown before
+// goes. Without a history file none is made: the window shows an empty history.
+void TForm1::R_ProgressClick() {
+    delete ProgressWin;
+    ProgressWin =
+        new history::ProgressWindow(history::runLog().Store(false), QDate::currentDate(), this);
+    ProgressWin->setAttribute(Qt::WA_DeleteOnClose);
+    ProgressWin->show();
+}
+
+std::string TForm1::HistoryDocument() const {
+    return ClipboardIsDocument() ? std::string() : OpenDialog1.FileName;
+}

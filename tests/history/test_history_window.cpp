@@ -1,0 +1,221 @@
+// The history as the real window keeps it: a row for each way a run of reading ends, none
+// with saving off, the progress window from the menu, and the clearing on the saving page.
+#include "history/ProgressWindow.h"
+#include "history/RunLog.h"
+#include "history/RunTableModel.h"
+#include "source/FileDialogs.h"
+#include "tests/display/ReadingWindowFixture.h"
+#include "tests/history/GeneratedRuns.h"
+#include "tests/settings_dialog/DialogFixture.h"
+
+#include <QFile>
+
+using namespace history;
+
+namespace {
+
+std::string prose(int words) {
+    std::string text;
+    for (int i = 0; i < words; ++i)
+        text += "слово ";
+    return cp1251::fromQString(QString::fromStdString(text));
+}
+
+} // namespace
+
+class HistoryWindow : public ReadingWindow {
+protected:
+    void SetUp() override {
+        ReadingWindow::SetUp();
+        path = QString::fromStdString(testenv::freshDir("history-window")) + "history.sqlite";
+        previous = setRunLog(std::make_unique<RunLog>(path));
+        // Loaded with nothing stored; the runs are saved as when the settings are.
+        StoreMode = "current";
+        form->SaveStat = true;
+        Layout(1000, 3, 1000);
+        Load(prose(400));
+    }
+    void TearDown() override {
+        ReadingWindow::TearDown();
+        filedialogs::setChooser({});
+        setRunLog(std::move(previous));
+    }
+    std::vector<RunRecord> Rows() {
+        RunStore store(path);
+        return store.Open(false) ? store.All() : std::vector<RunRecord>{};
+    }
+    // Starts, reads `lines` lines over `ms` milliseconds.
+    void Read(int lines, std::int64_t ms) {
+        form->N5Click();
+        for (int i = 0; i < 2 * lines && form->Running; ++i)
+            Beat();
+        now += ms;
+    }
+
+    QString path;
+    std::unique_ptr<RunLog> previous;
+};
+
+TEST_F(HistoryWindow, EachWayARunEndsWritesARowOfWhatItRead) {
+    struct Case {
+        const char* name;
+        std::function<void()> end;
+        RunEnd expected;
+    };
+    const std::string other = testenv::freshDir("other") + "other.txt";
+    std::ofstream(other) << "other text";
+    const std::vector<Case> cases = {
+        {"stop", [&] { form->N5Click(); }, RunEnd::Stopped},
+        {"resize",
+         [&] {
+             form->resize(form->width() + 40, form->height());
+             QApplication::processEvents();
+             EXPECT_FALSE(form->Running);
+         },
+         RunEnd::Stopped},
+        {"end of document", [&] { EXPECT_TRUE(ReadToTheEnd()); }, RunEnd::EndOfDocument},
+        {"open another",
+         [&] {
+             filedialogs::setChooser([other](TFileDialog::Kind, const std::string&) {
+                 return std::optional<std::string>(other);
+             });
+             form->N2Click();
+             EXPECT_EQ(form->OpenDialog1.FileName, other);
+         },
+         RunEnd::Halted},
+        {"exit", [&] { form.reset(); }, RunEnd::Exit},
+    };
+    std::size_t expectedRows = 0;
+    for (const Case& c : cases) {
+        Load(prose(400));
+        form->OpenDialog1.FileName = "/books/prose.txt";
+        form->Regim_skrol = expectedRows % 2 == 0 ? 0 : 1;
+        Read(3, 6000);
+        const std::int64_t words = form->WWord;
+        const std::int64_t chars = form->Pozic;
+        c.end();
+        const auto rows = Rows();
+        ASSERT_EQ(rows.size(), ++expectedRows) << c.name;
+        const RunRecord& r = rows.back();
+        EXPECT_EQ(r.endedBy, c.expected) << c.name;
+        if (c.expected == RunEnd::EndOfDocument) {
+            EXPECT_EQ(r.chars, 400 * 6) << c.name;
+            EXPECT_EQ(r.words, 400) << c.name;
+        } else {
+            EXPECT_EQ(r.lines, 3) << c.name;
+            EXPECT_GT(words, 3) << c.name;
+            EXPECT_EQ(r.words, words) << c.name;
+            EXPECT_EQ(r.chars, chars) << c.name;
+        }
+        EXPECT_EQ(r.durationMs, 6000) << c.name;
+        EXPECT_EQ(r.tempoStart, 120) << c.name;
+        EXPECT_EQ(r.mode, expectedRows % 2 == 1 ? RunMode::Pages : RunMode::Scrolling) << c.name;
+        EXPECT_EQ(r.document, "/books/prose.txt") << c.name;
+    }
+}
+
+TEST_F(HistoryWindow, TempoAtTheEndFollowsChangesDuringTheRun) {
+    form->N5Click();
+    form->SetSpid(400);
+    now += 6000;
+    form->N5Click();
+    const auto rows = Rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].tempoStart, 120);
+    EXPECT_EQ(rows[0].tempoEnd, 150);
+}
+
+TEST_F(HistoryWindow, ShortRunsACancelledOpenAndSavingOffLeaveNoSecondRow) {
+    Read(1, 4999);
+    form->N5Click();
+    EXPECT_FALSE(QFile::exists(path)) << "shorter than five seconds";
+
+    Read(1, 5000);
+    filedialogs::setChooser(
+        [](TFileDialog::Kind, const std::string&) { return std::optional<std::string>(); });
+    form->N2Click(); // halted for the Open dialog, which is cancelled: reading stays stopped
+    EXPECT_FALSE(form->Running);
+    ASSERT_EQ(Rows().size(), 1u);
+    EXPECT_EQ(Rows()[0].endedBy, RunEnd::Halted);
+
+    form->SaveStat = false; // the saving page's switch
+    Read(1, 60000);
+    form->N5Click();
+    form->SaveStat = true;
+    StoreMode = "notsave"; // the store decision
+    Read(1, 60000);
+    form.reset();
+    EXPECT_EQ(Rows().size(), 1u);
+}
+
+TEST_F(HistoryWindow, SavingOffFromTheStartCreatesNoFile) {
+    form->SaveStat = false;
+    Read(2, 60000);
+    form->N5Click();
+    Read(2, 60000);
+    form.reset();
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(path).absolutePath() + "/history.sqlite-wal"));
+}
+
+TEST_F(HistoryWindow, TheModeMenuOpensTheProgressWindowOverTheHistory) {
+    {
+        RunStore store(path);
+        ASSERT_TRUE(store.Open(true));
+        ASSERT_TRUE(store.AppendMany(generated::runs(40, QDateTime::currentDateTime())));
+    }
+    form->ui.R_Progress->trigger();
+    ASSERT_TRUE(form->ProgressWin);
+    EXPECT_TRUE(form->ProgressWin->isVisible());
+    EXPECT_EQ(form->ProgressWin->windowTitle(), QString::fromUtf8("Прогресс"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form->ProgressWin));
+    QApplication::processEvents();
+    EXPECT_EQ(form->ProgressWin->Model->rowCount(), 40);
+    // A second choice shows the history as it is then, in one window.
+    Read(1, 6000);
+    form->N5Click();
+    form->ui.R_Progress->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form->ProgressWin));
+    QApplication::processEvents();
+    EXPECT_EQ(form->ProgressWin->Model->rowCount(), 41);
+    EXPECT_EQ(form->findChildren<ProgressWindow*>().size(), 1);
+}
+
+class HistoryClearing : public DialogTest {
+protected:
+    void SetUp() override {
+        DialogTest::SetUp();
+        path = QString::fromStdString(testenv::freshDir("history-clear")) + "history.sqlite";
+        previous = setRunLog(std::make_unique<RunLog>(path));
+    }
+    void TearDown() override {
+        DialogTest::TearDown();
+        setRunLog(std::move(previous));
+    }
+    std::int64_t Count() {
+        RunStore store(path);
+        return store.Open(false) ? store.Count() : -1;
+    }
+    QString path;
+    std::unique_ptr<RunLog> previous;
+};
+
+TEST_F(HistoryClearing, TheSavingPageAsksWhetherToClearTheHistoryToo) {
+    openForms();
+    dialog->Button_DeleteInfClick();
+    EXPECT_TRUE(log->asked.empty()) << "no history file: nothing to ask";
+    {
+        RunStore store(path);
+        ASSERT_TRUE(store.Open(true));
+        ASSERT_TRUE(store.AppendMany(generated::runs(5, QDateTime::currentDateTime())));
+    }
+    log->answer = false;
+    dialog->Button_DeleteInfClick();
+    ASSERT_EQ(log->asked.size(), 1u);
+    EXPECT_NE(cp1251::toQString(log->asked[0]).indexOf(utf("историю чтения")), -1);
+    EXPECT_EQ(Count(), 5);
+    log->answer = true;
+    dialog->Button_DeleteInfClick();
+    EXPECT_EQ(Count(), 0);
+    EXPECT_TRUE(QFile::exists(path));
+}
