@@ -201,6 +201,7 @@ void TForm1::connectMenu() {
 void TForm1::FormCreate() {
     setAcceptDrops(true);
     ConnectDocumentCommands();
+    ConnectKeys();
 }
 
 void TForm1::FormResize() {

@@ -16,6 +16,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QActionGroup;
 namespace history {
@@ -103,6 +105,24 @@ public:
     QPointer<history::ProgressWindow> ProgressWin;
     void R_ProgressClick();
     std::string HistoryDocument() const;
+
+    // Keys of the window (app/Form1Keys.cpp).
+    bool WasMaximized = false;
+    // PgDn's steps as (from, to), so that PgUp goes back over them exactly.
+    std::vector<std::pair<std::int64_t, std::int64_t>> ScreensPaged;
+    void ConnectKeys();
+    void TempoFaster();
+    void TempoMuchFaster();
+    void TempoSlower();
+    void TempoMuchSlower();
+    void StepTempo(int beats);
+    void GoToDocumentStart();
+    void ScreenForward();
+    void ScreenBack();
+    std::int64_t ScreenAdvance();
+    void ShowScreenAt(std::int64_t position);
+    void ToggleFullScreen();
+    void LeaveFullScreen();
 
     // Help menu and the start-info window (app/Form1Help.cpp).
     void Timer_StartProgramLongirTimer();

@@ -23,6 +23,12 @@ const char* const kStartInfoText =
     "\tВ основу программы положено одно из упражнений методики быстрого чтения, которая "
     "публиковалась в виде серии газетных статей.";
 
+const char* const kKeysText =
+    "\tКлавиши: Пробел — старт и стоп; Стрелка вверх и Стрелка вниз — темп на один удар в "
+    "минуту быстрее и медленнее (с Shift — на десять); Home — к началу текста; PgDn и PgUp — "
+    "экран вперёд и назад, пока чтение остановлено; F11 — во весь экран и обратно, Esc — "
+    "выйти из полноэкранного режима; Ctrl+O — открыть файл; Ctrl+V — читать из буфера.";
+
 namespace {
 QString utf(const char* s) {
     return QString::fromUtf8(s);
@@ -44,7 +50,7 @@ TFormStartInfo::TFormStartInfo(QWidget* owner) : QDialog(owner) {
     QPalette memo = Memo1->palette();
     memo.setColor(QPalette::Base, toQColor(clBtnFace));
     Memo1->setPalette(memo);
-    Memo1->setPlainText(utf(kStartInfoText));
+    Memo1->setPlainText(utf(kStartInfoText) + QLatin1Char('\n') + utf(kKeysText));
     Memo1->setTabStopDistance(4 * Memo1->fontMetrics().horizontalAdvance(QLatin1Char(' ')));
 
     CheckBox_SaveViewStartInfForm = new QCheckBox(this);

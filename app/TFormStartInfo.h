@@ -27,3 +27,5 @@ extern TFormStartInfo* FormStartInfo;
 
 // The purpose text of the window (UTF-8, five paragraphs, each beginning with a tab).
 extern const char* const kStartInfoText;
+// The keys of the main window, shown below the start-info text.
+extern const char* const kKeysText;

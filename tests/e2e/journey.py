@@ -3,8 +3,8 @@
 
 Starts the built `vornalet` on a private Xvfb screen from a fresh home, registry file and
 working directory and drives it with real input (xdotool): first start, opening a CP866
-document through the File menu, reading, dragging the metronome weight, changing the font
-and moving the settings to the registry file in the settings dialog, stopping and leaving
+document through the File menu, reading, dragging the metronome weight, Space and Up on the
+keyboard, changing the font and moving the settings to the registry file in the settings dialog, stopping and leaving
 through "Exit"; then starts it again and checks that the document, the position, the
 tempo, the font and the storage came back. Finally SIGTERM while reading must keep the
 reading position for the next start.
@@ -18,6 +18,7 @@ import os
 import re
 import shutil
 import signal
+import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -134,6 +135,7 @@ class Program:
             "HOME": os.path.join(root, "home"),
             "XDG_CONFIG_HOME": os.path.join(root, "home", ".config"),
             "XDG_CACHE_HOME": os.path.join(root, "home", ".cache"),
+            "XDG_DATA_HOME": os.path.join(root, "home", ".local", "share"),
             "VORNALET_REGISTRY": os.path.join(root, "registry", "vornalet.reg"),
             "QT_QPA_PLATFORM": "xcb",
             "LANG": "C.UTF-8",
@@ -367,6 +369,23 @@ class Journey:
         self.session.xdo("mouseup", 1)
         self.park_pointer()
 
+    def keys(self):
+        self.step("Keys: Space stops reading, Up makes the tempo a beat faster, Space starts again")
+        glyph = (START_BUTTON[0] - 20, START_BUTTON[1] - 20, 40, 40)
+        running = self.grab_client(glyph)
+        self.session.focus(self.main)
+        self.session.key("space")
+        wait_until("the start button to show its start picture after Space",
+                   lambda: self.grab_client(glyph) != running, 10)
+        time.sleep(0.5)  # the pendulum stands upright once reading stopped
+        face = self.grab_client(METRONOME)
+        self.session.key("Up")
+        wait_until("the metronome's weight to move after Up",
+                   lambda: self.grab_client(METRONOME) != face, 10)
+        self.session.key("space")
+        wait_until("the start button to show its stop picture after the second Space",
+                   lambda: self.grab_client(glyph) == running, 10)
+
     def settings_dialog(self):
         self.step("Settings dialog: change the font")
         self.menu(3)
@@ -442,7 +461,14 @@ class Journey:
         self.check(self.reg_value(reg, "Size") == 20, "the stored font size is not 20")
         self.check(self.reg_value(reg, "SaveReestr") == 1 and self.reg_value(reg, "SaveINI") == 0,
                    "the storage flags do not name the registry")
-        log(f"  stored: position {self.saved_pozic}, {spid} ms per beat")
+        history = os.path.join(self.root, "home", ".local", "share", "Tarvik", "Vornalet",
+                               "history.sqlite")
+        self.check(os.path.exists(history), "no history of the reading runs was written")
+        with sqlite3.connect(history) as db:
+            runs = db.execute("SELECT count(*), max(duration_ms) FROM runs").fetchone()
+        self.check(runs[0] >= 1 and runs[1] >= 5000,
+                   f"the history holds {runs[0]} runs, none of the reading before the exit")
+        log(f"  stored: position {self.saved_pozic}, {spid} ms per beat, {runs[0]} runs")
 
     def second_start(self):
         self.step("Second start: the document, position, tempo, font and storage are back")
@@ -540,6 +566,7 @@ class Journey:
             self.open_document()
             self.read_a_dozen_beats()
             self.drag_weight()
+            self.keys()
             self.settings_dialog()
             self.stop_and_remember()
             self.exit_through_menu()

@@ -1,0 +1,159 @@
+#include "app/TForm1.h"
+#include "display/ScreenBitmaps.h"
+#include "indicator/BukPozicUnit.h"
+#include "metronome/Tempo.h"
+
+#include <QAction>
+#include <algorithm>
+
+// Keys of the main window. They are window shortcuts: they act only while the main window
+// is the active window, so a dialog, a message box or an open menu keeps its own keys.
+
+namespace {
+
+// The dialog's range of tempos: 1..500 beats per minute.
+constexpr int kSlowestBeats = 1;
+constexpr int kFastestBeats = 500;
+constexpr std::uint32_t kShortestSpid = 120;
+constexpr std::uint32_t kLongestSpid = 60000;
+
+void addKey(TForm1& f, const QKeySequence& key, void (TForm1::*handler)()) {
+    auto* action = new QAction(&f);
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WindowShortcut);
+    f.addAction(action);
+    f.OnTriggered(action, handler);
+}
+
+} // namespace
+
+void TForm1::ConnectKeys() {
+    ui.N2->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    ui.N5->setShortcut(QKeySequence(Qt::Key_Space));
+    addKey(*this, QKeySequence(Qt::Key_Up), &TForm1::TempoFaster);
+    addKey(*this, QKeySequence(Qt::SHIFT | Qt::Key_Up), &TForm1::TempoMuchFaster);
+    addKey(*this, QKeySequence(Qt::Key_Down), &TForm1::TempoSlower);
+    addKey(*this, QKeySequence(Qt::SHIFT | Qt::Key_Down), &TForm1::TempoMuchSlower);
+    addKey(*this, QKeySequence(Qt::Key_Home), &TForm1::GoToDocumentStart);
+    addKey(*this, QKeySequence(Qt::Key_PageDown), &TForm1::ScreenForward);
+    addKey(*this, QKeySequence(Qt::Key_PageUp), &TForm1::ScreenBack);
+    addKey(*this, QKeySequence(Qt::Key_F11), &TForm1::ToggleFullScreen);
+    addKey(*this, QKeySequence(Qt::Key_Escape), &TForm1::LeaveFullScreen);
+}
+
+void TForm1::TempoFaster() {
+    StepTempo(1);
+}
+void TForm1::TempoMuchFaster() {
+    StepTempo(10);
+}
+void TForm1::TempoSlower() {
+    StepTempo(-1);
+}
+void TForm1::TempoMuchSlower() {
+    StepTempo(-10);
+}
+
+// As the weight's drag sets it: Spid = 60000 / n for the whole tempo n. At fast tempos
+// neighbouring whole tempos can share a period; the step then moves the period by one
+// millisecond, so every press changes the tempo.
+void TForm1::StepTempo(int beats) {
+    const std::uint32_t spid = Spid();
+    const int now = static_cast<int>(tempo::beatsPerMinute(spid));
+    const int wanted = std::clamp(now + beats, kSlowestBeats, kFastestBeats);
+    std::uint32_t next = tempo::spidFromBeats(static_cast<std::uint32_t>(wanted));
+    if (next == spid && wanted != now) next = beats > 0 ? spid - 1 : spid + 1;
+    next = std::clamp(next, kShortestSpid, kLongestSpid);
+    if (next != spid) SetSpid(next);
+}
+
+// As a click on the outer end of the indicator's left stack, which stands for the start.
+void TForm1::GoToDocumentStart() {
+    if (!ui.N5->isEnabled()) return;
+    BukPozic->BukClick(Qt::LeftButton, 0, BukPozic->height() - 1);
+    IndicatorClick();
+}
+
+// The characters the screen starting at Pozic shows; 0 when it shows the document's end.
+std::int64_t TForm1::ScreenAdvance() {
+    ShowScreenAt(Pozic);
+    std::int64_t advance = 0;
+    for (int i = 0; i < Geo.LinesOnScreen; ++i) {
+        const LineRecord& line = Composer.LineRecords[static_cast<std::size_t>(i)];
+        if (line.ReachesEnd) return 0;
+        advance += line.Advance();
+    }
+    return advance;
+}
+
+// Shows the screen that starts at `position` without reading, as a jump of the indicator
+// does while reading is stopped, and leaves the reader at the position.
+void TForm1::ShowScreenAt(std::int64_t position) {
+    Pozic = std::clamp<std::int64_t>(position, 0, TextLength);
+    BukPozic->SetPosition(Pozic);
+    if (Pozic == 0)
+        Reader.Rewind();
+    else
+        Reader.Seek(Pozic - 1);
+    ResetWordRing();
+    PrimeComposer();
+    SuppressClick = true; // a page shown by a key is no beat
+    DrawScreen();
+    Timer1_metranom->SetEnabled(false);
+    if (Pozic == 0)
+        Reader.Rewind();
+    else
+        Reader.Seek(Pozic - 1);
+    ResetWordRing();
+    ShowReadStatus();
+}
+
+void TForm1::ScreenForward() {
+    if (Running || !ui.N5->isEnabled()) return;
+    const std::int64_t from = Pozic;
+    const std::int64_t advance = ScreenAdvance();
+    if (advance <= 0) return;
+    ShowScreenAt(from + advance);
+    ScreensPaged.push_back({from, Pozic});
+}
+
+// Back over the screens PgDn went forward; elsewhere one indicator page step back, to the
+// start of a word as a jump of the indicator.
+void TForm1::ScreenBack() {
+    if (Running || !ui.N5->isEnabled() || Pozic == 0) return;
+    while (!ScreensPaged.empty() && ScreensPaged.back().second != Pozic)
+        ScreensPaged.pop_back();
+    if (!ScreensPaged.empty()) {
+        const std::int64_t to = ScreensPaged.back().first;
+        ScreensPaged.pop_back();
+        ShowScreenAt(to);
+        return;
+    }
+    if (BukPozic->PageStep() <= 0) return;
+    Pozic = std::max<std::int64_t>(0, Pozic - BukPozic->PageStep());
+    BukPozic->SetPosition(Pozic);
+    if (Pozic == 0)
+        Reader.Rewind();
+    else
+        Reader.Seek(Pozic - 1);
+    ResetWordRing();
+    SkipToWordStart();
+    ShowScreenAt(Pozic);
+}
+
+void TForm1::ToggleFullScreen() {
+    if (isFullScreen()) {
+        LeaveFullScreen();
+        return;
+    }
+    WasMaximized = isMaximized();
+    showFullScreen();
+}
+
+void TForm1::LeaveFullScreen() {
+    if (!isFullScreen()) return;
+    if (WasMaximized)
+        showMaximized();
+    else
+        showNormal();
+}
