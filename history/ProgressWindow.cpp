@@ -56,7 +56,7 @@ QValueAxis* valueAxis(double top, const QString& unit) {
     auto* axis = new QValueAxis;
     axis->setRange(0, top > 0 ? top * 1.1 : 10);
     axis->applyNiceNumbers();
-    axis->setLabelFormat(QStringLiteral("%.0f"));
+    axis->setLabelFormat(QStringLiteral("%g")); // a few minutes read as 0.5, not 0
     axis->setTitleText(unit);
     return axis;
 }
@@ -68,7 +68,10 @@ QDateTimeAxis* timeAxis(const QList<QPointF>& points) {
     if (!points.isEmpty()) {
         qint64 first = static_cast<qint64>(points.front().x());
         qint64 last = static_cast<qint64>(points.back().x());
-        if (last - first < 86400000) last = first + 86400000; // at least a day shown
+        constexpr qint64 day = 86400000;
+        if (last - first < day) last = first + day; // at least a day shown
+        // A short history is told apart by the hour.
+        if (last - first < 3 * day) axis->setFormat(QStringLiteral("dd.MM HH:mm"));
         axis->setRange(QDateTime::fromMSecsSinceEpoch(first), QDateTime::fromMSecsSinceEpoch(last));
     }
     return axis;
@@ -84,6 +87,8 @@ double maxY(const QList<QPointF>& points) {
 QLineSeries* lineOf(const QList<QPointF>& points, const QColor& colour, qreal width) {
     auto* series = new QLineSeries;
     series->replace(points);
+    // A line of a few runs shows each of them; a single run has no line to draw.
+    series->setPointsVisible(points.size() < 60);
     QPen pen(colour);
     pen.setWidthF(width);
     series->setPen(pen);

@@ -6,6 +6,7 @@
 #include "platform/Messages.h"
 #include "store/RegOrIni.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 
@@ -13,9 +14,21 @@ namespace history {
 
 namespace {
 
+void closeAtApplicationEnd();
+
 std::unique_ptr<RunLog>& current() {
     static std::unique_ptr<RunLog> log;
+    closeAtApplicationEnd();
     return log;
+}
+
+// The database connection must go while the application and its SQL driver still exist,
+// not among the static objects after them.
+void closeAtApplicationEnd() {
+    static bool registered = false;
+    if (registered || !QCoreApplication::instance()) return;
+    registered = true;
+    qAddPostRoutine([] { current().reset(); });
 }
 
 int tempoOf(std::uint32_t spid) {

@@ -2,6 +2,7 @@
 //   append PATH COUNT TAG GOFILE  waits for GOFILE, then ends COUNT runs one by one
 //   loop PATH                     ends runs forever, printing the count after each
 //   reading PATH BEFORE           ends BEFORE runs, starts one more and waits (to be killed)
+//   default DOC                   ends one run in the process's own history and returns
 #include "history/RunLog.h"
 #include "history/RunStore.h"
 #include "platform/Clock.h"
@@ -56,6 +57,14 @@ int main(int argc, char** argv) {
             std::printf("%ld\n", n);
             std::fflush(stdout);
         }
+    }
+    if (mode == "default") {
+        // The history of the process, left open when main returns.
+        std::int64_t now = 0;
+        platform::setClock([&now] { return now += 10000; });
+        runLog().Started(500, 0, path.toStdString());
+        runLog().Ended(RunEnd::Exit, 500, true);
+        return runLog().Store(false) ? 0 : 1;
     }
     if (mode == "reading" && args.size() == 4) {
         // Each look at the clock is ten seconds later, so every run is long enough to keep.

@@ -1,5 +1,5 @@
-// Saves a picture of the progress window over a made-up history of 160 runs:
-//   progress_screenshot OUT.png
+// Saves a picture of the progress window over a made-up history of 160 runs (or RUNS):
+//   progress_screenshot OUT.png [RUNS]
 // Runs offscreen unless a display is named; the history lives in a temporary directory.
 #include "history/ProgressWindow.h"
 #include "history/RunStore.h"
@@ -12,8 +12,8 @@
 #include <cstdlib>
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: progress_screenshot OUT.png\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: progress_screenshot OUT.png [RUNS]\n");
         return 2;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
     history::RunStore store(dir.filePath(QStringLiteral("history.sqlite")));
     const QDateTime last(QDate::currentDate(), QTime(20, 15));
     // A fixed window size, whatever the screen.
-    if (!store.Open(true) || !store.AppendMany(generated::runs(160, last, 9 * 60))) {
+    if (!store.Open(true) ||
+        !store.AppendMany(generated::runs(argc == 3 ? std::atoi(argv[2]) : 160, last, 9 * 60))) {
         std::fprintf(stderr, "%s\n", store.error().toLocal8Bit().constData());
         return 1;
     }

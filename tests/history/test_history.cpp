@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <filesystem>
@@ -234,6 +235,20 @@ TEST_F(Store, DamagedNewerOrForeignFilesAreRefusedAndLeftUntouched) {
         }
         EXPECT_EQ(fileBytes(p), before) << c.name;
     }
+}
+
+TEST_F(Store, APlaceThatCannotHoldTheFileFailsWithAReason) {
+    const QString dir = QString::fromStdString(testenv::freshDir("unopenable"));
+    QFile(dir + "file").open(QIODevice::WriteOnly);
+    QDir().mkpath(dir + "folder.sqlite");
+    for (const QString& p : {dir + "file/history.sqlite", dir + "folder.sqlite"}) {
+        RunStore store(p);
+        EXPECT_FALSE(store.Open(true)) << p.toStdString();
+        EXPECT_EQ(store.state(), RunStore::State::Failed) << p.toStdString();
+        EXPECT_TRUE(store.error().contains(QString::fromUtf8("без истории"))) << p.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(dir + "file").isFile());
+    EXPECT_TRUE(QFileInfo(dir + "folder.sqlite").isDir());
 }
 
 TEST_F(Store, PagesWalkNewestFirstThroughEqualStartTimes) {

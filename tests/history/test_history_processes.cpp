@@ -105,3 +105,21 @@ TEST(HistoryProcesses, KillWhileWritingLosesNoCommittedRun) {
     next.durationMs = 6000;
     EXPECT_TRUE(store.Append(next)) << "the history takes new runs after the kill";
 }
+
+// The program's own history is still open when main returns: its connection must close
+// before the application and the SQL driver go.
+TEST(HistoryProcesses, AProgramEndsCleanlyWithItsHistoryOpen) {
+    const QString data = QString::fromStdString(testenv::freshDir("data"));
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_DATA_HOME", data);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(HISTORY_HELPER), {"default", "/doc.txt"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
+    RunStore store(data + "Tarvik/Vornalet/history.sqlite");
+    ASSERT_TRUE(store.Open(false));
+    EXPECT_EQ(store.Count(), 1);
+}
