@@ -48,14 +48,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         listed = recent::Storable(store, opened);
         if (listed) list.Insert({opened, 5, 2, 1251});
         list.RemoveDuplicates();
+        // Two empty paths count as equal, so runs of empty places collapse into one; a
+        // single empty place (a clipboard document's, or a damaged entry's) may stand
+        // between listed paths.
         std::set<std::string> seen;
-        bool emptySeen = false;
+        int emptyRuns = 0;
+        bool inEmptyRun = false;
         for (const auto& e : list.Entries) {
             if (e.Path.empty()) {
-                emptySeen = true;
+                if (!inEmptyRun) ++emptyRuns;
+                inEmptyRun = true;
                 continue;
             }
-            Check(!emptySeen); // the empty places are at the end
+            inEmptyRun = false;
+            Check(emptyRuns <= 1);
             Check(seen.insert(e.Path).second);
         }
         Check(!listed || list.Entries[0].Path == opened);
