@@ -1,5 +1,6 @@
 #include "app/TForm1.h"
 #include "app/Text.h"
+#include "platform/Clock.h"
 #include "platform/Cp1251.h"
 
 #include <QApplication>
@@ -15,12 +16,16 @@ QString utf(const char* s) {
 class MainWindow : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The status bar's clocks count from the program clock; a loaded machine may take
+        // over a second to expose the window, so the clock stands still in these tests.
+        platform::setClock([] { return std::int64_t{0}; });
         FillRus();
         form = std::make_unique<TForm1>();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         QApplication::processEvents();
     }
+    void TearDown() override { platform::setClock(nullptr); }
     void resizeClient(int w, int h) {
         form->SetClientWidth(w);
         form->SetClientHeight(h);
@@ -101,20 +106,23 @@ TEST_F(MainWindow, MenuHasTheDesignedCaptionsAndStates) {
 }
 
 TEST_F(MainWindow, TimersHaveTheirDesignedIntervalsAndStates) {
+    // A window not yet shown: no event has run, so no one-shot timer has fired yet however
+    // long the machine takes.
+    TForm1 fresh;
     struct Case {
         TTimer* timer;
         int interval;
         bool enabled;
     } cases[] = {
-        {form->Timer1_metranom, 500, false},          {form->Timer3_vspiska, 1000, true},
-        {form->Timer4_Metranom_Ris, 5, true},         {form->Timer5_Corect_Ris_Metranom, 25, true},
-        {form->Timer_StartProgramLongir, 1000, true},
+        {fresh.Timer1_metranom, 500, false},          {fresh.Timer3_vspiska, 1000, true},
+        {fresh.Timer4_Metranom_Ris, 5, true},         {fresh.Timer5_Corect_Ris_Metranom, 25, true},
+        {fresh.Timer_StartProgramLongir, 1000, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.timer->Interval(), c.interval);
-        // The metronome's redraw timer is a one-shot delay: by the time the window is
-        // exposed its first tick may already have switched it off.
-        if (c.timer != form->Timer5_Corect_Ris_Metranom) {
+        // The metronome's redraw timer is a one-shot delay armed by tempo changes; whether
+        // loading has armed it is the metronome tests' business.
+        if (c.timer != fresh.Timer5_Corect_Ris_Metranom) {
             EXPECT_EQ(c.timer->Enabled(), c.enabled);
         }
     }
