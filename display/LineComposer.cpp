@@ -26,14 +26,14 @@ bool endsWord(unsigned char ch) {
 } // namespace
 
 LineComposer::LineComposer(TRiedFileChar& reader, const TextMeasure* measure)
-    : WordRing(kRingSize), WordWidths(kRingSize, 0), reader_(reader), measure_(measure) {}
+    : WordWidths(kRingSize, 0), reader_(reader), measure_(measure) {}
 
 unsigned char LineComposer::Next() {
     ++pos_;
     return reader_.NextChar();
 }
 
-std::uint16_t LineComposer::WidthOf(const std::string& word) const {
+std::uint16_t LineComposer::WidthOf(std::string_view word) const {
     // A word wider than 16 bits can hold is wider than any line; keep it so rather than let
     // the width wrap to a small number.
     const int w = measure_ ? measure_->Width(word) : 0;
@@ -41,10 +41,10 @@ std::uint16_t LineComposer::WidthOf(const std::string& word) const {
         std::clamp(w, 0, int(std::numeric_limits<std::uint16_t>::max())));
 }
 
-void LineComposer::Store(const std::string& word) {
+void LineComposer::Store(std::string_view word) {
     ++RingIndex;
     WordWidths[RingIndex] = WidthOf(word);
-    WordRing[RingIndex] = word;
+    WordRing.Set(RingIndex, word);
 }
 
 void LineComposer::ComposeLine(std::uint8_t line) {
@@ -174,7 +174,7 @@ void LineComposer::FinishWord(int& c) {
 void LineComposer::Split(LineRecord& rec, std::int64_t givenBackStart, int skippedBeforeGivenBack,
                          int primed, bool wideSeparated) {
     const std::uint16_t wide = RingIndex - 1;
-    const std::string word = WordRing[wide];
+    const std::string word(WordRing[wide]);
     const int limit = LineWidth - 3 * SpaceWidth;
     std::size_t k = 0;
     std::string prefix;
@@ -185,9 +185,9 @@ void LineComposer::Split(LineRecord& rec, std::int64_t givenBackStart, int skipp
     // Even a word whose empty prefix reaches the limit moves the reading on by a character.
     if (k == 0 && !word.empty()) k = 1;
 
-    WordRing[wide] = word.substr(0, k) + "-";
+    WordRing.Set(wide, word.substr(0, k) + "-");
     WordWidths[wide] = WidthOf(WordRing[wide]);
-    WordRing[RingIndex] = word.substr(k);
+    WordRing.Set(RingIndex, std::string_view(word).substr(k));
     WordWidths[RingIndex] = WidthOf(WordRing[RingIndex]);
 
     // The word read after the wide one opens the next line again, after the remainder.
@@ -254,8 +254,8 @@ void LineComposer::Draw(int shown, int measured) {
         const std::uint16_t slot = static_cast<std::uint16_t>(RingIndex - shown + j);
         PlacedWord& placed = placed_[static_cast<std::size_t>(j)];
         placed.Left = at;
-        placed.Text.swap(WordRing[slot]);
-        WordRing[slot].clear();
+        placed.Text.assign(WordRing[slot]);
+        WordRing.Clear(slot);
         if (painter) painter->drawText(at, baseline, cp1251::toQString(placed.Text));
         // Gap j + 1 of the line; the last `widened` gaps are one pixel wider.
         at += WordWidths[slot] + spacing + (j + 1 > gaps - widened ? 1 : 0);
@@ -274,7 +274,7 @@ void LineComposer::PrimeComposer(std::int64_t position) {
 }
 
 void LineComposer::ResetWordRing() {
-    WordRing[RingIndex].clear();
+    WordRing.Clear(RingIndex);
     WordWidths[RingIndex] = 0;
     RingIndex = 0;
     WordWidths[0] = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "display/TextMeasure.h"
+#include "display/WordSlots.h"
 #include "platform/TColor.h"
 #include "source/Riedfilecharunit.h"
 
@@ -42,7 +43,7 @@ enum Alignment { AlignJustify = 0, AlignCentre = 1, AlignLeft = 2, AlignRight = 
 // own line breaks do not break screen lines: a space, tab, carriage return or line feed ends
 // a word, and every word ends at kWordCap characters. The word that overflows a line is read
 // before the line is drawn and opens the next one, so words live in a ring of 65536 slots
-// with a 16-bit index.
+// with a 16-bit index, held in one character buffer.
 //
 // The composer counts the characters it reads itself, from the position PrimeComposer is
 // given, because the reader wraps to the start after the last character of some documents;
@@ -79,7 +80,7 @@ public:
     void ResetWordRing();
 
     std::array<LineRecord, 256> LineRecords{};
-    std::vector<std::string> WordRing;
+    WordSlots WordRing{kRingSize};
     std::vector<std::uint16_t> WordWidths;
     std::uint16_t RingIndex = 0;
 
@@ -92,8 +93,8 @@ private:
     // The document ends at TextLength, or earlier when the file was shortened while read.
     bool AtEnd() const { return pos_ >= TextLength || pos_ >= reader_.CharCount(); }
     unsigned char Next();
-    std::uint16_t WidthOf(const std::string& word) const;
-    void Store(const std::string& word);
+    std::uint16_t WidthOf(std::string_view word) const;
+    void Store(std::string_view word);
     void Split(LineRecord& rec, std::int64_t givenBackStart, int skippedBeforeGivenBack, int primed,
                bool wideSeparated);
     void FinishWord(int& c);

@@ -247,8 +247,8 @@ TEST_F(Composer, RingIndexWrapsAfter65536Words) {
     EXPECT_EQ(shown, expected);
     // Every slot but the carried one is empty again.
     int filled = 0;
-    for (const std::string& slot : composer.WordRing)
-        filled += !slot.empty();
+    for (int slot = 0; slot < composer.WordRing.size(); ++slot)
+        filled += !composer.WordRing[static_cast<std::uint16_t>(slot)].empty();
     EXPECT_EQ(filled, 0);
 }
 
@@ -258,8 +258,8 @@ TEST_F(Composer, ResetEmptiesTheCarriedWord) {
     composer.ResetWordRing();
     EXPECT_EQ(composer.RingIndex, 0);
     EXPECT_EQ(composer.WordWidths[0], 0);
-    for (const std::string& slot : composer.WordRing)
-        ASSERT_TRUE(slot.empty());
+    for (int slot = 0; slot < composer.WordRing.size(); ++slot)
+        ASSERT_TRUE(composer.WordRing[static_cast<std::uint16_t>(slot)].empty());
 }
 
 } // namespace

@@ -1,0 +1,39 @@
+#include "display/WordSlots.h"
+
+#include <algorithm>
+
+namespace {
+
+// Below this the buffer is never compacted: a few lines of text.
+constexpr std::size_t kCompactAbove = 1 << 16;
+
+} // namespace
+
+void WordSlots::Set(std::uint16_t slot, std::string_view word) {
+    // The word may be a stretch of this buffer, which appending can move.
+    if (!word.empty() && word.data() >= chars_.data() &&
+        word.data() < chars_.data() + chars_.size()) {
+        spare_.assign(word);
+        word = spare_;
+    }
+    slots_[slot] = Slot{};
+    // Twice what was held at the last compaction keeps the moving to a constant share of
+    // the storing however many words are held.
+    if (chars_.size() + word.size() > std::max(kCompactAbove, 2 * heldAtCompaction_)) Compact();
+    slots_[slot] =
+        Slot{static_cast<std::uint32_t>(chars_.size()), static_cast<std::uint32_t>(word.size())};
+    chars_.append(word);
+}
+
+void WordSlots::Compact() {
+    std::string held;
+    held.reserve(kCompactAbove);
+    for (Slot& s : slots_) {
+        if (s.length == 0) continue;
+        const std::uint32_t at = static_cast<std::uint32_t>(held.size());
+        held.append(chars_, s.offset, s.length);
+        s.offset = at;
+    }
+    chars_.swap(held);
+    heldAtCompaction_ = chars_.size();
+}
