@@ -7,6 +7,7 @@
 #include "bench/BeatWindow.h"
 #include "display/ScrollView.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 
@@ -78,6 +79,54 @@ BENCHMARK(BM_ScrollBeats)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(200);
 
+// Documents without a single separator: 10 MB of one letter, and a 1 GiB sparse file (zero
+// bytes). Every word ends at the 9000-character cap, so each beat reads a bounded stretch;
+// "max_ms" is the slowest beat (goal: under 5 ms).
+const std::string& NoSeparatorDocument(int kind) {
+    static const std::string letters = [] {
+        std::string pattern = "/tmp/bench_beat-XXXXXX";
+        const int fd = mkstemp(pattern.data());
+        const std::string block(1 << 20, '\xE0');
+        for (int k = 0; k < 10; ++k)
+            if (fd < 0 || write(fd, block.data(), block.size()) != std::ssize(block)) std::abort();
+        close(fd);
+        return pattern;
+    }();
+    static const std::string zeros = [] {
+        std::string pattern = "/tmp/bench_beat-XXXXXX";
+        const int fd = mkstemp(pattern.data());
+        if (fd < 0 || ftruncate(fd, std::int64_t{1} << 30) != 0) std::abort();
+        close(fd);
+        return pattern;
+    }();
+    return kind == 0 ? letters : zeros;
+}
+
+void BM_NoSeparatorBeats(benchmark::State& state) {
+    const int kind = static_cast<int>(state.range(0));
+    const int mode = static_cast<int>(state.range(1));
+    auto form = beatbench::OpenWindow(NoSeparatorDocument(kind), 1920, 1040, 24, mode);
+    form->N5Click();
+    double total = 0, slowest = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        form->Timer1_metranomTimer();
+        const double ms = Ms(std::chrono::steady_clock::now() - start);
+        state.SetIterationTime(ms / 1000);
+        total += ms;
+        slowest = std::max(slowest, ms);
+        if (!form->Running) form->N5Click();
+    }
+    state.counters["max_ms"] = slowest;
+    state.counters["mean_ms"] = total / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_NoSeparatorBeats)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"zeros", "scroll"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -87,6 +136,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     unlink(Document().c_str());
+    unlink(NoSeparatorDocument(0).c_str());
+    unlink(NoSeparatorDocument(1).c_str());
     platform::setClickSound(nullptr);
     return 0;
 }

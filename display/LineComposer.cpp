@@ -35,8 +35,13 @@ unsigned char LineComposer::Next() {
 
 std::uint16_t LineComposer::WidthOf(std::string_view word) const {
     // A word wider than 16 bits can hold is wider than any line; keep it so rather than let
-    // the width wrap to a small number.
-    const int w = measure_ ? measure_->Width(word) : 0;
+    // the width wrap to a small number. A word longer than any line can show is measured by
+    // its beginning only and counts as wider than the line, so a beat never measures
+    // thousands of characters.
+    const std::string_view shown =
+        std::string_view(word).substr(0, std::min<std::size_t>(word.size(), kMeasuredChars));
+    int w = measure_ ? measure_->Width(shown) : 0;
+    if (word.size() > kMeasuredChars) w = std::max(w, LineWidth + 1);
     return static_cast<std::uint16_t>(
         std::clamp(w, 0, int(std::numeric_limits<std::uint16_t>::max())));
 }
@@ -111,6 +116,19 @@ void LineComposer::ComposeLine(std::uint8_t line) {
             if (w.empty()) {
                 wordStart = pos_ - 1;
                 skippedAtWord = rec.LineSkipped;
+                if (n == 1 && WordWidths[first] > LineWidth) {
+                    // The line's first word is wider than the line: it is split below and
+                    // the word after it is given back unread, so it is not collected (it
+                    // may be thousands of letters).
+                    ++RingIndex;
+                    WordRing.Clear(RingIndex);
+                    WordWidths[RingIndex] = 0;
+                    storedStart = wordStart;
+                    skippedAtStored = skippedAtWord;
+                    ++n;
+                    open = false;
+                    break;
+                }
             }
             w.push_back(static_cast<char>(ch));
             ++c;
@@ -176,12 +194,32 @@ void LineComposer::Split(LineRecord& rec, std::int64_t givenBackStart, int skipp
     const std::uint16_t wide = RingIndex - 1;
     const std::string word(WordRing[wide]);
     const int limit = LineWidth - 3 * SpaceWidth;
-    std::size_t k = 0;
-    std::string prefix;
-    while (k < word.size() && (measure_ ? measure_->Width(prefix) : 0) < limit) {
-        prefix.push_back(word[k]);
-        ++k;
+    // The first k whose prefix plus three spaces reaches the line width. Widths grow with k,
+    // so it is found by doubling and halving rather than by measuring every prefix; a line
+    // never shows more than kMeasuredChars characters of one word.
+    const std::size_t most = std::min<std::size_t>(word.size(), kMeasuredChars);
+    auto reaches = [&](std::size_t n) {
+        return (measure_ ? measure_->Width(std::string_view(word).substr(0, n)) : 0) >= limit;
+    };
+    std::size_t low = 0, high = 1;
+    while (high < most && !reaches(high)) {
+        low = high;
+        high *= 2;
     }
+    high = std::min(high, most);
+    if (!reaches(high)) {
+        low = high; // nothing up to `most` reaches: the line shows that much
+    } else if (reaches(low)) {
+        high = low;
+    }
+    while (low < high) {
+        const std::size_t mid = low + (high - low) / 2;
+        if (reaches(mid))
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    std::size_t k = low;
     // Even a word whose empty prefix reaches the limit moves the reading on by a character.
     if (k == 0 && !word.empty()) k = 1;
 

@@ -57,6 +57,8 @@ class LineComposer {
 public:
     static constexpr int kRingSize = 65536;
     static constexpr int kWordCap = 9000;
+    // No line shows more of one word than this; longer words are measured by their beginning.
+    static constexpr std::size_t kMeasuredChars = 512;
 
     LineComposer(TRiedFileChar& reader, const TextMeasure* measure);
 

@@ -70,6 +70,7 @@ void TRiedFileChar::SetBlockGeometry(std::int64_t size) {
     Offset = 0;
     Limit = 0;
     CharIndex = 0;
+    LandedByte = -1;
     Index.Clear();
 }
 
@@ -115,6 +116,7 @@ void TRiedFileChar::Truncate(std::int64_t size) {
     else
         LastBlockSize = BlockSize;
     if (Block > BlockCount) Limit = 0;
+    LandedByte = -1;
     if (Index.Built()) {
         Index.Cut([this](std::int64_t start, std::uint8_t* to,
                          std::int64_t count) { return ReadAt(start, to, count); },
@@ -133,32 +135,42 @@ void TRiedFileChar::PlaceAtByte(std::int64_t byte) {
 }
 
 void TRiedFileChar::PlaceAtChar(std::int64_t index) {
-    // From the start of the index's stretch block by block: whole blocks are counted, the
-    // block the character begins in is walked character by character. Each block is read
-    // with the three bytes on either side that decide where its characters begin.
+    // From the start of the index's stretch, or from where the last seek landed when the
+    // character lies at or after it (the composer gives back words it has just read), piece
+    // by piece up to each block's end: whole pieces are counted, the piece the character
+    // begins in is walked character by character. Each piece is read with the three bytes on
+    // either side that decide where its characters begin.
     const std::size_t group = Index.GroupOfChar(index);
     std::int64_t chars = Index.CharsBefore(group);
+    std::int64_t start = Utf8Index::GroupStart(group);
+    if (LandedByte >= start && LandedChars <= index && LandedByte <= Size) {
+        start = LandedByte;
+        chars = LandedChars;
+    }
     std::uint8_t bytes[3 + BlockSize + 3];
-    for (std::int64_t start = Utf8Index::GroupStart(group); start < Size; start += BlockSize) {
+    while (start < Size) {
         const std::int64_t before = std::min<std::int64_t>(3, start);
-        const std::int64_t n = std::min<std::int64_t>(BlockSize, Size - start);
+        const std::int64_t n = std::min<std::int64_t>(BlockSize - start % BlockSize, Size - start);
         const std::int64_t after = std::min<std::int64_t>(3, Size - start - n);
         const std::int64_t got = ReadAt(start - before, bytes, before + n + after);
         if (got < before + n + after) break; // the document was shortened: a load will see it
-        const std::uint8_t* block = bytes + before;
-        const std::int64_t inBlock =
-            utf8::CountChars(block, static_cast<std::size_t>(n), static_cast<std::size_t>(before),
+        const std::uint8_t* piece = bytes + before;
+        const std::int64_t inPiece =
+            utf8::CountChars(piece, static_cast<std::size_t>(n), static_cast<std::size_t>(before),
                              static_cast<std::size_t>(after));
-        if (chars + inBlock > index) {
-            std::int64_t p = utf8::CoveredFromBefore(block, static_cast<std::size_t>(n + after),
+        if (chars + inPiece > index) {
+            std::int64_t p = utf8::CoveredFromBefore(piece, static_cast<std::size_t>(n + after),
                                                      static_cast<std::size_t>(before));
             for (; chars < index; ++chars)
-                p += utf8::CharLength(block + p, static_cast<std::size_t>(n + after - p));
+                p += utf8::CharLength(piece + p, static_cast<std::size_t>(n + after - p));
             PlaceAtByte(start + p);
             CharIndex = index;
+            LandedByte = start + p;
+            LandedChars = index;
             return;
         }
-        chars += inBlock;
+        chars += inPiece;
+        start += n;
     }
     // The index is the document's length: the reader stands at its end.
     PlaceAtByte(Size);

@@ -100,21 +100,22 @@ private:
     unsigned char NextCharTable();
     unsigned char NextCharUtf16();
     unsigned char NextCharUtf8() {
-        // Plain ASCII and two-byte sequences inside the window go without a call.
+        // ASCII and two-byte sequences inside the window go without a call and with one
+        // branch that is nearly always taken.
         const std::int32_t at = Offset;
-        const unsigned char lead = Buffer[at];
-        if (lead < 0x80 && at + 1 < Limit) {
-            Offset = at + 1;
+        const unsigned lead = Buffer[at];
+        const unsigned next = Buffer[at + 1]; // the window has a spare byte at its end
+        const unsigned ascii = lead < 0x80u;
+        const unsigned pair = (lead - 0xC2u < 0x1Eu) & ((next & 0xC0u) == 0x80u);
+        const std::int32_t after = at + 1 + static_cast<std::int32_t>(pair);
+        if ((ascii | pair) & static_cast<unsigned>(after < Limit)) {
+            Offset = after;
             ++CharIndex;
-            return lead;
-        }
-        if (lead >= 0xC2 && lead < 0xE0 && at + 2 < Limit) {
-            const unsigned char next = Buffer[at + 1];
-            if ((next & 0xC0) == 0x80) {
-                Offset = at + 2;
-                ++CharIndex;
-                return ToCp1251[(lead & 0x1Fu) << 6 | (next & 0x3Fu)];
-            }
+            // Mixed Latin and Cyrillic would mispredict a branch here; a mask picks instead.
+            const unsigned asciiMask = 0u - ascii;
+            const unsigned point =
+                (lead & asciiMask) | (((lead & 0x1Fu) << 6 | (next & 0x3Fu)) & ~asciiMask);
+            return ToCp1251[point];
         }
         return NextCharUtf8Slow();
     }
@@ -151,7 +152,7 @@ private:
     void IndexUtf8();
     void EnterUtf8AtByte(std::int64_t byte);
 
-    unsigned char Buffer[BlockSize] = {};
+    unsigned char Buffer[BlockSize + 1] = {};
     codepages::ByteTable Table{};
     std::string Copy; // the clipboard text, exactly Size bytes, while OwnsCopy
     std::int64_t Size = 0;
@@ -163,6 +164,9 @@ private:
     std::int32_t Limit = 0;     // bytes of the document in Buffer
     std::int64_t CharIndex = 0; // UTF-8: the index of the next character
     Utf8Index Index;            // UTF-8: built when that encoding is chosen
+    // UTF-8: the byte where the last seek landed and the characters before it.
+    std::int64_t LandedByte = -1;
+    std::int64_t LandedChars = 0;
     const unsigned char* ToCp1251;
     std::int32_t Encoding = codepages::Windows1251;
     std::int32_t Source = SourceFile;

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace utf8 {
 
 int CoveredFromBefore(const std::uint8_t* data, std::size_t available, std::size_t before) {
@@ -16,12 +20,48 @@ int CoveredFromBefore(const std::uint8_t* data, std::size_t available, std::size
     return 0;
 }
 
+namespace {
+
+#if defined(__SSE2__)
+// Sixteen bytes from a character's first byte that hold only ASCII and two-byte sequences,
+// each whole (or the last one cut by the sixteenth byte): counts their characters and moves
+// p on. False, with nothing done, for anything else.
+inline bool SimpleSixteen(const std::uint8_t* data, std::size_t& p, std::int64_t& chars) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p));
+    const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
+    if (high == 0) {
+        chars += 16;
+        p += 16;
+        return true;
+    }
+    const unsigned cont = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(char(0xC0))), _mm_set1_epi8(char(0x80)))));
+    // C2..DF: with the top bit flipped they are 0x42..0x5F, ASCII turns negative.
+    const __m128i flipped = _mm_xor_si128(v, _mm_set1_epi8(char(0x80)));
+    const unsigned lead = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(flipped, _mm_set1_epi8(0x41)),
+                                        _mm_cmpgt_epi8(_mm_set1_epi8(0x60), flipped))));
+    if ((high & ~cont & ~lead) != 0 || cont != ((lead << 1) & 0xFFFFu)) return false;
+    const bool cut = (lead & 0x8000u) != 0;
+    chars += (cut ? 15 : 16) - __builtin_popcount(cont);
+    p += cut ? 15 : 16;
+    return true;
+}
+#endif
+
+} // namespace
+
 std::int64_t CountChars(const std::uint8_t* data, std::size_t n, std::size_t before,
                         std::size_t after) {
     constexpr std::uint64_t HighBits = 0x8080808080808080ull;
     std::int64_t chars = 0;
     std::size_t p = static_cast<std::size_t>(CoveredFromBefore(data, n + after, before));
     while (p < n) {
+#if defined(__SSE2__)
+        // Russian and Western text goes sixteen bytes at a time; any other byte one
+        // character at a time.
+        if (p + 16 <= n && SimpleSixteen(data, p, chars)) continue;
+#endif
         // Plain ASCII goes eight bytes at a time.
         if (p + 8 <= n) {
             std::uint64_t word;
