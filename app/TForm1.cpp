@@ -1,7 +1,6 @@
 #include "app/TForm1.h"
 
 #include "app/ButtonGlyphs.h"
-#include "app/Text.h"
 #include "history/RunLog.h"
 #include "platform/Anchors.h"
 #include "platform/Clock.h"
@@ -9,6 +8,7 @@
 #include "platform/ScreenFit.h"
 #include "platform/TColor.h"
 #include "platform/WidgetLook.h"
+#include "text/Text.h"
 
 #include <QActionGroup>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "app/TSplashForm.h"
 
-#include "app/Text.h"
 #include "store/RegOrIni.h"
+#include "text/Text.h"
 
 #include <QEvent>
 #include <QGuiApplication>

@@ -2,13 +2,13 @@
 #include "app/TForm1.h"
 #include "app/TFormStartInfo.h"
 #include "app/TSplashForm.h"
-#include "app/Text.h"
 #include "platform/FileView.h"
 #include "platform/MessageBoxService.h"
 #include "platform/SoundEffectClick.h"
 #include "platform/TerminationSignals.h"
 #include "platform/ToolkitSettings.h"
 #include "settings_dialog/TForm2_Nastroy.h"
+#include "text/Text.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

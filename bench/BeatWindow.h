@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/TForm1.h"
-#include "app/Text.h"
 #include "indicator/BukPozicUnit.h"
 #include "platform/Sound.h"
+#include "text/Text.h"
 
 #include <QApplication>
 #include <cstdint>

@@ -3,10 +3,10 @@
 // 5 ms animation tick. Baseline: copying the background into the 101 pictures, the least
 // any redraw has to do.
 #include "app/TForm1.h"
-#include "app/Text.h"
 #include "metronome/PendulumFrames.h"
 #include "metronome/PendulumSwing.h"
 #include "platform/Clock.h"
+#include "text/Text.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

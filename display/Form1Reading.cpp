@@ -1,7 +1,6 @@
 #include "app/TForm1.h"
 
 #include "app/ButtonGlyphs.h"
-#include "app/Text.h"
 #include "display/ScreenBitmaps.h"
 #include "display/ScrollView.h"
 #include "history/RunLog.h"
@@ -12,6 +11,7 @@
 #include "platform/Messages.h"
 #include "platform/Sound.h"
 #include "settings_dialog/TargetPicture.h"
+#include "text/Text.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "display/ReadingStats.h"
 
-#include "app/Text.h"
 #include "display/LineComposer.h"
+#include "text/Text.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 #include "app/TForm1.h"
 
-#include "app/Text.h"
 #include "metronome/PendulumSwing.h"
 #include "metronome/Tempo.h"
 #include "platform/Clock.h"
 #include "platform/Cp1251.h"
+#include "text/Text.h"
 
 #include <algorithm>
 #include <climits>

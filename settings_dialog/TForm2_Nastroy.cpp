@@ -1,7 +1,6 @@
 #include "settings_dialog/TForm2_Nastroy.h"
 
 #include "app/TForm1.h"
-#include "app/Text.h"
 #include "history/RunLog.h"
 #include "platform/Cp1251.h"
 #include "platform/Messages.h"
@@ -15,6 +14,7 @@
 #include "settings_dialog/TextAmount.h"
 #include "store/MoveSettings.h"
 #include "store/RegOrIni.h"
+#include "text/Text.h"
 
 #include <QButtonGroup>
 #include <QColorDialog>

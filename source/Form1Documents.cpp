@@ -1,7 +1,6 @@
 #include "app/TForm1.h"
 
 #include "app/ButtonGlyphs.h"
-#include "app/Text.h"
 #include "history/RunLog.h"
 #include "indicator/BukPozicUnit.h"
 #include "metronome/PendulumGeometry.h"
@@ -15,6 +14,7 @@
 #include "source/DroppedFile.h"
 #include "source/RecentFiles.h"
 #include "store/RegOrIni.h"
+#include "text/Text.h"
 
 #include <QFile>
 #include <QFontMetrics>

@@ -1,5 +1,4 @@
 #include "app/TForm1.h"
-#include "app/Text.h"
 #include "platform/Clock.h"
 #include "platform/Cp1251.h"
 #include "platform/FileView.h"
@@ -10,6 +9,7 @@
 #include "source/RecentFiles.h"
 #include "store/RegOrIni.h"
 #include "store/SettingsRanges.h"
+#include "text/Text.h"
 
 namespace sr = settingsranges;
 

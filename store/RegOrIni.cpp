@@ -1,12 +1,12 @@
 #include "store/RegOrIni.h"
 
-#include "app/Text.h"
 #include "platform/Cp1251.h"
 #include "platform/Dirs.h"
 #include "platform/IniFile.h"
 #include "platform/Messages.h"
 #include "platform/Registry.h"
 #include "store/StoreDecision.h"
+#include "text/Text.h"
 
 #include <utility>
 

@@ -1,11 +1,11 @@
 #include "store/StoreDecision.h"
 
-#include "app/Text.h"
 #include "platform/AtomicFile.h"
 #include "platform/IniFile.h"
 #include "platform/Messages.h"
 #include "platform/Registry.h"
 #include "store/RegOrIni.h"
+#include "text/Text.h"
 
 #include <cerrno>
 #include <ctime>

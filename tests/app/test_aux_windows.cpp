@@ -2,10 +2,11 @@
 #include "app/TForm1.h"
 #include "app/TFormStartInfo.h"
 #include "app/TSplashForm.h"
-#include "app/Text.h"
 #include "platform/Shell.h"
 #include "store/RegOrIni.h"
 #include "tests/TestEnv.h"
+#include "tests/support/StorePlace.h"
+#include "text/Text.h"
 
 #include <QApplication>
 #include <QTest>
@@ -44,10 +45,10 @@ class AuxWindows : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        testenv::freshDir(info->name(), true);
-        storetest::ResetStoreMode();
+        store = std::make_unique<testsupport::StorePlace>("", testenv::freshDir(info->name()));
     }
-    void TearDown() override { storetest::ResetStoreMode(); }
+    void TearDown() override { store.reset(); }
+    std::unique_ptr<testsupport::StorePlace> store;
 };
 
 } // namespace

@@ -1,7 +1,8 @@
 #include "app/TForm1.h"
-#include "app/Text.h"
 #include "platform/Clock.h"
 #include "platform/Cp1251.h"
+#include "tests/support/FakeClock.h"
+#include "text/Text.h"
 
 #include <QApplication>
 #include <QTest>
@@ -31,6 +32,8 @@ protected:
         form->SetClientHeight(h);
         QApplication::processEvents();
     }
+    // The status bar's times count from the clock: a loaded machine must not add a second.
+    testsupport::FakeClock clock;
     std::unique_ptr<TForm1> form;
 };
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/TForm1.h"
-#include "app/Text.h"
 #include "display/LineComposer.h"
 #include "indicator/BukPozicUnit.h"
 #include "platform/Clock.h"
@@ -9,6 +8,10 @@
 #include "platform/Sound.h"
 #include "store/RegOrIni.h"
 #include "tests/TestEnv.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/FakeMessages.h"
+#include "tests/support/StorePlace.h"
+#include "text/Text.h"
 
 #include <QApplication>
 #include <QTest>
@@ -17,13 +20,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-class CountedMessages : public platform::MessageService {
-public:
-    void show(const std::string& text, platform::MsgKind) override { shown.push_back(text); }
-    bool askYesNo(const std::string&) override { return false; }
-    std::vector<std::string> shown;
-};
 
 class CountedClicks : public platform::ClickSound {
 public:
@@ -38,17 +34,14 @@ protected:
     static constexpr int kChar = 10;
 
     void SetUp() override {
-        platform::setClock([this] { return now; });
-        auto m = std::make_unique<CountedMessages>();
-        messages = m.get();
-        platform::setMessageService(std::move(m));
+        clock = std::make_unique<testsupport::FakeClock>();
+        fakeMessages = std::make_unique<testsupport::ScopedMessages>();
+        messages = &fakeMessages->log();
         auto c = std::make_unique<CountedClicks>();
         clicks = c.get();
         platform::setClickSound(std::move(c));
-        FillRus();
         // Nothing stored is loaded or saved: every test starts from the designed settings.
-        savedMode = StoreMode;
-        StoreMode = "notsave";
+        store = std::make_unique<testsupport::StorePlace>("notsave");
         form = std::make_unique<TForm1>();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -59,9 +52,9 @@ protected:
     void TearDown() override {
         form.reset();
         platform::setClickSound(nullptr);
-        platform::setMessageService(nullptr);
-        platform::setClock(nullptr);
-        StoreMode = savedMode;
+        store.reset();
+        fakeMessages.reset();
+        clock.reset();
     }
 
     // Makes `text` the document at position 0, as opening a document does.
@@ -94,10 +87,11 @@ protected:
         return !form->Running;
     }
 
-    std::int64_t now = 1000;
-    std::string savedMode;
+    std::unique_ptr<testsupport::FakeClock> clock;
+    std::unique_ptr<testsupport::ScopedMessages> fakeMessages;
+    std::unique_ptr<testsupport::StorePlace> store;
     FixedWidthMeasure measure{kChar, 20};
-    CountedMessages* messages = nullptr;
+    testsupport::MessageLog* messages = nullptr;
     CountedClicks* clicks = nullptr;
     std::unique_ptr<TForm1> form;
 };

@@ -1,7 +1,7 @@
-#include "app/Text.h"
 #include "display/LineComposer.h"
 #include "display/ReadingStats.h"
 #include "platform/Cp1251.h"
+#include "text/Text.h"
 
 #include <gtest/gtest.h>
 

@@ -387,7 +387,7 @@ TEST_F(ReadingWindow, StatusTexts) {
     EXPECT_EQ(form->ui.StatusBar1->PanelText(2), "277" + Rus->WordsPerMinLabel);
 
     form->TimePrevedSeans = 7200;
-    now = form->StartClock + (3 * 3600 + 5 * 60 + 7) * 1000 + 999;
+    clock->now = form->StartClock + (3 * 3600 + 5 * 60 + 7) * 1000 + 999;
     form->Timer3_vspiska->Fire();
     EXPECT_EQ(form->ui.StatusBar1->PanelText(3), "3:05:07");
     EXPECT_EQ(form->ui.StatusBar1->PanelText(4), "005:05:07");

@@ -1,7 +1,7 @@
 #include "app/TForm1.h"
-#include "app/Text.h"
-#include "platform/Clock.h"
 #include "platform/Cp1251.h"
+#include "tests/support/FakeClock.h"
+#include "text/Text.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -13,24 +13,20 @@ namespace {
 class MetronomeFace : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::setClock([this] { return now; });
         FillRus();
         form = std::make_unique<TForm1>();
     }
-    void TearDown() override {
-        form.reset();
-        platform::setClock({});
-    }
+    void TearDown() override { form.reset(); }
     TImage* face() { return form->ui.Image2_Metranom; }
     bool showing(int frame) {
         return face()->Picture().image() == form->MetranomFrames[frame].image();
     }
     void tick(std::int64_t ms) {
-        now = ms;
+        clock.now = ms;
         form->Timer4_Metranom_Ris->Fire();
     }
 
-    std::int64_t now = 0;
+    testsupport::FakeClock clock{0};
     std::unique_ptr<TForm1> form;
 };
 

@@ -2,6 +2,7 @@
 #include "platform/FloatText.h"
 #include "platform/IniFile.h"
 #include "tests/TestEnv.h"
+#include "tests/support/Files.h"
 
 #include <QLocale>
 #include <fstream>
@@ -10,13 +11,8 @@
 
 namespace {
 
-std::string slurp(const std::string& path) {
-    return platform::readFileBytes(path).value_or("<missing>");
-}
-
-void spit(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+using testsupport::slurp;
+using testsupport::spit;
 
 struct LookupCase {
     const char* name;

@@ -1,6 +1,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Registry.h"
 #include "tests/TestEnv.h"
+#include "tests/support/Files.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,13 +14,8 @@ using platform::RegValue;
 
 namespace {
 
-std::string slurp(const std::string& path) {
-    return platform::readFileBytes(path).value_or("<missing>");
-}
-
-void spit(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+using testsupport::slurp;
+using testsupport::spit;
 
 const std::string kKey = "Software\\Tarvik\\Vornalet";
 

@@ -5,6 +5,7 @@
 #include "platform/Registry.h"
 #include "tests/TestEnv.h"
 #include "tests/platform/Subprocess.h"
+#include "tests/support/Files.h"
 
 #include <QProcess>
 #include <filesystem>
@@ -16,23 +17,13 @@
 
 namespace {
 
+using testsupport::slurp;
+using testsupport::spit;
+
 const std::string kHelper = STORE_FILE_HELPER;
 const std::string kKey = "Software\\Tarvik\\Vornalet";
 
-std::string slurp(const std::string& path) {
-    return platform::readFileBytes(path).value_or("<missing>");
-}
-
-void spit(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-int entriesIn(const std::string& dir) {
-    int n = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir))
-        ++n;
-    return n;
-}
+using testsupport::entriesIn;
 
 TEST(AtomicFile, FailureBeforeTheRenameLeavesTheOldFileAndNoTemporary) {
     const std::string dir = testenv::freshDir("atomic_fault");

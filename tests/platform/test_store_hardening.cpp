@@ -7,6 +7,7 @@
 #include "platform/Registry.h"
 #include "platform/TerminationFlag.h"
 #include "tests/TestEnv.h"
+#include "tests/support/Files.h"
 
 #include <chrono>
 #include <fcntl.h>
@@ -23,13 +24,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string slurp(const std::string& path) {
-    return platform::readFileBytes(path).value_or("<missing>");
-}
-
-void spit(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+using testsupport::slurp;
+using testsupport::spit;
 
 mode_t modeOf(const std::string& path) {
     struct stat st {};

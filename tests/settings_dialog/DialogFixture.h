@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/TForm1.h"
-#include "platform/Clock.h"
 #include "platform/Cp1251.h"
 #include "settings_dialog/TForm2_Nastroy.h"
 #include "tests/store/StoreFixture.h"
+#include "tests/support/FakeClock.h"
 
 #include <QApplication>
 #include <deque>
@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         StoreTest::SetUp();
         StoreMode = "current";
-        platform::setClock([this] { return now; });
+        clock = std::make_unique<testsupport::FakeClock>();
         auto& p = TForm2_Nastroy::pickers();
         saved = p;
         p.Colour = [this](QWidget*, TColor) { return next(colours); };
@@ -43,7 +43,7 @@ protected:
         closeForms();
         TForm2_Nastroy::showModalHook() = nullptr;
         TForm2_Nastroy::pickers() = saved;
-        platform::setClock(nullptr);
+        clock.reset();
         StoreTest::TearDown();
     }
 
@@ -75,7 +75,7 @@ protected:
     static QString utf(const char* s) { return QString::fromUtf8(s); }
     static std::string w1251(const char* s) { return cp1251::fromQString(QString::fromUtf8(s)); }
 
-    std::int64_t now = 1000;
+    std::unique_ptr<testsupport::FakeClock> clock;
     std::deque<TColor> colours;
     std::deque<TFont> fonts;
     std::deque<std::string> pictures;

@@ -176,31 +176,31 @@ TEST_F(DialogTest, AccelerationCountsReadingTimeAcrossStops) {
     EXPECT_EQ(dialog->accelerationRest, 300);
     form->SetSpid(500);
 
-    now = 10000;
+    clock->now = 10000;
     EXPECT_TRUE(dialog->AccelerationRunning(true, false));
     EXPECT_TRUE(dialog->Timer_acceleration.Enabled());
     EXPECT_EQ(dialog->Timer_acceleration.Interval(), 300000);
     EXPECT_EQ(dialog->accelerationRest, 10000);
 
-    now += 300000;
+    clock->now += 300000;
     dialog->Timer_acceleration.Fire();
     EXPECT_EQ(form->Spid(), 495u);
     EXPECT_EQ(dialog->Timer_acceleration.Interval(), 20 * 60000);
-    now += 20 * 60000;
+    clock->now += 20 * 60000;
     dialog->Timer_acceleration.Fire();
     EXPECT_EQ(form->Spid(), 6000000u / (6000000 / 495 + 100));
 
-    now += 100000;
+    clock->now += 100000;
     EXPECT_FALSE(dialog->AccelerationRunning(false, false));
     EXPECT_FALSE(dialog->Timer_acceleration.Enabled());
     EXPECT_EQ(dialog->accelerationRest, 1100);
 
     // The next start goes on with the time left.
-    now += 5000000;
+    clock->now += 5000000;
     dialog->AccelerationRunning(true, false);
     EXPECT_EQ(dialog->Timer_acceleration.Interval(), 1100000);
     // At exit while armed the seconds left are written.
-    now += 600000;
+    clock->now += 600000;
     closeForms();
     EXPECT_NE(iniText().find("accelerationRest=500"), std::string::npos) << iniText();
 }
@@ -211,12 +211,12 @@ TEST_F(DialogTest, TickingTheBoxWhileReadingArmsTheCountdown) {
     // More than one interval loads as one interval.
     EXPECT_EQ(dialog->accelerationRest, 1200);
     form->Timer1_metranom->SetEnabled(true);
-    now = 50000;
+    clock->now = 50000;
     dialog->ui.CheckBox_uscor->setChecked(true);
     EXPECT_TRUE(dialog->Timer_acceleration.Enabled());
     EXPECT_EQ(dialog->Timer_acceleration.Interval(), 1200000);
     EXPECT_TRUE(dialog->AccelerationRunning(true, true));
-    now += 200000;
+    clock->now += 200000;
     dialog->ui.CheckBox_uscor->setChecked(false);
     EXPECT_FALSE(dialog->Timer_acceleration.Enabled());
     EXPECT_FALSE(dialog->AccelerationRunning(true, true));

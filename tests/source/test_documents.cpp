@@ -1,5 +1,4 @@
 #include "app/TForm1.h"
-#include "app/Text.h"
 #include "indicator/BukPozicUnit.h"
 #include "platform/AtomicFile.h"
 #include "platform/Clipboard.h"
@@ -9,6 +8,10 @@
 #include "source/RecentFiles.h"
 #include "store/RegOrIni.h"
 #include "tests/TestEnv.h"
+#include "tests/support/FakeMessages.h"
+#include "tests/support/Files.h"
+#include "tests/support/StorePlace.h"
+#include "text/Text.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -37,28 +40,16 @@ std::string prose(int sentences) {
     return s;
 }
 
-class CountingMessages : public platform::MessageService {
-public:
-    explicit CountingMessages(std::vector<std::string>* shown) : shown_(shown) {}
-    void show(const std::string& text, platform::MsgKind) override { shown_->push_back(text); }
-    bool askYesNo(const std::string&) override { return true; }
-
-private:
-    std::vector<std::string>* shown_;
-};
-
 // The main window with its settings in an INI file of the test's own directory, the file
 // dialogs answered from a queue, the clipboard replaced and the messages counted.
 class Documents : public ::testing::Test {
 protected:
     void SetUp() override {
-        FillRus();
         std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        dir = testenv::freshDir("documents_" + name, true);
-        storetest::ResetStoreMode();
-        StoreMode = "current";
-        CurrentDir = dir.substr(0, dir.size() - 1);
-        platform::setMessageService(std::make_unique<CountingMessages>(&shown));
+        dir = testenv::freshDir("documents_" + name);
+        store = std::make_unique<testsupport::StorePlace>("current", dir);
+        messages = std::make_unique<testsupport::ScopedMessages>(true);
+        log = &messages->log();
         filedialogs::setChooser([this](TFileDialog::Kind kind, const std::string&) {
             asked.push_back(kind);
             std::optional<std::string> answer;
@@ -79,8 +70,8 @@ protected:
         form.reset();
         filedialogs::setChooser(nullptr);
         platform::setClipboardSource(nullptr);
-        platform::setMessageService(nullptr);
-        storetest::ResetStoreMode();
+        messages.reset();
+        store.reset();
         std::filesystem::current_path(testenv::tempDir());
     }
 
@@ -89,10 +80,7 @@ protected:
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }
-    static std::string slurp(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
+    static std::string slurp(const std::string& path) { return testsupport::slurp(path); }
     void open(const std::string& path) {
         answers.push_back(path);
         form->N2Click();
@@ -127,7 +115,9 @@ protected:
 
     std::string dir;
     std::unique_ptr<TForm1> form;
-    std::vector<std::string> shown;
+    std::unique_ptr<testsupport::StorePlace> store;
+    std::unique_ptr<testsupport::ScopedMessages> messages;
+    testsupport::MessageLog* log = nullptr;
     std::deque<std::optional<std::string>> answers;
     std::vector<TFileDialog::Kind> asked;
     std::optional<std::string> clipboard;
@@ -161,7 +151,7 @@ TEST_F(Documents, OpenWhileReadingHaltsAndStoresTheLeftDocumentsPlace) {
     EXPECT_EQ(entry(0), (Entry{b, 0, 0, 1251}));
     EXPECT_EQ(entry(1), (Entry{a, leftPozic, leftWords, 1251}));
     EXPECT_EQ(menuPaths(), std::vector<std::string>{a});
-    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(log->shown.empty());
 }
 
 TEST_F(Documents, CancelOrAFileThatCannotBeOpenedChangesNothing) {
@@ -188,7 +178,7 @@ TEST_F(Documents, CancelOrAFileThatCannotBeOpenedChangesNothing) {
     }
     EXPECT_EQ(entry(0).Path, a);
     EXPECT_EQ(entry(1), Entry{});
-    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(log->shown.empty());
 }
 
 TEST_F(Documents, ADropOfThreeFilesOpensOnlyTheLast) {
@@ -250,7 +240,7 @@ TEST_F(Documents, ClipboardReadWhileAFileIsOpenThenAFailedRead) {
     EXPECT_EQ(form->TextLength, std::int64_t(clipboard->size()));
     EXPECT_TRUE(form->ui.N5->isEnabled());
     EXPECT_FALSE(form->ui.SpeedButton2_Start->isHidden());
-    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(log->shown.empty());
 
     clipboard.reset();
     form->ReadBuferClick();
@@ -258,7 +248,7 @@ TEST_F(Documents, ClipboardReadWhileAFileIsOpenThenAFailedRead) {
     EXPECT_FALSE(form->ui.N5->isEnabled());
     EXPECT_FALSE(form->ui.N11->menuAction()->isEnabled());
     EXPECT_EQ(form->windowTitle(), cp1251::toQString(Rus->TitleClipboardReading));
-    EXPECT_EQ(shown, std::vector<std::string>{Rus->MsgClipboardFailed});
+    EXPECT_EQ(log->shown, std::vector<std::string>{Rus->MsgClipboardFailed});
     EXPECT_EQ(entry(0), (Entry{a, 57, 11, 1251})) << "a failed read stores nothing";
 }
 
@@ -296,7 +286,7 @@ TEST_F(Documents, AFailedClipboardReadKeepsTheFile) {
     const std::int64_t pozic = form->Pozic;
     form->ReadBuferClick();
     EXPECT_EQ(form->windowTitle(), caption(a));
-    EXPECT_EQ(shown, std::vector<std::string>{Rus->MsgClipboardFailed});
+    EXPECT_EQ(log->shown, std::vector<std::string>{Rus->MsgClipboardFailed});
     EXPECT_TRUE(form->ui.N5->isEnabled());
     EXPECT_FALSE(form->ui.SaveBufer->isVisible());
     EXPECT_FALSE(form->Running);
@@ -336,7 +326,7 @@ TEST_F(Documents, SavingClipboardTextUnderANewName) {
     EXPECT_EQ(form->Pozic, 116);
     EXPECT_EQ(Reader.CharPosition(), 116);
     EXPECT_FALSE(form->ui.SaveBufer->isVisible());
-    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(log->shown.empty());
 }
 
 TEST_F(Documents, SavingUnderAnExistingNameCreatesNothing) {
@@ -346,7 +336,7 @@ TEST_F(Documents, SavingUnderAnExistingNameCreatesNothing) {
     answers.push_back(existing);
     form->SaveBuferClick();
     EXPECT_EQ(slurp(existing), "keep me");
-    EXPECT_EQ(shown,
+    EXPECT_EQ(log->shown,
               std::vector<std::string>{Rus->MsgNotCreatedHead + existing + Rus->MsgNotCreatedTail});
     EXPECT_EQ(form->windowTitle(), cp1251::toQString(Rus->TitleClipboardData));
     EXPECT_TRUE(form->ui.SaveBufer->isVisible());
@@ -354,7 +344,7 @@ TEST_F(Documents, SavingUnderAnExistingNameCreatesNothing) {
     // Cancel in the Save dialog does nothing at all.
     answers.push_back(std::nullopt);
     form->SaveBuferClick();
-    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_EQ(log->shown.size(), 1u);
     EXPECT_TRUE(form->ui.SaveBufer->isVisible());
 }
 
@@ -375,7 +365,7 @@ TEST_F(Documents, AnEmptyFileReachesTheEndAtOnce) {
     EXPECT_EQ(panel0(), utf("Файл 0 байт"));
     EXPECT_TRUE(form->ui.N5->isEnabled());
     form->N5Click();
-    EXPECT_EQ(shown, std::vector<std::string>{Rus->MsgEndOfFile});
+    EXPECT_EQ(log->shown, std::vector<std::string>{Rus->MsgEndOfFile});
     if (form->Running) form->N5Click();
 }
 
@@ -505,7 +495,7 @@ TEST_F(Documents, AStoredPlaceBeyondAShortenedDocument) {
     EXPECT_EQ(form->TextLength, 10);
     EXPECT_EQ(Reader.CharPosition(), 0);
     form->N5Click();
-    EXPECT_EQ(shown, std::vector<std::string>{Rus->MsgEndOfFile});
+    EXPECT_EQ(log->shown, std::vector<std::string>{Rus->MsgEndOfFile});
     EXPECT_EQ(form->Pozic, 0);
     if (form->Running) form->N5Click();
 }
@@ -520,7 +510,7 @@ TEST_F(Documents, ARecentDocumentThatIsGoneChangesNothing) {
     EXPECT_EQ(form->windowTitle(), caption(b));
     EXPECT_EQ(form->Pozic, 40);
     EXPECT_EQ(menuPaths(), std::vector<std::string>{a});
-    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(log->shown.empty());
 }
 
 TEST_F(Documents, PathsDifferingInCaseAreDifferentEntries) {
@@ -694,25 +684,13 @@ TEST(FileDialogs, LeaveNoToolkitSettingsFileBehind) {
 }
 
 TEST(FileDialogs, ANewNameIsCreatedOnlyWhenConfirmed) {
-    struct Asking : platform::MessageService {
-        int asked = 0;
-        bool answer = false;
-        void show(const std::string&, platform::MsgKind) override {}
-        bool askYesNo(const std::string&) override {
-            ++asked;
-            return answer;
-        }
-    };
-    auto owned = std::make_unique<Asking>();
-    Asking* service = owned.get();
-    platform::setMessageService(std::move(owned));
+    testsupport::ScopedMessages service;
     const std::string dir = testenv::freshDir("confirm");
     std::ofstream(dir + "there.txt") << "x";
     EXPECT_TRUE(filedialogs::ConfirmCreate(dir + "there.txt"));
-    EXPECT_EQ(service->asked, 0);
+    EXPECT_TRUE(service->asked.empty());
     EXPECT_FALSE(filedialogs::ConfirmCreate(dir + "new.txt"));
     service->answer = true;
     EXPECT_TRUE(filedialogs::ConfirmCreate(dir + "new.txt"));
-    EXPECT_EQ(service->asked, 2);
-    platform::setMessageService(nullptr);
+    EXPECT_EQ(service->asked.size(), 2u);
 }

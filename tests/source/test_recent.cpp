@@ -5,6 +5,7 @@
 #include "source/RecentFiles.h"
 #include "store/RegOrIni.h"
 #include "tests/TestEnv.h"
+#include "tests/support/StorePlace.h"
 
 #include <filesystem>
 #include <fstream>
@@ -44,12 +45,11 @@ class RecentStore : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        dir = testenv::freshDir("recent_" + name, true);
-        storetest::ResetStoreMode();
-        StoreMode = "current";
-        CurrentDir = dir.substr(0, dir.size() - 1);
+        dir = testenv::freshDir("recent_" + name);
+        store = std::make_unique<testsupport::StorePlace>("current", dir);
     }
-    void TearDown() override { storetest::ResetStoreMode(); }
+    void TearDown() override { store.reset(); }
+    std::unique_ptr<testsupport::StorePlace> store;
 
     bool HasKey(const std::string& key) {
         TRegOrIni store;

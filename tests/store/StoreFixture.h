@@ -1,10 +1,11 @@
 #pragma once
 
-#include "app/Text.h"
 #include "platform/AtomicFile.h"
-#include "platform/Messages.h"
 #include "store/RegOrIni.h"
 #include "tests/TestEnv.h"
+#include "tests/support/FakeMessages.h"
+#include "tests/support/Files.h"
+#include "text/Text.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,24 +16,6 @@
 
 // Every store test gets its own current directory, program directory and registry file,
 // a forgotten decision, and a message service that records what the user would see.
-class RecordingMessages : public platform::MessageService {
-public:
-    struct Log {
-        std::vector<std::string> shown;
-        std::vector<std::string> asked;
-        bool answer = false;
-    };
-    explicit RecordingMessages(std::shared_ptr<Log> log) : log_(std::move(log)) {}
-    void show(const std::string& text, platform::MsgKind) override { log_->shown.push_back(text); }
-    bool askYesNo(const std::string& text) override {
-        log_->asked.push_back(text);
-        return log_->answer;
-    }
-
-private:
-    std::shared_ptr<Log> log_;
-};
-
 class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -51,29 +34,23 @@ protected:
         // What a decision would have taken, for tests that set StoreMode themselves.
         CurrentDir = cur.substr(0, cur.size() - 1);
         ProgramDir = prog;
-        log = std::make_shared<RecordingMessages::Log>();
-        platform::setMessageService(std::make_unique<RecordingMessages>(log));
+        messages = std::make_unique<testsupport::ScopedMessages>();
+        log = &messages->log();
     }
     void TearDown() override {
-        platform::setMessageService(nullptr);
+        messages.reset();
         storetest::SetProgramDir("");
         storetest::ResetStoreMode();
         std::filesystem::current_path(testenv::tempDir());
     }
 
     static void spit(const std::string& path, const std::string& text) {
-        std::ofstream(path, std::ios::binary) << text;
+        testsupport::spit(path, text);
     }
-    static std::string slurp(const std::string& path) {
-        return platform::readFileBytes(path).value_or("<missing>");
-    }
-    static int entriesIn(const std::string& dir) {
-        int n = 0;
-        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir))
-            ++n;
-        return n;
-    }
+    static std::string slurp(const std::string& path) { return testsupport::slurp(path); }
+    static int entriesIn(const std::string& dir) { return testsupport::entriesIn(dir); }
 
     std::string base, cur, prog, regDir, regFile;
-    std::shared_ptr<RecordingMessages::Log> log;
+    std::unique_ptr<testsupport::ScopedMessages> messages;
+    testsupport::MessageLog* log = nullptr;
 };

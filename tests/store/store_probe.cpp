@@ -5,10 +5,10 @@
 //   -> "mode=<StoreMode> asks=<questions> shown=<kinds of messages, comma-separated>"
 //
 // kinds: cannot (MsgCannotSave), giveup ("Ну все, не сохраню настройки"), other.
-#include "app/Text.h"
 #include "platform/Cp1251.h"
-#include "platform/Messages.h"
 #include "store/RegOrIni.h"
+#include "tests/support/FakeMessages.h"
+#include "text/Text.h"
 
 #include <QString>
 #include <cstdio>
@@ -17,35 +17,28 @@
 
 namespace {
 
-struct Answering : platform::MessageService {
-    bool answer = false;
-    int asks = 0;
-    std::string shown;
-    void show(const std::string& text, platform::MsgKind) override {
-        static const std::string giveUp =
-            cp1251::fromQString(QString::fromUtf8("Ну все, не сохраню настройки"));
-        if (!shown.empty()) shown += ",";
-        shown += text == Rus->MsgCannotSave ? "cannot" : text == giveUp ? "giveup" : "other";
-    }
-    bool askYesNo(const std::string& text) override {
-        if (text == Rus->MsgIniAskRegistry) ++asks;
-        return answer;
-    }
-};
+// What kind of message the user saw.
+std::string kindOf(const std::string& text) {
+    static const std::string giveUp =
+        cp1251::fromQString(QString::fromUtf8("Ну все, не сохраню настройки"));
+    return text == Rus->MsgCannotSave ? "cannot" : text == giveUp ? "giveup" : "other";
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
     FillRus();
-    auto service = std::make_unique<Answering>();
-    Answering* messages = service.get();
-    messages->answer = std::string(argv[1]) == "yes";
-    platform::setMessageService(std::move(service));
+    testsupport::ScopedMessages messages(std::string(argv[1]) == "yes");
     const int constructions = argc > 2 ? std::stoi(argv[2]) : 1;
     for (int i = 0; i < constructions; ++i)
         TRegOrIni store;
-    std::printf("mode=%s asks=%d shown=%s\n", StoreMode.c_str(), messages->asks,
-                messages->shown.c_str());
+    int asks = 0;
+    for (const std::string& q : messages->asked)
+        if (q == Rus->MsgIniAskRegistry) ++asks;
+    std::string shown;
+    for (const std::string& text : messages->shown)
+        shown += (shown.empty() ? "" : ",") + kindOf(text);
+    std::printf("mode=%s asks=%d shown=%s\n", StoreMode.c_str(), asks, shown.c_str());
     return 0;
 }

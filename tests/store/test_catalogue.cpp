@@ -1,5 +1,4 @@
 #include "app/TForm1.h"
-#include "app/Text.h"
 #include "platform/AtomicFile.h"
 #include "platform/Clipboard.h"
 #include "platform/Cp1251.h"
@@ -7,6 +6,8 @@
 #include "platform/IniFile.h"
 #include "store/RegOrIni.h"
 #include "tests/TestEnv.h"
+#include "tests/support/CaseNames.h"
+#include "text/Text.h"
 
 #include <QApplication>
 #include <QFile>
@@ -348,7 +349,8 @@ TEST_P(CatalogueRoundTrip, EverySettingComesBackAtTheNextStart) {
     EXPECT_GE(s->TimePrevedSeans, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Places, CatalogueRoundTrip, ::testing::Values("current", "registr"));
+INSTANTIATE_TEST_SUITE_P(Places, CatalogueRoundTrip, ::testing::Values("current", "registr"),
+                         testsupport::ByName());
 
 TEST_F(Catalogue, AModeGivenWithoutADecisionStillWritesInTheWorkingDirectory) {
     CurrentDir.clear();

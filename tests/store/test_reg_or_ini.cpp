@@ -1,6 +1,7 @@
 #include "platform/IniFile.h"
 #include "platform/Registry.h"
 #include "tests/store/StoreFixture.h"
+#include "tests/support/CaseNames.h"
 
 #include <QLocale>
 #include <sys/stat.h>
@@ -103,7 +104,7 @@ TEST_P(StoreOperations, DeletingAMissingValueCreatesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, StoreOperations,
-                         ::testing::Values("current", "applica", "registr"));
+                         ::testing::Values("current", "applica", "registr"), testsupport::ByName());
 
 TEST_F(StoreTest, NotsaveReadsDefaultsAndCreatesNothing) {
     StoreMode = "notsave";

@@ -1,5 +1,5 @@
-#include "app/Text.h"
 #include "platform/Cp1251.h"
+#include "text/Text.h"
 
 #include <gtest/gtest.h>
 
