@@ -1,8 +1,8 @@
 #include "app/TForm1.h"
-#include "app/Text.h"
 #include "display/ScrollView.h"
 #include "indicator/BukPozicUnit.h"
 #include "tests/TestEnv.h"
+#include "text/Text.h"
 
 #include <QAccessible>
 #include <QApplication>
