@@ -2,7 +2,6 @@
 // next start exactly as text files are, named by the book's path; a bad book shows why and
 // changes nothing; a slow one shows a progress dialog whose Cancel keeps the document.
 #include "app/TForm1.h"
-#include "app/Text.h"
 #include "platform/Clock.h"
 #include "platform/Cp1251.h"
 #include "platform/Messages.h"
@@ -12,6 +11,7 @@
 #include "store/RegOrIni.h"
 #include "tests/TestEnv.h"
 #include "tests/books/BookFixtures.h"
+#include "text/Text.h"
 
 #include <QApplication>
 #include <QProgressDialog>
