@@ -49,7 +49,7 @@ protected:
         form->N5Click();
         for (int i = 0; i < 2 * lines && form->Running; ++i)
             Beat();
-        now += ms;
+        clock->now += ms;
     }
 
     QString path;
@@ -117,7 +117,7 @@ TEST_F(HistoryWindow, EachWayARunEndsWritesARowOfWhatItRead) {
 TEST_F(HistoryWindow, TempoAtTheEndFollowsChangesDuringTheRun) {
     form->N5Click();
     form->SetSpid(400);
-    now += 6000;
+    clock->now += 6000;
     form->N5Click();
     const auto rows = Rows();
     ASSERT_EQ(rows.size(), 1u);
