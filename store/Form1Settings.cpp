@@ -11,6 +11,10 @@
 #include "store/SettingsRanges.h"
 #include "text/Text.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 namespace sr = settingsranges;
 
 namespace {
@@ -161,9 +165,12 @@ void TForm1::SaveSettings() {
     store.WriteBool("Interfeis", "PanelButton", ui.V_Buton->isChecked());
     store.WriteBool("Interfeis", "PanelMetranom", ui.V_Metranom->isChecked());
     store.WriteBool("Interfeis", "StatusBar", ui.V_Status->isChecked());
-    store.WriteInteger(
-        "Interfeis", "TimePrevedSeans",
-        static_cast<int>((platform::msClock() - StartClock) * 0.001 + TimePrevedSeans));
+    // The total reading time saturates instead of wrapping past the stored integer's range.
+    const std::int64_t totalSeconds =
+        (platform::msClock() - StartClock) / 1000 + std::int64_t{TimePrevedSeans};
+    store.WriteInteger("Interfeis", "TimePrevedSeans",
+                       static_cast<int>(std::clamp<std::int64_t>(
+                           totalSeconds, 0, std::numeric_limits<std::int32_t>::max())));
 
     store.WriteInteger("Regim", "Spid", static_cast<int>(Spid()));
     if (Form2_Nastroy) {

@@ -1,6 +1,7 @@
 #include "app/TForm1.h"
 #include "platform/AtomicFile.h"
 #include "platform/Clipboard.h"
+#include "platform/Clock.h"
 #include "platform/Cp1251.h"
 #include "platform/FileView.h"
 #include "platform/IniFile.h"
@@ -172,6 +173,19 @@ TEST_F(Catalogue, NoDocumentDuringTheRunLeavesTheStoredEntryAlone) {
     EXPECT_EQ(stored("Files", "PreviousFile"), dir + "gone.txt");
     EXPECT_EQ(stored("Files", "PreviousFilePozic"), "77");
     EXPECT_EQ(stored("Files", "PreviousFileKOD"), "866");
+}
+
+TEST_F(Catalogue, TheTotalReadingTimeSaturatesInsteadOfWrapping) {
+    store("Interfeis", "TimePrevedSeans", "2147483600");
+    std::int64_t now = 0;
+    platform::setClock([&now] { return now; });
+    {
+        Session s;
+        EXPECT_EQ(s->TimePrevedSeans, 2147483600);
+        now = 100000; // 100 s of this run would carry the total past 2^31 - 1
+    }
+    platform::setClock(nullptr);
+    EXPECT_EQ(stored("Interfeis", "TimePrevedSeans"), "2147483647");
 }
 
 TEST_F(Catalogue, StoredValuesLoadAsTheirNearestSoundValue) {
