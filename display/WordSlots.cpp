@@ -17,6 +17,9 @@ void WordSlots::Set(std::uint16_t slot, std::string_view word) {
         word = spare_;
     }
     slots_[slot] = Slot{};
+    // An empty word holds no stretch: its slot must not point past the buffer after the
+    // next compaction moves the words together.
+    if (word.empty()) return;
     // Twice what was held at the last compaction keeps the moving to a constant share of
     // the storing however many words are held.
     if (chars_.size() + word.size() > std::max(kCompactAbove, 2 * heldAtCompaction_)) Compact();
@@ -29,7 +32,10 @@ void WordSlots::Compact() {
     std::string held;
     held.reserve(kCompactAbove);
     for (Slot& s : slots_) {
-        if (s.length == 0) continue;
+        if (s.length == 0) {
+            s = Slot{};
+            continue;
+        }
         const std::uint32_t at = static_cast<std::uint32_t>(held.size());
         held.append(chars_, s.offset, s.length);
         s.offset = at;
