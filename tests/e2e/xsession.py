@@ -100,15 +100,20 @@ class XSession:
 
     def pump(self):
         """Records the top-level windows mapped since the last call."""
+        # A short-lived window (the splash) may be gone before its map event is read, so
+        # its size is also taken from the create and configure events that came before.
+        sizes = self.__dict__.setdefault("_sizes", {})
         while self.dpy.pending_events():
             event = self.dpy.next_event()
+            if event.type in (X.CreateNotify, X.ConfigureNotify):
+                sizes[event.window.id] = (event.width, event.height)
             if event.type == X.MapNotify and not event.override:
                 wid = event.window.id
                 try:
                     geo = event.window.get_geometry()
                     size = (geo.width, geo.height)
                 except xerror.XError:
-                    size = (0, 0)
+                    size = sizes.get(wid, (0, 0))
                 self.mapped.append(
                     MappedWindow(wid, self.title_of(wid), time.monotonic(), *size))
 
