@@ -1,6 +1,7 @@
 #include "app/TForm1.h"
 
 #include "app/ButtonGlyphs.h"
+#include "app/FormMetronomeHost.h"
 #include "history/RunLog.h"
 #include "platform/Anchors.h"
 #include "platform/Clock.h"
@@ -56,12 +57,13 @@ TForm1::TForm1(QWidget* owner) : QMainWindow(owner) {
     MinWidth = 392;
     Running = false;
     CreateIndicator();
-    CreateMetranomFrames();
+    face_->CreateMetranomFrames();
+    face_->ConnectFace();
     LoadSettings();
     InitTextArea();
     WordsPerMin = 260;
     LettersPerMin = 2000;
-    DrawMetranomFrames(Timer1_metranom->Interval());
+    face_->DrawMetranomFrames(Spid());
     FixStatusBarPlace();
     FormCreate();
 }
@@ -173,10 +175,11 @@ void TForm1::applyDesignedLook() {
 void TForm1::makeTimers() {
     Timer1_metranom = new TTimer(this, 500, false, true);
     Timer3_vspiska = new TTimer(this, 1000, true);
-    Timer4_Metranom_Ris = new TTimer(this, 5, true, true);
-    Timer5_Corect_Ris_Metranom = new TTimer(this, 25, true);
     Timer_StartProgramLongir = new TTimer(this, 1000, true);
     Timer_StartProgramLongir->OnTimer = [this] { Timer_StartProgramLongirTimer(); };
+    faceHost_ = std::make_unique<FormMetronomeHost>(*this);
+    face_ = std::make_unique<MetronomeFace>(
+        MetronomeFaceContext{ui.Image2_Metranom, ui.V_Zvuk, faceHost_.get()});
 }
 
 void TForm1::OnTriggered(QAction* action, void (TForm1::*handler)()) {

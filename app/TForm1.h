@@ -3,8 +3,7 @@
 #include "display/LineComposer.h"
 #include "display/TextAreaGeometry.h"
 #include "display/TextMeasure.h"
-#include "metronome/PendulumFrames.h"
-#include "metronome/WeightDrag.h"
+#include "metronome/MetronomeFace.h"
 #include "platform/TTimer.h"
 #include "source/FileDialogs.h"
 #include "source/Riedfilecharunit.h"
@@ -76,7 +75,6 @@ public:
     int Ravnen_Status = 0;
     int PoleTop = 14, PoleBottom = 14, PoleLeft = 14, PoleRait = 14, PoleInterval = 0;
     TextAreaGeometry Geo;
-    bool Saund = true;
     int SpidAccount = 0;
     std::int64_t StartClock = 0;
     int TimePrevedSeans = 0;
@@ -181,26 +179,24 @@ public:
     void ShowSpeed(const LineRecord& line);
     void ShowTimes();
 
-    // Metronome (metronome/).
-    PendulumFrames MetranomFrames;
-    TBitmap ImageList2_MetranomFon;      // the face's background, 113 x 401
-    TBitmap ImageList3_Metranom_Podstav; // the base in front of the rod, 113 x 46, masked
-    int ShownFrame = 0;                  // offset (-49..50) last shown by the animation tick
-    int ShownPicture = -1;               // index of the picture on the face, -1 for none
-    pendulum::WeightDrag Drag;
-    // The tempo: the beat timer's period in milliseconds. Every change enables the deferred
-    // redraw of the pictures.
-    std::uint32_t Spid() const;
-    void SetSpid(std::uint32_t spid);
-    void CreateMetranomFrames();
-    void DrawMetranomFrames(std::uint32_t spid);
-    void ShowMetranomFrame(int frame);
-    void Timer4_Metranom_RisTimer();
-    void Timer5_Corect_Ris_MetranomTimer();
-    void Image2_MetranomMouseDown(Qt::MouseButton button, int x, int y);
-    void Image2_MetranomMouseMove(Qt::MouseButton button, int x, int y);
-    void Image2_MetranomMouseUp(Qt::MouseButton button, int x, int y);
-    void V_ZvukClick();
+    // Metronome (metronome/): the face owns the pictures, the swing, the weight drag and the
+    // click; the tempo is the beat timer's period.
+    MetronomeFace& Face() { return *face_; }
+    const MetronomeFace& Face() const { return *face_; }
+    std::uint32_t Spid() const { return face_->Spid(); }
+    void SetSpid(std::uint32_t spid) { face_->SetSpid(spid); }
+    void Timer4_Metranom_RisTimer() { face_->Timer4_Metranom_RisTimer(); }
+    void Timer5_Corect_Ris_MetranomTimer() { face_->Timer5_Corect_Ris_MetranomTimer(); }
+    void Image2_MetranomMouseDown(Qt::MouseButton button, int x, int y) {
+        face_->Image2_MetranomMouseDown(button, x, y);
+    }
+    void Image2_MetranomMouseMove(Qt::MouseButton button, int x, int y) {
+        face_->Image2_MetranomMouseMove(button, x, y);
+    }
+    void Image2_MetranomMouseUp(Qt::MouseButton button, int x, int y) {
+        face_->Image2_MetranomMouseUp(button, x, y);
+    }
+    void V_ZvukClick() { face_->V_ZvukClick(); }
 
     // Settings catalogue (store/).
     void LoadSettings();
@@ -235,6 +231,9 @@ private:
     void connectMenu();
     void makeTimers();
     void applyDesignedLook();
+
+    std::unique_ptr<MetronomeHost> faceHost_;
+    std::unique_ptr<MetronomeFace> face_;
 };
 
 extern TForm1* Form1;

@@ -97,11 +97,11 @@ void BM_WindowTick(benchmark::State& state) {
     TForm1 form;
     form.show();
     QApplication::processEvents();
-    form.Timer4_Metranom_Ris->SetEnabled(false);
+    form.Face().Timer4_Metranom_Ris().SetEnabled(false);
     const bool paint = state.range(0) != 0;
     for (auto _ : state) {
         now += 25; // 1/20 of a beat at 120 beats per minute: a different picture
-        form.Timer4_Metranom_Ris->Fire();
+        form.Face().Timer4_Metranom_Ris().Fire();
         if (paint) form.ui.Image2_Metranom->repaint();
     }
     platform::setClock({});

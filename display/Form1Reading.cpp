@@ -9,15 +9,12 @@
 #include "platform/Clock.h"
 #include "platform/Cp1251.h"
 #include "platform/Messages.h"
-#include "platform/Sound.h"
 #include "settings_dialog/TargetPicture.h"
 #include "text/Text.h"
 
 #include <algorithm>
 
 namespace {
-
-constexpr int kUprightFrame = 50;
 
 void showButtonGlyph(TForm1& f, int index) {
     ButtonGlyphs::ShowStartButton(f.ui.SpeedButton2_Start, f.ImageList4_Button, index == 0);
@@ -79,7 +76,7 @@ void TForm1::N5Click() {
             ScrollPole->show();
         }
         DrawScreen();
-        Timer4_Metranom_Ris->SetEnabled(true);
+        Face().StartSwinging();
         ui.N5->setText(cp1251::toQString(Rus->MenuStop));
         if (Regim_skrol == 0) ui.Image1->show();
         showButtonGlyph(*this, 0);
@@ -90,13 +87,12 @@ void TForm1::N5Click() {
         Timer1_metranom->SetEnabled(false);
         ui.N5->setText(cp1251::toQString(Rus->MenuStart));
         ui.Image1->hide();
-        Timer4_Metranom_Ris->SetEnabled(false);
+        Face().StopSwinging();
         if (Pozic == 0)
             Reader.Rewind();
         else
             Reader.Seek(Pozic - 1);
         ResetWordRing();
-        ShowMetranomFrame(kUprightFrame);
         showButtonGlyph(*this, 1);
         ScrollPole->hide();
         ui.Image3_Pole->show();
@@ -105,7 +101,7 @@ void TForm1::N5Click() {
 }
 
 void TForm1::Timer1_metranomTimer() {
-    if (Saund && !SuppressClick) platform::clickSound().play();
+    if (!SuppressClick) Face().Click();
     SuppressClick = false;
     BeatPhase = !BeatPhase;
     TImage* target = ui.Image1;

@@ -322,8 +322,7 @@ void TForm2_Nastroy::TrackBar1_GruboChange() {
         static_cast<std::uint32_t>(speedpage::SpidFromCoarse(ui.TrackBar1_Grubo->value())));
     RefreshSpeedPage();
     // Every move restarts the delay of the frame redraw.
-    Form1->Timer5_Corect_Ris_Metranom->SetEnabled(false);
-    Form1->Timer5_Corect_Ris_Metranom->SetEnabled(true);
+    Form1->Face().RestartRedrawDelay();
 }
 
 void TForm2_Nastroy::TrackBar2_tothnoChange() {
@@ -582,7 +581,6 @@ void TForm2_Nastroy::BitBtn2Click() {
     if (QWidget* focus = focusWidget()) focus->clearFocus();
     const parametr& p = Parametr;
     Form1->SetSpid(static_cast<std::uint32_t>(p.Spid));
-    Form1->Timer5_Corect_Ris_Metranom->SetEnabled(true);
     Form1->SpidAccount = p.SpidAccount;
     accelerationInterval = p.accelerationInterval;
     // The box runs its handler when its state changes, which keeps the countdown's rest.

@@ -3,7 +3,6 @@
 #include "app/ButtonGlyphs.h"
 #include "history/RunLog.h"
 #include "indicator/BukPozicUnit.h"
-#include "metronome/PendulumGeometry.h"
 #include "platform/Cp1251.h"
 #include "platform/Dirs.h"
 #include "platform/FileView.h"
@@ -98,8 +97,7 @@ bool TForm1::HaltForOpen() {
     Timer1_metranom->SetEnabled(false);
     ui.N5->setText(cp1251::toQString(Rus->MenuStart));
     ui.Image1->hide();
-    Timer4_Metranom_Ris->SetEnabled(false);
-    ShowMetranomFrame(pendulum::kUprightFrame);
+    Face().StopSwinging();
     showStartButtonGlyph(*this, 1);
     return true;
 }

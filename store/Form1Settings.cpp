@@ -56,8 +56,7 @@ void TForm1::LoadSettings() {
             ShowDocumentOpened(kod, false);
         }
 
-        Saund = store.ReadBool("Interfeis", "Saund", true);
-        ui.V_Zvuk->setText(cp1251::toQString(Saund ? Rus->SoundOff : Rus->SoundOn));
+        Face().SetSaund(store.ReadBool("Interfeis", "Saund", true));
 
         Ravnen_Status = sr::Alignment(store.ReadInteger("Interfeis", "Ravnen_Status", 0));
         switch (Ravnen_Status) {
@@ -155,7 +154,7 @@ void TForm1::SaveSettings() {
         store.WriteInteger("Files", "PreviousFileKOD", Reader.GetEncoding());
     }
 
-    store.WriteBool("Interfeis", "Saund", Saund);
+    store.WriteBool("Interfeis", "Saund", Face().Saund());
     store.WriteInteger("Interfeis", "Ravnen_Status", Ravnen_Status);
     store.WriteInteger("Interfeis", "Regim_skrol", Regim_skrol);
     store.WriteInteger("Interfeis", "WordsT", WordsT);

@@ -82,7 +82,7 @@ TEST_F(Accessibility, MainControlsHaveNamesAndDescriptions) {
 
 TEST_F(Accessibility, TempoAndPositionFollowTheState) {
     form->SetSpid(1000);
-    form->Timer5_Corect_Ris_Metranom->Fire();
+    form->Face().Timer5_Corect_Ris_Metranom().Fire();
     form->BukPozic->SetTotal(2000);
     form->BukPozic->SetPosition(500);
     auto seen = tree(*form);

@@ -110,11 +110,11 @@ TEST_F(Keys, ArrowsStepTheTempoAsTheWeightDoes) {
     };
     for (const Case& c : cases) {
         form->SetSpid(c.from);
-        form->Timer5_Corect_Ris_Metranom->SetEnabled(false);
+        form->Face().Timer5_Corect_Ris_Metranom().SetEnabled(false);
         Press(c.key, c.modifiers);
         EXPECT_EQ(form->Spid(), c.to) << c.from << " " << c.key;
         // The pictures are redrawn as after a drag of the weight.
-        EXPECT_EQ(form->Timer5_Corect_Ris_Metranom->Enabled(), c.to != c.from) << c.from;
+        EXPECT_EQ(form->Face().Timer5_Corect_Ris_Metranom().Enabled(), c.to != c.from) << c.from;
     }
     // While reading, the beat takes the new period at once.
     form->SetSpid(500);

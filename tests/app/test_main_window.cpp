@@ -117,15 +117,17 @@ TEST_F(MainWindow, TimersHaveTheirDesignedIntervalsAndStates) {
         int interval;
         bool enabled;
     } cases[] = {
-        {fresh.Timer1_metranom, 500, false},          {fresh.Timer3_vspiska, 1000, true},
-        {fresh.Timer4_Metranom_Ris, 5, true},         {fresh.Timer5_Corect_Ris_Metranom, 25, true},
+        {fresh.Timer1_metranom, 500, false},
+        {fresh.Timer3_vspiska, 1000, true},
+        {&fresh.Face().Timer4_Metranom_Ris(), 5, true},
+        {&fresh.Face().Timer5_Corect_Ris_Metranom(), 25, true},
         {fresh.Timer_StartProgramLongir, 1000, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.timer->Interval(), c.interval);
         // The metronome's redraw timer is a one-shot delay armed by tempo changes; whether
         // loading has armed it is the metronome tests' business.
-        if (c.timer != fresh.Timer5_Corect_Ris_Metranom) {
+        if (c.timer != &fresh.Face().Timer5_Corect_Ris_Metranom()) {
             EXPECT_EQ(c.timer->Enabled(), c.enabled);
         }
     }

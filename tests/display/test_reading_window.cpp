@@ -86,7 +86,7 @@ TEST_F(ReadingWindow, StartShowsTheScreenAndRunsTheFirstBeatAtOnce) {
     EXPECT_TRUE(form->BeatPhase);
     EXPECT_EQ(clicks->count, 1);
     EXPECT_TRUE(form->Timer1_metranom->Enabled());
-    EXPECT_TRUE(form->Timer4_Metranom_Ris->Enabled());
+    EXPECT_TRUE(form->Face().Timer4_Metranom_Ris().Enabled());
     EXPECT_TRUE(form->ui.Image1->isVisible());
     EXPECT_EQ(form->ui.N5->text(), QString::fromUtf8("&Стоп"));
     EXPECT_EQ(form->PendulumClock, 1000);
@@ -94,7 +94,7 @@ TEST_F(ReadingWindow, StartShowsTheScreenAndRunsTheFirstBeatAtOnce) {
     form->N5Click();
     EXPECT_FALSE(form->Running);
     EXPECT_FALSE(form->Timer1_metranom->Enabled());
-    EXPECT_FALSE(form->Timer4_Metranom_Ris->Enabled());
+    EXPECT_FALSE(form->Face().Timer4_Metranom_Ris().Enabled());
     EXPECT_FALSE(form->ui.Image1->isVisible());
     EXPECT_TRUE(form->ui.Image3_Pole->isVisible());
     EXPECT_EQ(form->ui.N5->text(), QString::fromUtf8("&Старт"));
@@ -272,7 +272,7 @@ TEST_F(ReadingWindow, OneClickPerBeatOnlyWithTheSoundOn) {
         Beat(); // five page turns among them
     EXPECT_EQ(clicks->count, 20);
     form->N5Click();
-    form->Saund = false;
+    form->Face().SetSaund(false);
     form->N5Click();
     for (int i = 0; i < 19; ++i)
         Beat();

@@ -1,29 +1,82 @@
 #include "app/TForm1.h"
+#include "metronome/MetronomeFace.h"
 #include "platform/Cp1251.h"
+#include "platform/Sound.h"
+#include "platform/TImage.h"
 #include "tests/support/FakeClock.h"
 #include "text/Text.h"
 
+#include <QAction>
 #include <QApplication>
+#include <climits>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
-// The main window's metronome, driven through its handlers with a fake clock; the window is
-// not shown and no event loop runs, so no real tick interferes.
-class MetronomeFace : public ::testing::Test {
+// The session as the face sees it: a beat timer's period and state, the phase origin, and
+// the ticks it was told of.
+class FakeSession : public MetronomeHost {
+public:
+    int BeatPeriod() const override { return period; }
+    void SetBeatPeriod(int ms) override { period = ms; }
+    bool BeatsOn() const override { return beats; }
+    void SetBeatsOn(bool on) override { beats = on; }
+    std::int64_t PendulumClock() const override { return origin; }
+    void Swung(float seconds) override { swings.push_back(seconds); }
+
+    int period = 500;
+    bool beats = false;
+    std::int64_t origin = 0;
+    std::vector<float> swings;
+};
+
+class CountedClicks : public platform::ClickSound {
+public:
+    void play() override { ++count; }
+    int count = 0;
+};
+
+// The face alone on a picture control and a menu item, driven through its handlers with a
+// fake clock; no event loop runs, so no real tick interferes.
+class FaceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FillRus();
+        face = std::make_unique<MetronomeFace>(MetronomeFaceContext{&image, &sound, &session});
+        face->CreateMetranomFrames();
+        face->ConnectFace();
+        face->SetSaund(true);
+        face->DrawMetranomFrames(face->Spid());
+    }
+    bool showing(int frame) {
+        return image.Picture().image() == face->MetranomFrames()[frame].image();
+    }
+    void tick(std::int64_t ms) {
+        clock.now = ms;
+        face->Timer4_Metranom_Ris().Fire();
+    }
+    TTimer& redraw() { return face->Timer5_Corect_Ris_Metranom(); }
+
+    testsupport::FakeClock clock{0};
+    FakeSession session;
+    TImage image;
+    QAction sound{nullptr};
+    std::unique_ptr<MetronomeFace> face;
+};
+
+// The face on the main window, which lends it the beat timer and the continuous scroll.
+class MetronomeOnWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         FillRus();
         form = std::make_unique<TForm1>();
     }
     void TearDown() override { form.reset(); }
-    TImage* face() { return form->ui.Image2_Metranom; }
-    bool showing(int frame) {
-        return face()->Picture().image() == form->MetranomFrames[frame].image();
-    }
+    MetronomeFace& face() { return form->Face(); }
     void tick(std::int64_t ms) {
         clock.now = ms;
-        form->Timer4_Metranom_Ris->Fire();
+        face().Timer4_Metranom_Ris().Fire();
     }
 
     testsupport::FakeClock clock{0};
@@ -32,27 +85,27 @@ protected:
 
 } // namespace
 
-TEST_F(MetronomeFace, StartsAt120WithTheWeightOnRow117) {
+TEST_F(MetronomeOnWindow, StartsAt120WithTheWeightOnRow117) {
     EXPECT_EQ(form->Spid(), 500u);
     EXPECT_EQ(form->Timer1_metranom->Interval(), 500);
-    EXPECT_TRUE(form->Timer4_Metranom_Ris->Enabled());
-    EXPECT_TRUE(form->Timer5_Corect_Ris_Metranom->Enabled()); // redraws once after start
-    EXPECT_TRUE(face()->Picture().Empty()); // until the first tick shows a picture
-    ASSERT_EQ(form->ImageList2_MetranomFon.Width(), 113);
-    ASSERT_EQ(form->ImageList2_MetranomFon.Height(), 401);
-    ASSERT_EQ(form->ImageList3_Metranom_Podstav.Width(), 113);
-    ASSERT_EQ(form->ImageList3_Metranom_Podstav.Height(), 46);
-    const TCanvas& c = form->MetranomFrames[50].Canvas();
+    EXPECT_TRUE(face().Timer4_Metranom_Ris().Enabled());
+    EXPECT_TRUE(face().Timer5_Corect_Ris_Metranom().Enabled()); // redraws once after start
+    EXPECT_TRUE(form->ui.Image2_Metranom->Picture().Empty());   // until the first tick shows one
+    ASSERT_EQ(face().ImageList2_MetranomFon().Width(), 113);
+    ASSERT_EQ(face().ImageList2_MetranomFon().Height(), 401);
+    ASSERT_EQ(face().ImageList3_Metranom_Podstav().Width(), 113);
+    ASSERT_EQ(face().ImageList3_Metranom_Podstav().Height(), 46);
+    const TCanvas& c = face().MetranomFrames()[50].Canvas();
     EXPECT_EQ(c.Pixel(62, 116), clBlack);
     EXPECT_EQ(c.Pixel(62, 117), clWhite);
     EXPECT_EQ(c.Pixel(62, 118), 0xDFDFDF);
     EXPECT_EQ(c.Pixel(56, 6), clSilver);
-    EXPECT_EQ(form->MetranomFrames[0].Canvas().Pixel(6, 9), clSilver);
-    EXPECT_EQ(form->MetranomFrames[100].Canvas().Pixel(106, 9), clSilver);
+    EXPECT_EQ(face().MetranomFrames()[0].Canvas().Pixel(6, 9), clSilver);
+    EXPECT_EQ(face().MetranomFrames()[100].Canvas().Pixel(106, 9), clSilver);
 }
 
-TEST_F(MetronomeFace, ArtworkHasTheScaleAndTheDome) {
-    const TCanvas& bg = form->ImageList2_MetranomFon.Canvas();
+TEST_F(FaceTest, ArtworkHasTheScaleAndTheDome) {
+    const TCanvas& bg = face->ImageList2_MetranomFon().Canvas();
     for (int y : {0, 100, 200, 354}) {
         EXPECT_EQ(bg.Pixel(50, y), y % 10 == 7 ? clBlack : clWhite) << y;
         EXPECT_EQ(bg.Pixel(61, y), y % 10 == 7 ? clBlack : clWhite) << y;
@@ -68,7 +121,7 @@ TEST_F(MetronomeFace, ArtworkHasTheScaleAndTheDome) {
     EXPECT_EQ(bg.Pixel(56, 380), clSilver);
     EXPECT_EQ(bg.Pixel(0, 360), clBlack);
     // The base is the same dome; its corners are clear.
-    const TBitmap& base = form->ImageList3_Metranom_Podstav;
+    const TBitmap& base = face->ImageList3_Metranom_Podstav();
     EXPECT_TRUE(base.Transparent);
     EXPECT_EQ(base.Canvas().Pixel(0, 0), base.TransparentColor());
     EXPECT_EQ(base.Canvas().Pixel(56, 25), clSilver);
@@ -82,94 +135,116 @@ TEST_F(MetronomeFace, ArtworkHasTheScaleAndTheDome) {
     }
 }
 
-TEST_F(MetronomeFace, TickShowsThePictureOnlyWhenTheOffsetChanges) {
+TEST_F(FaceTest, TickShowsThePictureOnlyWhenTheOffsetChanges) {
     tick(0);
-    EXPECT_TRUE(face()->Picture().Empty()) << "offset 0 equals the shown offset";
+    EXPECT_TRUE(image.Picture().Empty()) << "offset 0 equals the shown offset";
     tick(250);
     EXPECT_TRUE(showing(100));
-    EXPECT_EQ(form->ShownFrame, 50);
+    EXPECT_EQ(face->ShownFrame(), 50);
     // Another tick at the same offset leaves whatever is on show alone.
     TBitmap marker(113, 401);
-    face()->SetPicture(marker);
+    image.SetPicture(marker);
     tick(251);
-    EXPECT_EQ(face()->Picture().image(), marker.image());
+    EXPECT_EQ(image.Picture().image(), marker.image());
     tick(750);
     EXPECT_TRUE(showing(1));
-    EXPECT_EQ(form->ShownFrame, -49);
+    EXPECT_EQ(face->ShownFrame(), -49);
     // The phase counts from the beat loop's clock reading.
-    form->PendulumClock = 700;
+    session.origin = 700;
     tick(950);
     EXPECT_TRUE(showing(100));
+    // Every tick tells the session how far the swing has gone.
+    EXPECT_EQ(session.swings, (std::vector<float>{0.0f, 0.25f, 0.251f, 0.75f, 0.25f}));
 }
 
-TEST_F(MetronomeFace, TempoChangeRedrawsOnceAfterTheDelay) {
+TEST_F(FaceTest, TempoChangeRedrawsOnceAfterTheDelay) {
     tick(250);
-    form->Timer5_Corect_Ris_Metranom->SetEnabled(false);
-    form->SetSpid(1000);
-    EXPECT_EQ(form->Timer1_metranom->Interval(), 1000);
-    EXPECT_TRUE(form->Timer5_Corect_Ris_Metranom->Enabled());
+    redraw().SetEnabled(false);
+    face->SetSpid(1000);
+    EXPECT_EQ(session.period, 1000);
+    EXPECT_TRUE(redraw().Enabled());
     // Not redrawn yet: the weight is still at 120.
-    EXPECT_EQ(form->MetranomFrames[50].Canvas().Pixel(62, 117), clWhite);
-    form->Timer5_Corect_Ris_Metranom->Fire();
-    EXPECT_FALSE(form->Timer5_Corect_Ris_Metranom->Enabled());
-    const TCanvas& c = form->MetranomFrames[50].Canvas();
+    EXPECT_EQ(face->MetranomFrames()[50].Canvas().Pixel(62, 117), clWhite);
+    redraw().Fire();
+    EXPECT_FALSE(redraw().Enabled());
+    const TCanvas& c = face->MetranomFrames()[50].Canvas();
     EXPECT_EQ(c.Pixel(62, 57), clWhite); // 60 beats per minute: the tick row 57
     EXPECT_EQ(c.Pixel(62, 117), clBlack);
     // The picture on show takes the new weight at once.
     EXPECT_TRUE(showing(100));
+    EXPECT_TRUE(image.accessibleDescription().startsWith(QString::fromUtf8("Темп: 60 ударов")));
+    // A period beyond a timer's reach is as slow as a timer can go.
+    face->SetSpid(0xFFFFFFFFu);
+    EXPECT_EQ(session.period, INT_MAX);
 }
 
-TEST_F(MetronomeFace, DraggingTheWeightWhileStopped) {
-    form->Image2_MetranomMouseDown(Qt::LeftButton, 56, 122);
-    EXPECT_FALSE(form->Timer4_Metranom_Ris->Enabled());
-    EXPECT_EQ(face()->cursor().shape(), Qt::PointingHandCursor);
-    form->Timer5_Corect_Ris_Metranom->SetEnabled(false);
-    form->Image2_MetranomMouseMove(Qt::LeftButton, 56, 122); // dd = 125: caught 5 below
-    EXPECT_EQ(form->Drag.GrabOffset, 5);
-    form->Image2_MetranomMouseMove(Qt::LeftButton, 56, 247); // dd = 250
-    EXPECT_EQ(form->Spid(), 244u);
-    EXPECT_TRUE(form->Timer5_Corect_Ris_Metranom->Enabled());
+TEST_F(FaceTest, RestartingTheRedrawDelayLeavesItArmed) {
+    EXPECT_FALSE(redraw().Enabled());
+    face->RestartRedrawDelay();
+    EXPECT_TRUE(redraw().Enabled());
+    face->RestartRedrawDelay();
+    EXPECT_TRUE(redraw().Enabled());
+}
+
+TEST_F(FaceTest, DraggingTheWeightWhileStopped) {
+    face->StartSwinging();
+    image.OnMouseDown(Qt::LeftButton, 56, 122);
+    EXPECT_FALSE(face->Timer4_Metranom_Ris().Enabled());
+    EXPECT_EQ(image.cursor().shape(), Qt::PointingHandCursor);
+    image.OnMouseMove(Qt::LeftButton, 56, 122); // dd = 125: caught 5 below
+    EXPECT_EQ(face->Drag().GrabOffset, 5);
+    image.OnMouseMove(Qt::LeftButton, 56, 247); // dd = 250
+    EXPECT_EQ(face->Spid(), 244u);
+    EXPECT_TRUE(redraw().Enabled());
     EXPECT_TRUE(showing(56));
-    form->Image2_MetranomMouseUp(Qt::LeftButton, 56, 247);
-    EXPECT_FALSE(form->Timer1_metranom->Enabled());
-    EXPECT_FALSE(form->Timer4_Metranom_Ris->Enabled());
+    image.OnMouseUp(Qt::LeftButton, 56, 247);
+    EXPECT_FALSE(session.beats);
+    EXPECT_FALSE(face->Timer4_Metranom_Ris().Enabled());
     EXPECT_TRUE(showing(50));
-    EXPECT_EQ(face()->cursor().shape(), Qt::ArrowCursor);
-    form->Timer5_Corect_Ris_Metranom->Fire();
-    EXPECT_EQ(form->MetranomFrames[50].Canvas().Pixel(62, 241), clWhite); // T 245: row 241
+    EXPECT_EQ(image.cursor().shape(), Qt::ArrowCursor);
+    redraw().Fire();
+    EXPECT_EQ(face->MetranomFrames()[50].Canvas().Pixel(62, 241), clWhite); // T 245: row 241
     EXPECT_TRUE(showing(50));
 }
 
-TEST_F(MetronomeFace, FarToTheSidesShowsTheEndPicturesAndKeepsTheTempo) {
-    form->Image2_MetranomMouseDown(Qt::LeftButton, 56, 122);
-    form->Image2_MetranomMouseMove(Qt::LeftButton, 56, 122);
-    ASSERT_EQ(form->Drag.WeightGrabbed, 1);
-    form->Timer5_Corect_Ris_Metranom->SetEnabled(false);
-    form->Image2_MetranomMouseMove(Qt::LeftButton, -400, 300);
+TEST_F(FaceTest, FarToTheSidesShowsTheEndPicturesAndKeepsTheTempo) {
+    face->Image2_MetranomMouseDown(Qt::LeftButton, 56, 122);
+    face->Image2_MetranomMouseMove(Qt::LeftButton, 56, 122);
+    ASSERT_EQ(face->Drag().WeightGrabbed, 1);
+    redraw().SetEnabled(false);
+    face->Image2_MetranomMouseMove(Qt::LeftButton, -400, 300);
     EXPECT_TRUE(showing(0));
-    form->Image2_MetranomMouseMove(Qt::LeftButton, 700, 300);
+    face->Image2_MetranomMouseMove(Qt::LeftButton, 700, 300);
     EXPECT_TRUE(showing(100));
-    EXPECT_EQ(form->Spid(), 500u);
-    EXPECT_FALSE(form->Timer5_Corect_Ris_Metranom->Enabled());
+    EXPECT_EQ(face->Spid(), 500u);
+    EXPECT_FALSE(redraw().Enabled());
 }
 
-TEST_F(MetronomeFace, ButtonDownAndUpWhileReadingPausesAndResumes) {
-    form->Running = true;
-    form->Timer1_metranom->SetEnabled(true);
-    form->PendulumClock = 1234;
-    form->Image2_MetranomMouseDown(Qt::RightButton, 10, 10);
-    EXPECT_FALSE(form->Timer1_metranom->Enabled());
-    EXPECT_FALSE(form->Timer4_Metranom_Ris->Enabled());
-    form->Image2_MetranomMouseUp(Qt::RightButton, 10, 10);
-    EXPECT_TRUE(form->Timer1_metranom->Enabled());
-    EXPECT_TRUE(form->Timer4_Metranom_Ris->Enabled());
-    EXPECT_EQ(form->Spid(), 500u);
-    EXPECT_EQ(form->PendulumClock, 1234);
-    form->Running = false;
-    form->Timer1_metranom->SetEnabled(false);
+TEST_F(FaceTest, ButtonDownAndUpWhileReadingPausesAndResumes) {
+    session.beats = true;
+    session.origin = 1234;
+    face->Image2_MetranomMouseDown(Qt::RightButton, 10, 10);
+    EXPECT_FALSE(session.beats);
+    EXPECT_FALSE(face->Timer4_Metranom_Ris().Enabled());
+    face->Image2_MetranomMouseUp(Qt::RightButton, 10, 10);
+    EXPECT_TRUE(session.beats);
+    EXPECT_TRUE(face->Timer4_Metranom_Ris().Enabled());
+    EXPECT_EQ(face->Spid(), 500u);
+    EXPECT_EQ(session.origin, 1234);
 }
 
-TEST_F(MetronomeFace, ContinuousScrollStepsOnlyForward) {
+TEST_F(FaceTest, StoppingTheSwingStandsThePendulumUpright) {
+    face->StartSwinging();
+    tick(250);
+    ASSERT_TRUE(showing(100));
+    face->StopSwinging();
+    EXPECT_FALSE(face->Timer4_Metranom_Ris().Enabled());
+    EXPECT_TRUE(showing(50));
+    face->StartSwinging();
+    EXPECT_TRUE(face->Timer4_Metranom_Ris().Enabled());
+}
+
+TEST_F(MetronomeOnWindow, ContinuousScrollStepsOnlyForward) {
     form->Geo.LinePitch = 30;
     tick(250);
     EXPECT_EQ(form->ScrollRow, 0) << "page mode does not scroll";
@@ -186,13 +261,44 @@ TEST_F(MetronomeFace, ContinuousScrollStepsOnlyForward) {
     form->Running = false;
 }
 
-TEST_F(MetronomeFace, SoundSwitchCaptionNamesTheNextAction) {
+TEST_F(MetronomeOnWindow, PendulumPhaseFollowsTheBeatLoop) {
+    form->PendulumClock = 700;
+    tick(950);
+    EXPECT_EQ(face().ShownFrame(), 50);
+    form->Timer1_metranom->SetEnabled(true);
+    face().Image2_MetranomMouseDown(Qt::LeftButton, 10, 10);
+    EXPECT_FALSE(form->Timer1_metranom->Enabled());
+    face().Image2_MetranomMouseUp(Qt::LeftButton, 10, 10);
+    EXPECT_TRUE(form->Timer1_metranom->Enabled());
+    form->Timer1_metranom->SetEnabled(false);
+}
+
+TEST_F(FaceTest, SoundSwitchCaptionNamesTheNextActionAndGatesTheClick) {
+    auto owned = std::make_unique<CountedClicks>();
+    CountedClicks* clicks = owned.get();
+    platform::setClickSound(std::move(owned));
+    EXPECT_EQ(sound.text(), QString::fromUtf8("Выключить звук"));
+    face->Click();
+    EXPECT_EQ(clicks->count, 1);
+    sound.trigger();
+    EXPECT_FALSE(face->Saund());
+    EXPECT_EQ(sound.text(), QString::fromUtf8("Включить звук"));
+    face->Click();
+    EXPECT_EQ(clicks->count, 1);
+    sound.trigger();
+    EXPECT_TRUE(face->Saund());
+    EXPECT_EQ(sound.text(), QString::fromUtf8("Выключить звук"));
+    face->SetSaund(false);
+    EXPECT_EQ(sound.text(), QString::fromUtf8("Включить звук"));
+    platform::setClickSound(nullptr);
+}
+
+TEST_F(MetronomeOnWindow, SoundSwitchOnTheMenu) {
     QAction* item = form->ui.V_Zvuk;
     EXPECT_EQ(item->text(), QString::fromUtf8("Выключить звук"));
     item->trigger();
-    EXPECT_FALSE(form->Saund);
+    EXPECT_FALSE(face().Saund());
     EXPECT_EQ(item->text(), QString::fromUtf8("Включить звук"));
-    item->trigger();
-    EXPECT_TRUE(form->Saund);
-    EXPECT_EQ(item->text(), QString::fromUtf8("Выключить звук"));
+    form->V_ZvukClick();
+    EXPECT_TRUE(face().Saund());
 }

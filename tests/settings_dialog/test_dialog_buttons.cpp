@@ -32,7 +32,8 @@ protected:
         dialog->ui.BitBtn_Font->click();
     }
     void redrawMetronome() {
-        if (form->Timer5_Corect_Ris_Metranom->Enabled()) form->Timer5_Corect_Ris_Metranom->Fire();
+        if (form->Face().Timer5_Corect_Ris_Metranom().Enabled())
+            form->Face().Timer5_Corect_Ris_Metranom().Fire();
     }
     QImage metronomePicture() { return form->ui.Image2_Metranom->Picture().image(); }
 };
@@ -41,7 +42,7 @@ protected:
 
 TEST_F(ButtonsTest, CancelRestoresTempoFontMarginsAndTheMetronome) {
     openForms();
-    form->ShowMetranomFrame(50);
+    form->Face().ShowMetranomFrame(50);
     redrawMetronome();
     const QImage metronome = metronomePicture();
     const TFont font = form->ReadingFont();
@@ -62,7 +63,7 @@ TEST_F(ButtonsTest, CancelRestoresTempoFontMarginsAndTheMetronome) {
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_EQ(form->Spid(), 500u);
-    EXPECT_TRUE(form->Timer5_Corect_Ris_Metranom->Enabled());
+    EXPECT_TRUE(form->Face().Timer5_Corect_Ris_Metranom().Enabled());
     redrawMetronome();
     EXPECT_EQ(metronomePicture(), metronome);
     EXPECT_EQ(form->ReadingFont(), font);

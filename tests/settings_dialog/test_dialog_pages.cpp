@@ -140,10 +140,10 @@ TEST_F(DialogTest, SpeedPageShowsAndSetsTheTempo) {
     EXPECT_EQ(form->Spid(), 60000u);
 
     // A coarse move restarts the frame redraw's delay.
-    form->Timer5_Corect_Ris_Metranom->SetEnabled(false);
+    form->Face().Timer5_Corect_Ris_Metranom().SetEnabled(false);
     ui.TrackBar1_Grubo->setValue(60);
     EXPECT_EQ(form->Spid(), 1000u);
-    EXPECT_TRUE(form->Timer5_Corect_Ris_Metranom->Enabled());
+    EXPECT_TRUE(form->Face().Timer5_Corect_Ris_Metranom().Enabled());
 
     ui.RadioGroup1_Letters->setChecked(true);
     EXPECT_EQ(form->SpidAccount, 1);

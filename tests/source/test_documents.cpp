@@ -137,7 +137,7 @@ TEST_F(Documents, OpenWhileReadingHaltsAndStoresTheLeftDocumentsPlace) {
     open(b);
     EXPECT_FALSE(form->Running);
     EXPECT_FALSE(form->Timer1_metranom->Enabled());
-    EXPECT_FALSE(form->Timer4_Metranom_Ris->Enabled());
+    EXPECT_FALSE(form->Face().Timer4_Metranom_Ris().Enabled());
     EXPECT_TRUE(form->ui.Image1->isHidden());
     EXPECT_EQ(form->ui.N5->text(), cp1251::toQString(Rus->MenuStart));
     EXPECT_TRUE(showsGlyph(1));

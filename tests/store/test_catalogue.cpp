@@ -96,7 +96,7 @@ TEST_F(Catalogue, FirstRunWithAnEmptyStoreUsesTheDefaults) {
     EXPECT_TRUE(s->ui.R_S_Ecran->isChecked());
     EXPECT_EQ(s->Ravnen_Status, 0);
     EXPECT_TRUE(s->ui.V_R_Shirina->isChecked());
-    EXPECT_TRUE(s->Saund);
+    EXPECT_TRUE(s->Face().Saund());
     EXPECT_EQ(s->ui.V_Zvuk->text(), utf("Выключить звук"));
     EXPECT_EQ(s->Spid(), 500u);
     EXPECT_TRUE(s->ui.V_Buton->isChecked());
@@ -333,7 +333,7 @@ TEST_P(CatalogueRoundTrip, EverySettingComesBackAtTheNextStart) {
     EXPECT_EQ(s->WWord, 200);
     EXPECT_EQ(Reader.GetEncoding(), 866);
     EXPECT_TRUE(s->ui.KOD_Dos866->isChecked());
-    EXPECT_FALSE(s->Saund);
+    EXPECT_FALSE(s->Face().Saund());
     EXPECT_EQ(s->ui.V_Zvuk->text(), utf("Включить звук"));
     EXPECT_EQ(s->Ravnen_Status, 3);
     EXPECT_TRUE(s->ui.V_R_Rait->isChecked());

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "metronome/MetronomeHost.h"
+#include "metronome/PendulumFrames.h"
+#include "metronome/WeightDrag.h"
+#include "platform/TBitmap.h"
+#include "platform/TTimer.h"
+
+#include <QObject>
+#include <cstdint>
+
+class QAction;
+class TImage;
+
+// What the face works on: the picture control the pendulum swings on, the menu item that
+// switches the click, and the session it reads the tempo and the phase from.
+struct MetronomeFaceContext {
+    TImage* Image2_Metranom = nullptr;
+    QAction* V_Zvuk = nullptr;
+    MetronomeHost* Host = nullptr;
+};
+
+// The metronome at the right of the main window: the 101 pendulum pictures for the tempo,
+// the swing shown by the 5 ms animation tick, the deferred redraw after a tempo change,
+// dragging the weight with the mouse, and the click of each beat.
+class MetronomeFace : public QObject {
+public:
+    explicit MetronomeFace(const MetronomeFaceContext& context);
+
+    // Connects the timers, the face's mouse and the sound switch; called once.
+    void ConnectFace();
+
+    // Makes the 101 pictures and takes the background and base from the resources.
+    void CreateMetranomFrames();
+    // Draws the pictures for the beat period spid; the picture on show follows at once.
+    void DrawMetranomFrames(std::uint32_t spid);
+    void ShowMetranomFrame(int frame);
+
+    // The tempo: the beat timer's period in milliseconds. Every change enables the deferred
+    // redraw of the pictures.
+    std::uint32_t Spid() const;
+    void SetSpid(std::uint32_t spid);
+    // Starts the delay of the redraw afresh, so that a run of changes redraws once.
+    void RestartRedrawDelay();
+
+    // The swing runs while reading runs; stopping it stands the pendulum upright.
+    void StartSwinging();
+    void StopSwinging();
+
+    // The click of a beat, when the sound is on.
+    bool Saund() const { return saund_; }
+    void SetSaund(bool on);
+    void Click() const;
+
+    void Timer4_Metranom_RisTimer();
+    void Timer5_Corect_Ris_MetranomTimer();
+    void Image2_MetranomMouseDown(Qt::MouseButton button, int x, int y);
+    void Image2_MetranomMouseMove(Qt::MouseButton button, int x, int y);
+    void Image2_MetranomMouseUp(Qt::MouseButton button, int x, int y);
+    void V_ZvukClick();
+
+    const PendulumFrames& MetranomFrames() const { return frames_; }
+    const TBitmap& ImageList2_MetranomFon() const { return background_; }
+    const TBitmap& ImageList3_Metranom_Podstav() const { return base_; }
+    int ShownFrame() const { return shownFrame_; }
+    int ShownPicture() const { return shownPicture_; }
+    const pendulum::WeightDrag& Drag() const { return drag_; }
+    TTimer& Timer4_Metranom_Ris() { return animation_; }
+    TTimer& Timer5_Corect_Ris_Metranom() { return redraw_; }
+
+private:
+    void showCaption();
+
+    MetronomeFaceContext context_;
+    TTimer animation_{nullptr, 5, true, true};
+    TTimer redraw_{nullptr, 25, false};
+    PendulumFrames frames_;
+    TBitmap background_;    // the face's background, 113 x 401
+    TBitmap base_;          // the base in front of the rod, 113 x 46, masked
+    int shownFrame_ = 0;    // offset (-49..50) last shown by the animation tick
+    int shownPicture_ = -1; // index of the picture on the face, -1 for none
+    pendulum::WeightDrag drag_;
+    bool saund_ = true;
+};
