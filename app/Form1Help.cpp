@@ -2,6 +2,7 @@
 #include "app/TForm1.h"
 #include "app/TFormStartInfo.h"
 #include "store/RegOrIni.h"
+#include "store/SettingsTable.h"
 
 #include <exception>
 
@@ -10,7 +11,7 @@ void TForm1::Timer_StartProgramLongirTimer() {
     bool show = true;
     try {
         TRegOrIni store;
-        show = store.ReadBool("Interfeis", "FormStartInfo", true);
+        show = settingstable::Read(store, &StoredSettings::FormStartInfo);
         if (FormStartInfo) FormStartInfo->CheckBox_SaveViewStartInfForm->setChecked(show);
     } catch (const std::exception&) {
         // The whole handler runs again on the next tick.

@@ -9,6 +9,7 @@
 #include "platform/ScreenFit.h"
 #include "platform/TColor.h"
 #include "platform/WidgetLook.h"
+#include "store/SettingsTable.h"
 #include "text/Text.h"
 
 #include <QActionGroup>
@@ -112,11 +113,7 @@ void TForm1::SetClientHeight(int h) {
 void TForm1::applyDesignedLook() {
     setWindowTitle(utf("Ворналет // Vornalet //"));
     look::FillBackground(ui.ClientArea, clBlack);
-    TFont reading;
-    reading.Name = "MS Sans Serif";
-    reading.SetHeight(-24);
-    reading.Color = clLime;
-    SetReadingFont(reading);
+    SetReadingFont(settingstable::FontOf(settingstable::DefaultSettings()));
     for (QWidget* panel :
          {static_cast<QWidget*>(ui.Panel1_Button), static_cast<QWidget*>(ui.Panel2_Metranom),
           static_cast<QWidget*>(ui.Panel1), static_cast<QWidget*>(ui.Panel2)}) {
@@ -173,7 +170,7 @@ void TForm1::applyDesignedLook() {
 }
 
 void TForm1::makeTimers() {
-    Timer1_metranom = new TTimer(this, 500, false, true);
+    Timer1_metranom = new TTimer(this, settingstable::DefaultSettings().Spid, false, true);
     Timer3_vspiska = new TTimer(this, 1000, true);
     Timer_StartProgramLongir = new TTimer(this, 1000, true);
     Timer_StartProgramLongir->OnTimer = [this] { Timer_StartProgramLongirTimer(); };

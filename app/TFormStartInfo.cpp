@@ -4,6 +4,7 @@
 #include "platform/TColor.h"
 #include "platform/WidgetLook.h"
 #include "store/RegOrIni.h"
+#include "store/SettingsTable.h"
 
 TFormStartInfo* FormStartInfo = nullptr;
 
@@ -71,7 +72,8 @@ TFormStartInfo::TFormStartInfo(QWidget* owner) : QDialog(owner) {
 
 TFormStartInfo::~TFormStartInfo() {
     TRegOrIni store;
-    store.WriteBool("Interfeis", "FormStartInfo", CheckBox_SaveViewStartInfForm->isChecked());
+    settingstable::Write(store, &StoredSettings::FormStartInfo,
+                         CheckBox_SaveViewStartInfForm->isChecked());
     if (FormStartInfo == this) FormStartInfo = nullptr;
 }
 

@@ -6,8 +6,6 @@
 // converts from it with integer division that truncates.
 namespace tempo {
 
-constexpr std::uint32_t kDefaultSpid = 500; // 120 beats per minute
-
 // A period of 0 cannot occur (the beat timer needs at least 1 ms); it reads as 1 ms so that
 // no conversion divides by zero.
 std::uint32_t beatsPerMinute(std::uint32_t spid);      // 60000 / Spid

@@ -6,31 +6,31 @@
 #include <string>
 
 // The settings the dialog can undo, as they were when it was shown. The record holds its
-// own font object.
+// own font object. The defaults are the stored settings' (store/SettingsTable).
 struct SettingsSnapshot {
-    int Spid = 500;
+    int Spid = 0;
     int SpidAccount = 0;
-    int accelerationInterval = 20;
+    int accelerationInterval = 0;
     bool acceleration = false;
-    int WordsT = 1000;
-    int LinesT = 1000;
-    int SimvolT = 1000;
+    int WordsT = 0;
+    int LinesT = 0;
+    int SimvolT = 0;
     TFont Font;
-    TColor Color = clBlack;
+    TColor Color = 0;
     int PoleInterval = 0;
-    int PoleBottom = 14;
-    int PoleTop = 14;
-    int PoleLeft = 14;
-    int PoleRait = 14;
-    TColor MishenObod = clMaroon;
-    TColor MishenCentr = clNavy;
+    int PoleBottom = 0;
+    int PoleTop = 0;
+    int PoleLeft = 0;
+    int PoleRait = 0;
+    TColor MishenObod = 0;
+    TColor MishenCentr = 0;
     std::string FileMishen;
-    bool SaveStat = true;
-    bool SaveSize = true;
-    bool OpenStartFile = true;
+    bool SaveStat = false;
+    bool SaveSize = false;
+    bool OpenStartFile = false;
     bool Reestr = false; // registry chosen
     bool INI = false;    // INI file chosen
-    int FileString = 4;
+    int FileString = 0;
 
     bool operator==(const SettingsSnapshot&) const = default;
 };

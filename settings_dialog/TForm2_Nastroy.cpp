@@ -14,6 +14,7 @@
 #include "settings_dialog/TextAmount.h"
 #include "store/MoveSettings.h"
 #include "store/RegOrIni.h"
+#include "store/SettingsTable.h"
 #include "text/Text.h"
 
 #include <QButtonGroup>
@@ -132,15 +133,14 @@ TForm2_Nastroy::TForm2_Nastroy(QWidget* owner)
     };
 
     TRegOrIni store;
-    ui.CheckBox_uscor->setChecked(store.ReadBool("Regim", "acceleration", false));
-    // The interval control's range; a stored 0 would make every tick a step.
-    accelerationInterval =
-        std::clamp(store.ReadInteger("Regim", "accelerationInterval", 20), 1, 32000);
+    using S = StoredSettings;
+    ui.CheckBox_uscor->setChecked(settingstable::Read(store, &S::acceleration));
+    accelerationInterval = settingstable::Read(store, &S::accelerationInterval);
     accelerationRest = Acceleration::RestFromStored(
-        store.ReadFloat("Regim", "accelerationRest", 20), accelerationInterval);
-    MishenObod = store.ReadInteger("Interfeis", "MishenObod", targetpicture::kDefaultObod);
-    MishenCentr = store.ReadInteger("Interfeis", "MishenCentr", targetpicture::kDefaultCentr);
-    FileMishen = store.ReadString("Interfeis", "FileMishen", "");
+        settingstable::Read(store, &S::accelerationRest), accelerationInterval);
+    MishenObod = settingstable::Read(store, &S::MishenObod);
+    MishenCentr = settingstable::Read(store, &S::MishenCentr);
+    FileMishen = settingstable::Read(store, &S::FileMishen);
     // The designed target picture is the built-in one; the main window's copy serves when
     // the resources are missing.
     MishenTemplate = targetpicture::BuiltIn();
@@ -150,12 +150,13 @@ TForm2_Nastroy::TForm2_Nastroy(QWidget* owner)
 
 TForm2_Nastroy::~TForm2_Nastroy() {
     TRegOrIni store;
+    using S = StoredSettings;
     // Armed or paused, what is written is the seconds left.
     AccelerationRunning(true, true);
-    store.WriteFloat("Regim", "accelerationRest", double(Accel.SecondsLeft()));
-    store.WriteInteger("Interfeis", "MishenObod", MishenObod);
-    store.WriteInteger("Interfeis", "MishenCentr", MishenCentr);
-    store.WriteString("Interfeis", "FileMishen", FileMishen);
+    settingstable::Write(store, &S::accelerationRest, double(Accel.SecondsLeft()));
+    settingstable::Write(store, &S::MishenObod, int{MishenObod});
+    settingstable::Write(store, &S::MishenCentr, int{MishenCentr});
+    settingstable::Write(store, &S::FileMishen, FileMishen);
     if (Form2_Nastroy == this) Form2_Nastroy = nullptr;
 }
 
@@ -388,8 +389,11 @@ void TForm2_Nastroy::ComboBox_simvolExit() {
 }
 
 void TForm2_Nastroy::Button_MaxTextClick() {
-    Form1->WordsT = Form1->LinesT = Form1->SimvolT = textamount::kNoLimit;
-    Form1->RecalcGeometry(textamount::kNoLimit, textamount::kNoLimit, textamount::kNoLimit);
+    const StoredSettings& d = settingstable::DefaultSettings();
+    Form1->WordsT = d.WordsT;
+    Form1->LinesT = d.LinesT;
+    Form1->SimvolT = d.SimvolT;
+    Form1->RecalcGeometry(d.WordsT, d.LinesT, d.SimvolT);
     RefreshTextPage();
 }
 
@@ -623,40 +627,38 @@ void TForm2_Nastroy::BitBtn3Click() {
 }
 
 void TForm2_Nastroy::BitBtn4Click() {
+    const StoredSettings& d = settingstable::DefaultSettings();
     switch (ShowingPage()) {
-    case SettingsPage::Speed:
-        if (Form1->Spid() != 500) Form1->SetSpid(500);
-        Form1->SpidAccount = 0;
-        accelerationInterval = 20;
-        ui.CheckBox_uscor->setChecked(false);
-        acceleration = false;
+    case SettingsPage::Speed: {
+        const auto spid = static_cast<std::uint32_t>(d.Spid);
+        if (Form1->Spid() != spid) Form1->SetSpid(spid);
+        Form1->SpidAccount = d.SpidAccount;
+        accelerationInterval = d.accelerationInterval;
+        ui.CheckBox_uscor->setChecked(d.acceleration);
+        acceleration = d.acceleration;
         RefreshSpeedPage();
         break;
+    }
     case SettingsPage::TextAmount:
         Button_MaxTextClick();
         break;
     case SettingsPage::Margins: {
-        TFont font;
-        font.Charset = 1;
-        font.Pitch = 0;
-        font.Name = "MS Sans Serif";
-        font.Color = clLime;
-        font.SetHeight(-24);
-        font.SetSize(18);
-        font.Style = 0;
-        Form1->SetReadingFont(font);
-        Form1->SetFonColor(clBlack);
+        Form1->SetReadingFont(settingstable::FontOf(d));
+        Form1->SetFonColor(d.FonColor);
         Form1->ApplyFonColor();
-        Form1->PoleInterval = 0;
-        Form1->PoleBottom = Form1->PoleTop = Form1->PoleLeft = Form1->PoleRait = 14;
+        Form1->PoleInterval = d.PoleInterval;
+        Form1->PoleBottom = d.PoleBottom;
+        Form1->PoleTop = d.PoleTop;
+        Form1->PoleLeft = d.PoleLeft;
+        Form1->PoleRait = d.PoleRait;
         Form1->RecalcGeometry(Form1->WordsT, Form1->LinesT, Form1->SimvolT);
         RefreshMarginsPage();
         break;
     }
     case SettingsPage::Target:
-        MishenObod = targetpicture::kDefaultObod;
-        MishenCentr = targetpicture::kDefaultCentr;
-        FileMishen.clear();
+        MishenObod = d.MishenObod;
+        MishenCentr = d.MishenCentr;
+        FileMishen = d.FileMishen;
         RecolourTarget();
         ui.Image1->SetPicture(Form1->ui.Image1->Picture());
         ui.Button_MishenDefalt->setEnabled(false);
@@ -664,10 +666,10 @@ void TForm2_Nastroy::BitBtn4Click() {
         ui.Button_ColorCant->setVisible(true);
         break;
     case SettingsPage::Saving:
-        Form1->SaveStat = true;
-        Form1->SaveSize = true;
-        Form1->SaveINI = true;
-        Form1->FileString = 4;
+        Form1->SaveStat = d.SaveStat;
+        Form1->SaveSize = d.SaveSize;
+        Form1->SaveINI = d.SaveINI;
+        Form1->FileString = d.FileString;
         ui.RadioButtonINI->setChecked(true);
         RefreshSavingPage();
         break;

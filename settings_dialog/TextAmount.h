@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/SettingsRanges.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,7 +11,7 @@
 // table's LinesAuto, WordsAuto, CharsAuto) stands for it. Texts are Windows-1251.
 namespace textamount {
 
-constexpr int kNoLimit = 1000;
+constexpr int kNoLimit = settingsranges::kNoLimit;
 
 struct BoxContent {
     std::string text;

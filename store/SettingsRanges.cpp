@@ -28,5 +28,14 @@ std::int64_t Count(std::int64_t stored) {
 int AtLeast(int stored, int minimum) {
     return std::max(stored, minimum);
 }
+int NotNegative(int stored) {
+    return std::max(stored, 0);
+}
+int Charset(int stored) {
+    return stored & 0xFF;
+}
+int AccelerationInterval(int stored) {
+    return std::clamp(stored, 1, 32000);
+}
 
 } // namespace settingsranges

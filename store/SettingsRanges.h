@@ -26,5 +26,12 @@ int Spid(int stored);
 std::int64_t Count(std::int64_t stored);
 // Window size: at least the minimum.
 int AtLeast(int stored, int minimum);
+// The total reading time in seconds: never negative.
+int NotNegative(int stored);
+// A font's character set is one byte.
+int Charset(int stored);
+// Minutes between two acceleration steps: the dialog's range 1..32000 (0 would make every
+// tick a step).
+int AccelerationInterval(int stored);
 
 } // namespace settingsranges

@@ -1,0 +1,184 @@
+#include "app/TForm1.h"
+#include "platform/Clock.h"
+#include "platform/Cp1251.h"
+#include "platform/FileView.h"
+#include "settings_dialog/TForm2_Nastroy.h"
+#include "source/BookProgressDialog.h"
+#include "source/DocumentOpening.h"
+#include "source/DocumentTexts.h"
+#include "source/RecentFiles.h"
+#include "store/RegOrIni.h"
+#include "store/SettingsRanges.h"
+#include "store/SettingsTable.h"
+#include "text/Text.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+// The window's side of the settings catalogue: the table (store/SettingsTable) reads and
+// writes the values; here they are applied to the window at start, in the order the steps
+// depend on, and collected from it at exit.
+
+namespace {
+
+int windowStateNumber(Qt::WindowStates state) {
+    if (state & Qt::WindowMinimized) return 1;
+    if (state & Qt::WindowMaximized) return 2;
+    return 0;
+}
+
+// Reopens the stored document at its stored position; false when it no longer opens (the
+// window then stays without a document).
+bool reopenStoredDocument(TForm1& form, const StoredSettings& stored) {
+    int kod = stored.PreviousFileKOD;
+    std::optional<documentopening::PreparedDocument> document;
+    if (!form.OpenDialog1.FileName.empty()) {
+        BookProgressDialog progress(&form);
+        document = documentopening::PrepareDocument(form.OpenDialog1.FileName, kod,
+                                                    {StoreMode != "notsave", progress.Callback()});
+    }
+    if (!document || !Reader.Open(document->readerPath, document->kod)) return false;
+    kod = document->kod;
+    form.setWindowTitle(documenttexts::Caption(form.OpenDialog1.FileName));
+    form.TextLength = Reader.CharCount();
+    form.Pozic = stored.PreviousFilePozic;
+    form.WWord = stored.PreviousFileWWord;
+    // A position beyond a document that has since grown shorter stays as stored: the next
+    // start finds the end reached and begins again at the first character.
+    if (form.Pozic > 0) Reader.Seek(form.Pozic - 1);
+    form.ShowDocumentOpened(kod, false);
+    return true;
+}
+
+} // namespace
+
+void TForm1::LoadSettings() {
+    namespace sr = settingsranges;
+    platform::StoreBatch oneCommit;
+    bool opened = false;
+    {
+        TRegOrIni store;
+        const StoredSettings s = settingstable::Load(store);
+        OpenDialog1.FileName = s.PreviousFile;
+        SaveStat = s.SaveStat && StoreMode != "notsave";
+        OpenStartFile = s.OpenStartFile;
+        if (OpenStartFile && SaveStat) opened = reopenStoredDocument(*this, s);
+
+        Face().SetSaund(s.Saund);
+
+        Ravnen_Status = s.Ravnen_Status;
+        switch (Ravnen_Status) {
+        case 1:
+            V_R_CentrClick();
+            break;
+        case 2:
+            V_R_LeftClick();
+            break;
+        case 3:
+            V_R_RaitClick();
+            break;
+        default:
+            V_R_ShirinaClick();
+            break;
+        }
+
+        WordsT = s.WordsT;
+        LinesT = s.LinesT;
+        SimvolT = s.SimvolT;
+
+        if (s.Regim_skrol == 1)
+            R_S_SkrolingClick();
+        else
+            R_S_EcranClick();
+
+        SetFonColor(s.FonColor);
+        ApplyFonColor();
+
+        if (!s.PanelButton) V_ButonClick();
+        if (!s.PanelMetranom) V_MetranomClick();
+        if (!s.StatusBar) V_StatusClick();
+
+        TimePrevedSeans = s.TimePrevedSeans;
+        SetSpid(static_cast<std::uint32_t>(s.Spid));
+        SpidAccount = s.SpidAccount;
+
+        PoleInterval = s.PoleInterval;
+        PoleBottom = s.PoleBottom;
+        PoleTop = s.PoleTop;
+        PoleLeft = s.PoleLeft;
+        PoleRait = s.PoleRait;
+
+        SetReadingFont(settingstable::FontOf(s, ReadingFont()));
+
+        SaveSize = s.SaveSize;
+        SaveReestr = s.SaveReestr;
+        SaveINI = s.SaveINI;
+        FileString = s.FileString;
+
+        if (!SaveSize && SaveStat) {
+            if (s.WindowState == 2) {
+                setWindowState(Qt::WindowMaximized);
+            } else if (s.WindowState == 1) {
+                setWindowState(Qt::WindowMinimized);
+            } else {
+                SetWidth(sr::AtLeast(s.Width, kConstraintWidth));
+                SetHeight(sr::AtLeast(s.Height, kConstraintHeight));
+            }
+        }
+    }
+    UpdateRecentFiles(opened);
+}
+
+void TForm1::SaveSettings() {
+    TRegOrIni store;
+    StoredSettings s;
+    s.SaveStat = SaveStat;
+    settingstable::SaveScope scope;
+    if (SaveStat) {
+        scope.document = ui.N5->isEnabled() && !ClipboardIsDocument() &&
+                         recent::Storable(store, OpenDialog1.FileName);
+        s.PreviousFile = OpenDialog1.FileName;
+        s.PreviousFilePozic = Pozic;
+        s.PreviousFileWWord = WWord;
+        s.PreviousFileKOD = Reader.GetEncoding();
+        s.Saund = Face().Saund();
+        s.Ravnen_Status = Ravnen_Status;
+        s.Regim_skrol = Regim_skrol;
+        s.WordsT = WordsT;
+        s.LinesT = LinesT;
+        s.SimvolT = SimvolT;
+        s.FonColor = FonColor();
+        s.PanelButton = ui.V_Buton->isChecked();
+        s.PanelMetranom = ui.V_Metranom->isChecked();
+        s.StatusBar = ui.V_Status->isChecked();
+        // The total reading time saturates instead of wrapping past the stored integer's range.
+        const std::int64_t totalSeconds =
+            (platform::msClock() - StartClock) / 1000 + std::int64_t{TimePrevedSeans};
+        s.TimePrevedSeans = static_cast<int>(
+            std::clamp<std::int64_t>(totalSeconds, 0, std::numeric_limits<std::int32_t>::max()));
+        s.Spid = static_cast<int>(Spid());
+        if (Form2_Nastroy) {
+            scope.dialog = true;
+            s.acceleration = Form2_Nastroy->acceleration;
+            s.accelerationInterval = Form2_Nastroy->accelerationInterval;
+        }
+        s.SpidAccount = SpidAccount;
+        s.PoleInterval = PoleInterval;
+        s.PoleBottom = PoleBottom;
+        s.PoleTop = PoleTop;
+        s.PoleLeft = PoleLeft;
+        s.PoleRait = PoleRait;
+        settingstable::SetFont(s, ReadingFont());
+        s.SaveSize = SaveSize;
+        s.OpenStartFile = OpenStartFile;
+        s.SaveReestr = SaveReestr;
+        s.SaveINI = SaveINI;
+        s.FileString = FileString;
+        s.WindowState = windowStateNumber(windowState());
+        scope.normalWindow = s.WindowState == 0;
+        s.Width = Width();
+        s.Height = Height();
+    }
+    settingstable::Save(store, s, scope);
+}
