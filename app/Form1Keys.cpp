@@ -78,8 +78,8 @@ void TForm1::GoToDocumentStart() {
 std::int64_t TForm1::ScreenAdvance() {
     ShowScreenAt(Pozic);
     std::int64_t advance = 0;
-    for (int i = 0; i < Geo.LinesOnScreen; ++i) {
-        const LineRecord& line = Composer.LineRecords[static_cast<std::size_t>(i)];
+    for (int i = 0; i < View().Geo().LinesOnScreen; ++i) {
+        const LineRecord& line = View().Line(static_cast<std::uint8_t>(i));
         if (line.ReachesEnd) return 0;
         advance += line.Advance();
     }
@@ -95,8 +95,8 @@ void TForm1::ShowScreenAt(std::int64_t position) {
         Reader.Rewind();
     else
         Reader.Seek(Pozic - 1);
-    ResetWordRing();
-    PrimeComposer();
+    View().ResetWordRing();
+    View().PrimeComposer(Pozic, TextLength);
     SuppressClick = true; // a page shown by a key is no beat
     DrawScreen();
     Timer1_metranom->SetEnabled(false);
@@ -104,7 +104,7 @@ void TForm1::ShowScreenAt(std::int64_t position) {
         Reader.Rewind();
     else
         Reader.Seek(Pozic - 1);
-    ResetWordRing();
+    View().ResetWordRing();
     ShowReadStatus();
 }
 
@@ -136,7 +136,7 @@ void TForm1::ScreenBack() {
         Reader.Rewind();
     else
         Reader.Seek(Pozic - 1);
-    ResetWordRing();
+    View().ResetWordRing();
     SkipToWordStart();
     ShowScreenAt(Pozic);
 }

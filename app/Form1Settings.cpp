@@ -67,33 +67,19 @@ void TForm1::LoadSettings() {
 
         Face().SetSaund(s.Saund);
 
-        Ravnen_Status = s.Ravnen_Status;
-        switch (Ravnen_Status) {
-        case 1:
-            V_R_CentrClick();
-            break;
-        case 2:
-            V_R_LeftClick();
-            break;
-        case 3:
-            V_R_RaitClick();
-            break;
-        default:
-            V_R_ShirinaClick();
-            break;
-        }
+        View().SetAlignment(s.Ravnen_Status);
 
-        WordsT = s.WordsT;
-        LinesT = s.LinesT;
-        SimvolT = s.SimvolT;
+        View().SetWordsT(s.WordsT);
+        View().SetLinesT(s.LinesT);
+        View().SetSimvolT(s.SimvolT);
 
         if (s.Regim_skrol == 1)
             R_S_SkrolingClick();
         else
             R_S_EcranClick();
 
-        SetFonColor(s.FonColor);
-        ApplyFonColor();
+        View().SetFonColor(s.FonColor);
+        View().ApplyFonColor();
 
         if (!s.PanelButton) V_ButonClick();
         if (!s.PanelMetranom) V_MetranomClick();
@@ -103,13 +89,9 @@ void TForm1::LoadSettings() {
         SetSpid(static_cast<std::uint32_t>(s.Spid));
         SpidAccount = s.SpidAccount;
 
-        PoleInterval = s.PoleInterval;
-        PoleBottom = s.PoleBottom;
-        PoleTop = s.PoleTop;
-        PoleLeft = s.PoleLeft;
-        PoleRait = s.PoleRait;
+        View().SetMargins({s.PoleTop, s.PoleBottom, s.PoleLeft, s.PoleRait, s.PoleInterval});
 
-        SetReadingFont(settingstable::FontOf(s, ReadingFont()));
+        View().SetReadingFont(settingstable::FontOf(s, View().ReadingFont()));
 
         SaveSize = s.SaveSize;
         SaveReestr = s.SaveReestr;
@@ -143,12 +125,13 @@ void TForm1::SaveSettings() {
         s.PreviousFileWWord = WWord;
         s.PreviousFileKOD = Reader.GetEncoding();
         s.Saund = Face().Saund();
-        s.Ravnen_Status = Ravnen_Status;
-        s.Regim_skrol = Regim_skrol;
-        s.WordsT = WordsT;
-        s.LinesT = LinesT;
-        s.SimvolT = SimvolT;
-        s.FonColor = FonColor();
+        const TextView& view = View();
+        s.Ravnen_Status = view.Ravnen_Status();
+        s.Regim_skrol = view.Regim_skrol();
+        s.WordsT = view.WordsT();
+        s.LinesT = view.LinesT();
+        s.SimvolT = view.SimvolT();
+        s.FonColor = view.FonColor();
         s.PanelButton = ui.V_Buton->isChecked();
         s.PanelMetranom = ui.V_Metranom->isChecked();
         s.StatusBar = ui.V_Status->isChecked();
@@ -164,12 +147,13 @@ void TForm1::SaveSettings() {
             s.accelerationInterval = Form2_Nastroy->accelerationInterval;
         }
         s.SpidAccount = SpidAccount;
-        s.PoleInterval = PoleInterval;
-        s.PoleBottom = PoleBottom;
-        s.PoleTop = PoleTop;
-        s.PoleLeft = PoleLeft;
-        s.PoleRait = PoleRait;
-        settingstable::SetFont(s, ReadingFont());
+        const TextMargins& margins = view.Margins();
+        s.PoleInterval = margins.Interval;
+        s.PoleBottom = margins.Bottom;
+        s.PoleTop = margins.Top;
+        s.PoleLeft = margins.Left;
+        s.PoleRait = margins.Rait;
+        settingstable::SetFont(s, view.ReadingFont());
         s.SaveSize = SaveSize;
         s.OpenStartFile = OpenStartFile;
         s.SaveReestr = SaveReestr;

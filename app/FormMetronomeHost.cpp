@@ -24,9 +24,9 @@ std::int64_t FormMetronomeHost::PendulumClock() const {
 }
 
 void FormMetronomeHost::Swung(float seconds) {
-    if (form_.Regim_skrol != 1 || !form_.Running) return;
-    const int row = pendulum::scrollRow(seconds, form_.Geo.LinePitch, form_.Spid());
+    if (form_.View().Regim_skrol() != 1 || !form_.Running) return;
+    const int row = pendulum::scrollRow(seconds, form_.View().Geo().LinePitch, form_.Spid());
     if (row <= form_.ScrollRow) return;
     form_.ScrollRow = row;
-    form_.ShowScrollRows();
+    form_.View().ShowScrollRows(row);
 }

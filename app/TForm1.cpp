@@ -3,6 +3,7 @@
 #include "app/ButtonGlyphs.h"
 #include "app/FormMetronomeHost.h"
 #include "history/RunLog.h"
+#include "indicator/BukPozicUnit.h"
 #include "platform/Anchors.h"
 #include "platform/Clock.h"
 #include "platform/Cp1251.h"
@@ -49,6 +50,7 @@ private:
 TForm1::TForm1(QWidget* owner) : QMainWindow(owner) {
     Form1 = this;
     ui.setupUi(this);
+    makeView();
     applyDesignedLook();
     makeTimers();
     connectMenu();
@@ -61,7 +63,7 @@ TForm1::TForm1(QWidget* owner) : QMainWindow(owner) {
     face_->CreateMetranomFrames();
     face_->ConnectFace();
     LoadSettings();
-    InitTextArea();
+    View().InitTextArea();
     WordsPerMin = 260;
     LettersPerMin = 2000;
     face_->DrawMetranomFrames(Spid());
@@ -113,7 +115,7 @@ void TForm1::SetClientHeight(int h) {
 void TForm1::applyDesignedLook() {
     setWindowTitle(utf("Ворналет // Vornalet //"));
     look::FillBackground(ui.ClientArea, clBlack);
-    SetReadingFont(settingstable::FontOf(settingstable::DefaultSettings()));
+    View().SetReadingFont(settingstable::FontOf(settingstable::DefaultSettings()));
     for (QWidget* panel :
          {static_cast<QWidget*>(ui.Panel1_Button), static_cast<QWidget*>(ui.Panel2_Metranom),
           static_cast<QWidget*>(ui.Panel1), static_cast<QWidget*>(ui.Panel2)}) {
@@ -167,6 +169,63 @@ void TForm1::applyDesignedLook() {
     // Centred on the desktop for the size it is shown with, which the stored settings
     // may change.
     screenfit::CentreOnFirstShow(this);
+}
+
+void TForm1::makeView() {
+    TextViewContext c;
+    c.ClientArea = ui.ClientArea;
+    c.MeasureLabel = ui.Label_Standart;
+    c.TextImage = ui.Image3_Pole;
+    c.Target = ui.Image1;
+    c.AlignJustify = ui.V_R_Shirina;
+    c.AlignCentre = ui.V_R_Centr;
+    c.AlignLeft = ui.V_R_Left;
+    c.AlignRight = ui.V_R_Rait;
+    c.PageMode = ui.R_S_Ecran;
+    c.ScrollMode = ui.R_S_Skroling;
+    c.ScreenSizeChanged = [this](int chars) {
+        if (BukPozic) BukPozic->SetPageStep(chars);
+    };
+    c.ModeChanged = [this] {
+        if (Running) {
+            N5Click();
+            N5Click();
+        }
+    };
+    view_ = std::make_unique<TextView>(c);
+}
+
+void TForm1::growTextArea(int dw, int dh) {
+    const TextAreaGeometry& geo = View().Geo();
+    View().SetArea(geo.AreaWidth + dw, geo.AreaHeight + dh);
+}
+
+void TForm1::RecalcGeometry(int words, int lines, int chars) {
+    View().RecalcGeometry(words, lines, chars);
+}
+
+void TForm1::V_R_ShirinaClick() {
+    View().SetAlignment(AlignJustify);
+}
+
+void TForm1::V_R_CentrClick() {
+    View().SetAlignment(AlignCentre);
+}
+
+void TForm1::V_R_LeftClick() {
+    View().SetAlignment(AlignLeft);
+}
+
+void TForm1::V_R_RaitClick() {
+    View().SetAlignment(AlignRight);
+}
+
+void TForm1::R_S_EcranClick() {
+    View().SetMode(0);
+}
+
+void TForm1::R_S_SkrolingClick() {
+    View().SetMode(1);
 }
 
 void TForm1::makeTimers() {
@@ -229,9 +288,8 @@ void TForm1::FormResize() {
     }
     LastWidth = Width();
     LastHeight = Height();
-    Geo.AreaWidth = ui.Panel2_Metranom->x() - 16;
-    Geo.AreaHeight = ui.Panel1_Button->y();
-    RecalcGeometry(WordsT, LinesT, SimvolT);
+    View().SetArea(ui.Panel2_Metranom->x() - 16, ui.Panel1_Button->y());
+    View().Recalc();
     if (Width() > 430) ui.StatusBar1->SetPanelWidth(1, Width() - 330);
     if (Running) N5Click();
 }
@@ -244,8 +302,8 @@ void TForm1::FixStatusBarPlace() {
     anchors::SetTop(ui.Panel1_Button, ui.Panel1_Button->y() - d);
     anchors::SetHeight(ui.Panel2, ui.Panel2->height() - d);
     anchors::SetHeight(ui.Panel2_Metranom, ui.Panel2_Metranom->height() - d);
-    Geo.AreaHeight -= d;
-    RecalcGeometry(WordsT, LinesT, SimvolT);
+    growTextArea(0, -d);
+    View().Recalc();
 }
 
 void TForm1::V_ButonClick() {
@@ -254,9 +312,9 @@ void TForm1::V_ButonClick() {
     const int d = hide ? 95 : -95;
     anchors::SetBounds(panel, panel->x(), panel->y() + d, panel->width(), hide ? 16 : 111);
     anchors::SetHeight(ui.Panel2, ui.Panel2->height() + d);
-    Geo.AreaHeight += d;
+    growTextArea(0, d);
     ui.V_Buton->setChecked(!hide);
-    RecalcGeometry(WordsT, LinesT, SimvolT);
+    View().Recalc();
     if (Running) {
         N5Click();
         N5Click();
@@ -270,9 +328,9 @@ void TForm1::V_MetranomClick() {
     anchors::SetBounds(panel, panel->x() + d, panel->y(), hide ? 16 : 144, panel->height());
     anchors::SetWidth(ui.Panel1_Button, ui.Panel1_Button->width() + d);
     anchors::SetWidth(ui.Panel1, ui.Panel1->width() + d);
-    Geo.AreaWidth += d;
+    growTextArea(d, 0);
     ui.V_Metranom->setChecked(!hide);
-    RecalcGeometry(WordsT, LinesT, SimvolT);
+    View().Recalc();
     if (Running) {
         N5Click();
         N5Click();
@@ -287,7 +345,7 @@ void TForm1::V_StatusClick() {
     anchors::SetHeight(ui.Panel2_Metranom, ui.Panel2_Metranom->height() + h);
     anchors::SetTop(ui.Panel1_Button, ui.Panel1_Button->y() + h);
     anchors::SetHeight(ui.Panel2, ui.Panel2->height() + h);
-    Geo.AreaHeight += h;
+    growTextArea(0, h);
     ui.V_Status->setChecked(!hide);
 }
 

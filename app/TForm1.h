@@ -1,8 +1,7 @@
 #pragma once
 
 #include "display/LineComposer.h"
-#include "display/TextAreaGeometry.h"
-#include "display/TextMeasure.h"
+#include "display/TextView.h"
 #include "metronome/MetronomeFace.h"
 #include "platform/TTimer.h"
 #include "source/FileDialogs.h"
@@ -22,7 +21,6 @@ class QActionGroup;
 namespace history {
 class ProgressWindow;
 }
-class ScrollView;
 class TBukPozic;
 
 // The main window. It owns the reading state; each subsystem keeps its own handlers and
@@ -70,11 +68,6 @@ public:
     int PendulumClock = 0; // clock at the last line-start beat: the pendulum's phase origin
     int ScrollRow = 0;     // continuous-scroll rows painted since the last line-start beat
     std::int64_t Pozic = 0, WWord = 0, TextLength = 0;
-    int WordsT = 1000, LinesT = 1000, SimvolT = 1000;
-    int Regim_skrol = 0;
-    int Ravnen_Status = 0;
-    int PoleTop = 14, PoleBottom = 14, PoleLeft = 14, PoleRait = 14, PoleInterval = 0;
-    TextAreaGeometry Geo;
     int SpidAccount = 0;
     std::int64_t StartClock = 0;
     int TimePrevedSeans = 0;
@@ -127,39 +120,17 @@ public:
     void HelpStartformClick();
     void N9Click();
 
-    // Text area geometry and drawing (display/).
-    FontMeasure ReadingMeasure;                   // the reading font's, kept by RecalcGeometry
-    const TextMeasure* MeasureOverride = nullptr; // a test's measure, when set
-    LineComposer Composer{Reader, &ReadingMeasure};
-    ScrollView* ScrollPole = nullptr; // continuous mode: the text moving up between beats
-    void InitTextArea();
+    // The text area (display/TextView.h); the handlers of its menus forward to it.
+    TextView& View() { return *view_; }
+    const TextView& View() const { return *view_; }
     void RecalcGeometry(int words, int lines, int chars);
-    void SizeBitmaps();
-    void ApplyFonColor();
-    void DrawScreen();
-    void OverlayTarget();
-    void ComposeLine(std::uint8_t line);
-    void PrimeComposer();
-    void ResetWordRing();
     void V_R_ShirinaClick();
     void V_R_CentrClick();
     void V_R_LeftClick();
     void V_R_RaitClick();
     void R_S_EcranClick();
     void R_S_SkrolingClick();
-    // Continuous mode: paints the page moved up by ScrollRow rows (from the animation tick).
-    void ShowScrollRows();
-    // The reading font (the form's font, coloured) and the text background (the form's
-    // colour). Setting them changes only the window; RecalcGeometry and ApplyFonColor follow.
-    TFont ReadingFont() const;
-    void SetReadingFont(const TFont& font);
-    TFont ReadingFontValue; // the font as stored and chosen, with what Qt does not keep
-    TColor FonColor() const;
-    void SetFonColor(TColor colour);
-    // Replaces the measure of the reading font (tests lay text out with a fixed-width one);
-    // null restores the reading font's.
-    void SetTextMeasure(const TextMeasure* measure);
-    const TextMeasure& Measure() const;
+    void DrawScreen();
 
     // Reading session (display/).
     bool BeatPhase = false;          // true after a line-start beat
@@ -228,6 +199,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    std::unique_ptr<TextView> view_;
+    void makeView();
+    // The panels beside and below the text area moved by (dw, dh).
+    void growTextArea(int dw, int dh);
     void connectMenu();
     void makeTimers();
     void applyDesignedLook();

@@ -52,19 +52,19 @@ inline std::unique_ptr<TForm1> OpenWindow(const std::string& path, int clientWid
     form->SetClientWidth(clientWidth);
     form->SetClientHeight(clientHeight);
     QApplication::processEvents();
-    TFont font = form->ReadingFont();
+    TFont font = form->View().ReadingFont();
     font.SetHeight(-fontPixels);
-    form->SetReadingFont(font);
+    form->View().SetReadingFont(font);
     Reader.Open(path, 1251);
     form->TextLength = Reader.CharCount();
     form->Pozic = 0;
     form->BukPozic->SetTotal(form->TextLength);
-    form->ResetWordRing();
+    form->View().ResetWordRing();
     if (mode == 1)
         form->R_S_SkrolingClick();
     else
         form->R_S_EcranClick();
-    form->RecalcGeometry(form->WordsT, form->LinesT, form->SimvolT);
+    form->View().Recalc();
     return form;
 }
 

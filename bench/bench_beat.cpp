@@ -32,7 +32,7 @@ void BM_PageTurnBeat(benchmark::State& state) {
     double total = 0;
     for (auto _ : state) {
         // Walk to the beat that turns the page.
-        while (form->TargetLine < form->Geo.LinesOnScreen || form->BeatPhase) {
+        while (form->TargetLine < form->View().Geo().LinesOnScreen || form->BeatPhase) {
             form->Timer1_metranomTimer();
             if (!form->Running) form->N5Click();
         }
@@ -44,7 +44,7 @@ void BM_PageTurnBeat(benchmark::State& state) {
         total += ms;
     }
     const double mean = total / static_cast<double>(state.iterations());
-    state.counters["lines"] = form->Geo.LinesOnScreen;
+    state.counters["lines"] = form->View().Geo().LinesOnScreen;
     state.counters["share_of_120ms_pct"] = 100 * mean / kShortestBeatMs;
 }
 BENCHMARK(BM_PageTurnBeat)
@@ -63,7 +63,7 @@ void BM_ScrollBeats(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         form->Timer1_metranomTimer();
-        if (paint) form->ScrollPole->repaint();
+        if (paint) form->View().Scroll()->repaint();
         const double ms = Ms(std::chrono::steady_clock::now() - start);
         state.SetIterationTime(ms / 1000);
         total += ms;

@@ -67,7 +67,8 @@ int main(int argc, char** argv) {
         at.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - origin)
                 .count());
-        pageTurn.push_back(form->TargetLine >= form->Geo.LinesOnScreen && !form->BeatPhase);
+        pageTurn.push_back(form->TargetLine >= form->View().Geo().LinesOnScreen &&
+                           !form->BeatPhase);
         form->Timer1_metranomTimer();
         if (static_cast<int>(at.size()) >= beats) QApplication::quit();
     };
@@ -89,7 +90,7 @@ int main(int argc, char** argv) {
     const Deviation program = deviationOf(at);
     const double drift = at.back() - at.front() - 500.0 * static_cast<double>(at.size() - 1);
     std::printf("beats %zu (page turns %d), lines on screen %d\n", at.size(), turns,
-                form->Geo.LinesOnScreen);
+                form->View().Geo().LinesOnScreen);
     std::printf("interval deviation from 500 ms: median %.3f ms, p99 %.3f ms, max %.3f ms\n",
                 program.median, program.p99, program.max);
     std::printf("bare precise Qt timer, same run: median %.3f ms, p99 %.3f ms, max %.3f ms\n",

@@ -23,28 +23,10 @@ void showButtonGlyph(TForm1& f, int index) {
 // The reading display's controls and commands, set up before the settings are loaded into
 // them.
 void setUpReadingDisplay(TForm1& f) {
-    // The designed picture; the settings dialog recolours it or replaces it later.
-    f.ui.Image1->SetPicture(targetpicture::BuiltIn());
-    f.ui.Image1->SetStretch(true);
-    f.ui.Image1->SetCenter(true);
-    f.ui.Image1->SetTransparent(true);
-    // The target lies beneath the text view, which leaves its background out.
-    f.ui.Image3_Pole->SetTransparent(true);
-    f.ScrollPole = new ScrollView(f.ui.ClientArea, OverlayBitmap);
-    f.ScrollPole->hide();
-    f.ScrollPole->stackUnder(f.ui.Image3_Pole);
-    f.ScrollPole->setAccessibleName(f.ui.Image3_Pole->accessibleName());
-    f.ScrollPole->setAccessibleDescription(f.ui.Image3_Pole->accessibleDescription());
-
+    f.View().SetUpDisplay();
     f.Timer1_metranom->OnTimer = [&f] { f.Timer1_metranomTimer(); };
     f.Timer3_vspiska->OnTimer = [&f] { f.ShowTimes(); };
-    f.OnTriggered(f.ui.V_R_Shirina, &TForm1::V_R_ShirinaClick);
-    f.OnTriggered(f.ui.V_R_Centr, &TForm1::V_R_CentrClick);
-    f.OnTriggered(f.ui.V_R_Left, &TForm1::V_R_LeftClick);
-    f.OnTriggered(f.ui.V_R_Rait, &TForm1::V_R_RaitClick);
-    f.OnTriggered(f.ui.R_S_Ecran, &TForm1::R_S_EcranClick);
-    f.OnTriggered(f.ui.R_S_Skroling, &TForm1::R_S_SkrolingClick);
-    f.ApplyFonColor();
+    f.View().connectMenus();
 }
 
 } // namespace
@@ -68,17 +50,17 @@ void TForm1::N5Click() {
             Pozic = 0;
             Reader.Rewind();
         }
-        PrimeComposer();
-        history::runLog().Started(Spid(), Regim_skrol, HistoryDocument());
-        if (Regim_skrol == 1) {
-            ui.Image3_Pole->hide();
+        View().PrimeComposer(Pozic, TextLength);
+        const int mode = View().Regim_skrol();
+        history::runLog().Started(Spid(), mode, HistoryDocument());
+        if (mode == 1) {
             ScrollRow = 0;
-            ScrollPole->show();
+            View().ShowScrollView(true);
         }
         DrawScreen();
         Face().StartSwinging();
         ui.N5->setText(cp1251::toQString(Rus->MenuStop));
-        if (Regim_skrol == 0) ui.Image1->show();
+        if (mode == 0) View().ShowTarget(true);
         showButtonGlyph(*this, 0);
         AccelerationRunningHook(true);
     } else {
@@ -86,16 +68,15 @@ void TForm1::N5Click() {
         history::runLog().Ended(history::RunEnd::Stopped, Spid(), SaveStat);
         Timer1_metranom->SetEnabled(false);
         ui.N5->setText(cp1251::toQString(Rus->MenuStart));
-        ui.Image1->hide();
+        View().ShowTarget(false);
         Face().StopSwinging();
         if (Pozic == 0)
             Reader.Rewind();
         else
             Reader.Seek(Pozic - 1);
-        ResetWordRing();
+        View().ResetWordRing();
         showButtonGlyph(*this, 1);
-        ScrollPole->hide();
-        ui.Image3_Pole->show();
+        View().ShowScrollView(false);
         AccelerationRunningHook(false);
     }
 }
@@ -104,36 +85,27 @@ void TForm1::Timer1_metranomTimer() {
     if (!SuppressClick) Face().Click();
     SuppressClick = false;
     BeatPhase = !BeatPhase;
-    TImage* target = ui.Image1;
+    TextView& view = View();
     if (BeatPhase) {
         PendulumClock = static_cast<int>(platform::msClock());
-        if (Regim_skrol == 0) {
-            anchors::SetBounds(target, Geo.LineLeft - target->width() / 2,
-                               target->y() + Geo.LinePitch, target->width(), target->height());
-            if (TargetLine >= Geo.LinesOnScreen) {
+        if (view.Regim_skrol() == 0) {
+            view.TargetDownOneLine();
+            if (TargetLine >= view.Geo().LinesOnScreen) {
                 SuppressClick = true;
                 DrawScreen();
             }
         } else {
-            anchors::SetBounds(target, Geo.LineLeft - target->width() / 2,
-                               Geo.ScrollTargetTop - target->width() / 2 + Geo.LineHeight / 2,
-                               target->width(), target->height());
-            ComposeLine(NextScrollLine);
+            view.TargetToScrollLineStart();
+            view.ScrollInLine(NextScrollLine, TextLength);
             ++NextScrollLine;
-            ui.Image3_Pole->SetPicture(TBitmap()); // no copy of the page it showed
-            TCanvas& page = PageBitmap.Canvas();
-            page.Draw(0, -Geo.LinePitch, PageBitmap);
-            page.Draw(0, Geo.ScrollNextTop, LineBitmap);
-            ui.Image3_Pole->SetPicture(PageBitmap);
             ScrollRow = 0;
-            anchors::SetTop(ui.Image3_Pole, 0);
-            OverlayTarget();
+            view.OverlayTarget(ScrollRow);
         }
         return;
     }
 
-    anchors::SetLeft(target, Geo.AreaRight - target->width() / 2 - PoleRait);
-    const LineRecord& line = Composer.LineRecords[TargetLine];
+    view.TargetToLineEnd();
+    const LineRecord& line = view.Line(TargetLine);
     FollowShortenedDocument();
     Pozic = std::min(Pozic + line.Advance(), TextLength);
     // The line that reached the end of the document takes the position to its end, also
@@ -149,7 +121,7 @@ void TForm1::Timer1_metranomTimer() {
     ShowReadStatus();
     ShowSpeed(line);
     ++TargetLine;
-    if (Regim_skrol == 1) OverlayTarget();
+    if (view.Regim_skrol() == 1) view.OverlayTarget(ScrollRow);
 }
 
 void TForm1::IndicatorClick() {
@@ -163,13 +135,13 @@ void TForm1::IndicatorClick() {
         Reader.Rewind();
     else
         Reader.Seek(Pozic - 1);
-    ResetWordRing();
+    View().ResetWordRing();
     SkipToWordStart();
     if (Running) {
         N5Click();
         N5Click();
     } else {
-        PrimeComposer();
+        View().PrimeComposer(Pozic, TextLength);
         DrawScreen();
         Timer1_metranom->SetEnabled(false);
         // Composing the screen read on; a later start composes from Pozic again, as after a
@@ -178,7 +150,7 @@ void TForm1::IndicatorClick() {
             Reader.Rewind();
         else
             Reader.Seek(Pozic - 1);
-        ResetWordRing();
+        View().ResetWordRing();
     }
     ShowReadStatus();
 }
@@ -188,7 +160,7 @@ void TForm1::FollowShortenedDocument() {
     // while it was read); the length, the indicator and the size panel follow.
     if (Reader.CharCount() >= TextLength) return;
     TextLength = Reader.CharCount();
-    Composer.TextLength = TextLength;
+    View().Composer().TextLength = TextLength;
     BukPozic->SetTotal(TextLength);
     ShowFileSize(0);
 }
@@ -205,4 +177,15 @@ void TForm1::SkipToWordStart() {
         BukPozic->SetPosition(BukPozic->Position() + 1);
         if (ch == 13 || ch == 10 || ch == 32 || ch == 9) return;
     }
+}
+
+void TForm1::DrawScreen() {
+    Timer1_metranom->SetEnabled(false);
+    View().DrawScreen(TextLength);
+    TargetLine = 0;
+    BeatPhase = false;
+    if (View().Regim_skrol() == 1)
+        NextScrollLine = static_cast<std::uint8_t>(View().Geo().LinesOnScreen);
+    Timer1_metranomTimer();
+    Timer1_metranom->SetEnabled(true);
 }

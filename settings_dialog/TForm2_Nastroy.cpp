@@ -355,44 +355,55 @@ void TForm2_Nastroy::Timer_accelerationTimer() {
 }
 
 void TForm2_Nastroy::RefreshTextPage() {
-    setComboContent(ui.ComboBox_Lines,
-                    textamount::LinesBox(Form1->LinesT, Form1->Geo.LinesFit, Rus->LinesAuto));
-    setComboContent(ui.ComboBox_word, textamount::WordsBox(Form1->WordsT, Rus->WordsAuto));
-    setComboContent(ui.ComboBox_simvol, textamount::CharsBox(Form1->SimvolT, Rus->CharsAuto));
+    setComboContent(
+        ui.ComboBox_Lines,
+        textamount::LinesBox(Form1->View().LinesT(), Form1->View().Geo().LinesFit, Rus->LinesAuto));
+    setComboContent(ui.ComboBox_word, textamount::WordsBox(Form1->View().WordsT(), Rus->WordsAuto));
+    setComboContent(ui.ComboBox_simvol,
+                    textamount::CharsBox(Form1->View().SimvolT(), Rus->CharsAuto));
 }
 
 namespace {
 
+// An arrow of the margins page sets one margin.
+void setMargin(int TextMargins::*field, int value) {
+    TextMargins margins = Form1->View().Margins();
+    margins.*field = value;
+    Form1->View().SetMargins(margins);
+}
+
 // Leaving a text-amount box: a value is taken, anything else puts the current one back.
-void takeAmount(QComboBox* box, int& field, const std::string& autoText) {
+void takeAmount(QComboBox* box, int (TextView::*field)() const, void (TextView::*setField)(int),
+                const std::string& autoText) {
+    TextView& view = Form1->View();
     const auto value = textamount::ValueOfText(cp1251::fromQString(box->currentText()), autoText);
     if (!value) {
-        box->setEditText(QString::number(field));
+        box->setEditText(QString::number((view.*field)()));
         return;
     }
-    field = *value;
-    Form1->RecalcGeometry(Form1->WordsT, Form1->LinesT, Form1->SimvolT);
+    (view.*setField)(*value);
+    Form1->View().Recalc();
 }
 
 } // namespace
 
 void TForm2_Nastroy::ComboBox_LinesExit() {
-    takeAmount(ui.ComboBox_Lines, Form1->LinesT, Rus->LinesAuto);
+    takeAmount(ui.ComboBox_Lines, &TextView::LinesT, &TextView::SetLinesT, Rus->LinesAuto);
 }
 
 void TForm2_Nastroy::ComboBox_wordExit() {
-    takeAmount(ui.ComboBox_word, Form1->WordsT, Rus->WordsAuto);
+    takeAmount(ui.ComboBox_word, &TextView::WordsT, &TextView::SetWordsT, Rus->WordsAuto);
 }
 
 void TForm2_Nastroy::ComboBox_simvolExit() {
-    takeAmount(ui.ComboBox_simvol, Form1->SimvolT, Rus->CharsAuto);
+    takeAmount(ui.ComboBox_simvol, &TextView::SimvolT, &TextView::SetSimvolT, Rus->CharsAuto);
 }
 
 void TForm2_Nastroy::Button_MaxTextClick() {
     const StoredSettings& d = settingstable::DefaultSettings();
-    Form1->WordsT = d.WordsT;
-    Form1->LinesT = d.LinesT;
-    Form1->SimvolT = d.SimvolT;
+    Form1->View().SetWordsT(d.WordsT);
+    Form1->View().SetLinesT(d.LinesT);
+    Form1->View().SetSimvolT(d.SimvolT);
     Form1->RecalcGeometry(d.WordsT, d.LinesT, d.SimvolT);
     RefreshTextPage();
 }
@@ -406,76 +417,79 @@ void TForm2_Nastroy::fillShape(QWidget* shape, TColor colour) {
 }
 
 void TForm2_Nastroy::RefreshMarginsPage() {
-    const auto limits = marginspreview::MarginLimits(Form1->Geo.AreaRight, Form1->Geo.AreaBottom);
+    const auto limits =
+        marginspreview::MarginLimits(Form1->View().Geo().AreaRight, Form1->View().Geo().AreaBottom);
     // The arrows hold 16-bit positions.
     auto set = [](TUpDown* updown, int max, int position) {
         updown->SetMax(std::clamp(max, 0, 32767));
         updown->SetPosition(position);
     };
-    set(ui.UpDownTopPole, limits.topBottom, Form1->PoleTop);
-    set(ui.UpDownButtonPole, limits.topBottom, Form1->PoleBottom);
-    set(ui.UpDownLeftPole, limits.leftRight, Form1->PoleLeft);
-    set(ui.UpDownReitPole, limits.leftRight, Form1->PoleRait);
-    set(ui.UpDown_Interval, limits.interval, Form1->PoleInterval);
-    fillShape(ui.Shape1, Form1->FonColor());
+    set(ui.UpDownTopPole, limits.topBottom, Form1->View().Margins().Top);
+    set(ui.UpDownButtonPole, limits.topBottom, Form1->View().Margins().Bottom);
+    set(ui.UpDownLeftPole, limits.leftRight, Form1->View().Margins().Left);
+    set(ui.UpDownReitPole, limits.leftRight, Form1->View().Margins().Rait);
+    set(ui.UpDown_Interval, limits.interval, Form1->View().Margins().Interval);
+    fillShape(ui.Shape1, Form1->View().FonColor());
     DrawMarginsPreview();
 }
 
 void TForm2_Nastroy::DrawMarginsPreview() {
     const QRect s = ui.Shape1->geometry();
-    const auto frame = marginspreview::Frame(
-        Form1->Geo.AreaWidth, Form1->Geo.AreaHeight, {s.x(), s.y(), s.width(), s.height()},
-        {Form1->PoleTop, Form1->PoleBottom, Form1->PoleLeft, Form1->PoleRait});
+    const auto frame =
+        marginspreview::Frame(Form1->View().Geo().AreaWidth, Form1->View().Geo().AreaHeight,
+                              {s.x(), s.y(), s.width(), s.height()},
+                              {Form1->View().Margins().Top, Form1->View().Margins().Bottom,
+                               Form1->View().Margins().Left, Form1->View().Margins().Rait});
     ui.Bevel_pole->setGeometry(frame.left, frame.top, std::max(0, frame.width),
                                std::max(0, frame.height));
 }
 
 void TForm2_Nastroy::UpDownTopPoleClick() {
-    Form1->PoleTop = ui.UpDownTopPole->Position();
+    setMargin(&TextMargins::Top, ui.UpDownTopPole->Position());
     DrawMarginsPreview();
-    Form1->RecalcGeometry(Form1->WordsT, Form1->LinesT, Form1->SimvolT);
+    Form1->View().Recalc();
 }
 
 void TForm2_Nastroy::UpDownButtonPoleClick() {
-    Form1->PoleBottom = ui.UpDownButtonPole->Position();
+    setMargin(&TextMargins::Bottom, ui.UpDownButtonPole->Position());
     DrawMarginsPreview();
-    Form1->RecalcGeometry(Form1->WordsT, Form1->LinesT, Form1->SimvolT);
+    Form1->View().Recalc();
 }
 
 void TForm2_Nastroy::UpDownLeftPoleClick() {
-    Form1->PoleLeft = ui.UpDownLeftPole->Position();
+    setMargin(&TextMargins::Left, ui.UpDownLeftPole->Position());
     DrawMarginsPreview();
-    Form1->RecalcGeometry(Form1->WordsT, Form1->LinesT, Form1->SimvolT);
+    Form1->View().Recalc();
 }
 
 void TForm2_Nastroy::UpDownReitPoleClick() {
-    Form1->PoleRait = ui.UpDownReitPole->Position();
+    setMargin(&TextMargins::Rait, ui.UpDownReitPole->Position());
     DrawMarginsPreview();
-    Form1->RecalcGeometry(Form1->WordsT, Form1->LinesT, Form1->SimvolT);
+    Form1->View().Recalc();
 }
 
 void TForm2_Nastroy::UpDown_IntervalClick() {
-    Form1->PoleInterval = ui.UpDown_Interval->Position();
-    Form1->RecalcGeometry(Form1->WordsT, Form1->LinesT, Form1->SimvolT);
+    setMargin(&TextMargins::Interval, ui.UpDown_Interval->Position());
+    Form1->View().Recalc();
 }
 
 void TForm2_Nastroy::BitBtn_FonClick() {
-    const auto chosen = pickers().Colour(this, Form1->FonColor());
+    const auto chosen = pickers().Colour(this, Form1->View().FonColor());
     if (!chosen) return;
-    Form1->SetFonColor(*chosen);
-    Form1->ApplyFonColor();
+    Form1->View().SetFonColor(*chosen);
+    Form1->View().ApplyFonColor();
     fillShape(ui.Shape1, *chosen);
-    if (Form1->FonColor() == Form1->ReadingFont().Color)
+    if (Form1->View().FonColor() == Form1->View().ReadingFont().Color)
         showWarning(text1251("Выбранный цвет фона совпадает с цветом текста. Для нормальной "
                              "работы вам необходимо изменить цвет, либо шрифта, либо вновь фона"));
 }
 
 void TForm2_Nastroy::BitBtn_FontClick() {
-    const auto chosen = pickers().Font(this, Form1->ReadingFont());
+    const auto chosen = pickers().Font(this, Form1->View().ReadingFont());
     if (!chosen) return;
-    Form1->SetReadingFont(*chosen);
-    Form1->RecalcGeometry(Form1->WordsT, Form1->LinesT, Form1->SimvolT);
-    if (Form1->FonColor() == Form1->ReadingFont().Color)
+    Form1->View().SetReadingFont(*chosen);
+    Form1->View().Recalc();
+    if (Form1->View().FonColor() == Form1->View().ReadingFont().Color)
         showWarning(text1251("Выбранный цвет текста совпадает с цветом фона. Для нормальной "
                              "работы вам необходимо изменить цвет, либо фона, либо вновь шрифта"));
 }
@@ -485,7 +499,7 @@ void TForm2_Nastroy::BitBtn_MiisenClick() {
 }
 
 void TForm2_Nastroy::RefreshTargetPage() {
-    fillShape(ui.Shape2, Form1->FonColor());
+    fillShape(ui.Shape2, Form1->View().FonColor());
     ui.Image1->SetPicture(Form1->ui.Image1->Picture());
     const bool builtIn = FileMishen.empty();
     ui.Button_ColorMishen->setVisible(builtIn);
@@ -541,16 +555,16 @@ TForm2_Nastroy::parametr TForm2_Nastroy::CurrentState() const {
     p.SpidAccount = Form1->SpidAccount;
     p.accelerationInterval = accelerationInterval;
     p.acceleration = acceleration;
-    p.WordsT = Form1->WordsT;
-    p.LinesT = Form1->LinesT;
-    p.SimvolT = Form1->SimvolT;
-    p.Font = Form1->ReadingFont();
-    p.Color = Form1->FonColor();
-    p.PoleInterval = Form1->PoleInterval;
-    p.PoleBottom = Form1->PoleBottom;
-    p.PoleTop = Form1->PoleTop;
-    p.PoleLeft = Form1->PoleLeft;
-    p.PoleRait = Form1->PoleRait;
+    p.WordsT = Form1->View().WordsT();
+    p.LinesT = Form1->View().LinesT();
+    p.SimvolT = Form1->View().SimvolT();
+    p.Font = Form1->View().ReadingFont();
+    p.Color = Form1->View().FonColor();
+    p.PoleInterval = Form1->View().Margins().Interval;
+    p.PoleBottom = Form1->View().Margins().Bottom;
+    p.PoleTop = Form1->View().Margins().Top;
+    p.PoleLeft = Form1->View().Margins().Left;
+    p.PoleRait = Form1->View().Margins().Rait;
     p.MishenObod = MishenObod;
     p.MishenCentr = MishenCentr;
     p.FileMishen = FileMishen;
@@ -590,18 +604,14 @@ void TForm2_Nastroy::BitBtn2Click() {
     // The box runs its handler when its state changes, which keeps the countdown's rest.
     ui.CheckBox_uscor->setChecked(p.acceleration);
     acceleration = p.acceleration;
-    Form1->WordsT = p.WordsT;
-    Form1->LinesT = p.LinesT;
-    Form1->SimvolT = p.SimvolT;
-    Form1->SetReadingFont(p.Font);
-    Form1->SetFonColor(p.Color);
-    Form1->PoleInterval = p.PoleInterval;
-    Form1->PoleBottom = p.PoleBottom;
-    Form1->PoleTop = p.PoleTop;
-    Form1->PoleLeft = p.PoleLeft;
-    Form1->PoleRait = p.PoleRait;
-    Form1->RecalcGeometry(Form1->WordsT, Form1->LinesT, Form1->SimvolT);
-    Form1->ApplyFonColor();
+    Form1->View().SetWordsT(p.WordsT);
+    Form1->View().SetLinesT(p.LinesT);
+    Form1->View().SetSimvolT(p.SimvolT);
+    Form1->View().SetReadingFont(p.Font);
+    Form1->View().SetFonColor(p.Color);
+    Form1->View().SetMargins({p.PoleTop, p.PoleBottom, p.PoleLeft, p.PoleRait, p.PoleInterval});
+    Form1->View().Recalc();
+    Form1->View().ApplyFonColor();
     MishenObod = p.MishenObod;
     MishenCentr = p.MishenCentr;
     FileMishen = p.FileMishen;
@@ -643,15 +653,11 @@ void TForm2_Nastroy::BitBtn4Click() {
         Button_MaxTextClick();
         break;
     case SettingsPage::Margins: {
-        Form1->SetReadingFont(settingstable::FontOf(d));
-        Form1->SetFonColor(d.FonColor);
-        Form1->ApplyFonColor();
-        Form1->PoleInterval = d.PoleInterval;
-        Form1->PoleBottom = d.PoleBottom;
-        Form1->PoleTop = d.PoleTop;
-        Form1->PoleLeft = d.PoleLeft;
-        Form1->PoleRait = d.PoleRait;
-        Form1->RecalcGeometry(Form1->WordsT, Form1->LinesT, Form1->SimvolT);
+        Form1->View().SetReadingFont(settingstable::FontOf(d));
+        Form1->View().SetFonColor(d.FonColor);
+        Form1->View().ApplyFonColor();
+        Form1->View().SetMargins({d.PoleTop, d.PoleBottom, d.PoleLeft, d.PoleRait, d.PoleInterval});
+        Form1->View().Recalc();
         RefreshMarginsPage();
         break;
     }

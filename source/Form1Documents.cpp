@@ -115,7 +115,7 @@ void TForm1::ShowDocumentOpened(int kod, bool fromClipboard) {
     TextLength = Reader.CharCount();
     BukPozic->SetTotal(TextLength);
     BukPozic->SetPosition(Pozic);
-    ResetWordRing();
+    View().ResetWordRing();
     ShowFileSize(kod);
     showStartButtonGlyph(*this, Running ? 0 : 1);
     ui.SpeedButton2_Start->show();

@@ -64,7 +64,7 @@ TEST_F(Accessibility, MainControlsHaveNamesAndDescriptions) {
         {form->BukPozic, "Позиция в тексте", QAccessible::Client},
         {ui.Image2_Metranom, "Метроном", QAccessible::Client},
         {ui.Image3_Pole, "Текст", QAccessible::Client},
-        {form->ScrollPole, "Текст", QAccessible::Client},
+        {form->View().Scroll(), "Текст", QAccessible::Client},
     };
     const auto seen = tree(*form);
     for (const auto& e : expected) {

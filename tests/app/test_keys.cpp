@@ -39,7 +39,7 @@ protected:
     // Reads the first screen through to its page turn and returns the position reached.
     std::int64_t ReadOneScreen() {
         form->N5Click();
-        while (form->TargetLine < form->Geo.LinesOnScreen || form->BeatPhase)
+        while (form->TargetLine < form->View().Geo().LinesOnScreen || form->BeatPhase)
             Beat();
         const std::int64_t at = form->Pozic;
         form->N5Click();
@@ -184,16 +184,16 @@ TEST_F(Keys, PageKeysTurnWholeScreensWhileStopped) {
 
 TEST_F(Keys, F11AndEscapeEnterAndLeaveFullScreen) {
     const QSize normal = form->size();
-    const int area = form->Geo.AreaWidth;
+    const int area = form->View().Geo().AreaWidth;
     Press(Qt::Key_Space);
     Press(Qt::Key_F11);
     QTRY_VERIFY(form->isFullScreen());
-    QTRY_VERIFY(form->Geo.AreaWidth > area);
+    QTRY_VERIFY(form->View().Geo().AreaWidth > area);
     EXPECT_FALSE(form->Running) << "as on any resize, reading stops";
     Press(Qt::Key_Escape);
     QTRY_VERIFY(!form->isFullScreen());
     QTRY_COMPARE(form->size(), normal);
-    EXPECT_EQ(form->Geo.AreaWidth, area);
+    EXPECT_EQ(form->View().Geo().AreaWidth, area);
     Press(Qt::Key_F11);
     QTRY_VERIFY(form->isFullScreen());
     Press(Qt::Key_F11);

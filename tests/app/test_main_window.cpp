@@ -63,8 +63,8 @@ TEST_F(MainWindow, StartsWithTheDesignedLayout) {
         EXPECT_EQ(c.widget->geometry(), c.designed) << c.widget->objectName().toStdString();
     EXPECT_TRUE(ui.SpeedButton2_Start->isHidden());
     EXPECT_TRUE(ui.Image1->isHidden());
-    EXPECT_EQ(form->Geo.AreaWidth, 480);
-    EXPECT_EQ(form->Geo.AreaHeight, 304);
+    EXPECT_EQ(form->View().Geo().AreaWidth, 480);
+    EXPECT_EQ(form->View().Geo().AreaHeight, 304);
 
     const int widths[] = {130, 310, 75, 45, 40};
     const char* texts[] = {"Файл 0 байт", "Прочитанно 0 (0 слов=0 страниц)", "0 слов/мин",
@@ -139,8 +139,8 @@ TEST_F(MainWindow, ResizingMovesAnchoredControlsAndWidensStatusPanelOne) {
     EXPECT_EQ(ui.StatusBar1->geometry(), QRect(0, 481, 800, 19));
     EXPECT_EQ(ui.Panel1_Button->geometry(), QRect(0, 370, 657, 111));
     EXPECT_EQ(ui.Panel2_Metranom->geometry(), QRect(656, 0, 144, 481));
-    EXPECT_EQ(form->Geo.AreaWidth, 640);
-    EXPECT_EQ(form->Geo.AreaHeight, 370);
+    EXPECT_EQ(form->View().Geo().AreaWidth, 640);
+    EXPECT_EQ(form->View().Geo().AreaHeight, 370);
     EXPECT_EQ(ui.StatusBar1->PanelWidth(1), 808 - 330);
 
     // 430 pixels or narrower keeps the previous width of panel 1.
@@ -167,40 +167,40 @@ TEST_F(MainWindow, ASizeBelowTheMinimumSnapsBack) {
 
 TEST_F(MainWindow, PanelTogglesMoveByTheirExactAmounts) {
     const Ui::TForm1& ui = form->ui;
-    const int areaHeight = form->Geo.AreaHeight;
-    const int areaWidth = form->Geo.AreaWidth;
+    const int areaHeight = form->View().Geo().AreaHeight;
+    const int areaWidth = form->View().Geo().AreaWidth;
 
     form->V_ButonClick();
     EXPECT_EQ(ui.Panel1_Button->geometry(), QRect(0, 304 + 95, 497, 16));
     EXPECT_EQ(ui.Panel2->height(), 296 + 95);
-    EXPECT_EQ(form->Geo.AreaHeight, areaHeight + 95);
+    EXPECT_EQ(form->View().Geo().AreaHeight, areaHeight + 95);
     EXPECT_FALSE(ui.V_Buton->isChecked());
     form->V_ButonClick();
     EXPECT_EQ(ui.Panel1_Button->geometry(), QRect(0, 304, 497, 111));
-    EXPECT_EQ(form->Geo.AreaHeight, areaHeight);
+    EXPECT_EQ(form->View().Geo().AreaHeight, areaHeight);
     EXPECT_TRUE(ui.V_Buton->isChecked());
 
     form->V_MetranomClick();
     EXPECT_EQ(ui.Panel2_Metranom->geometry(), QRect(496 + 128, 0, 16, 415));
     EXPECT_EQ(ui.Panel1_Button->width(), 497 + 128);
     EXPECT_EQ(ui.Panel1->width(), 497 + 128);
-    EXPECT_EQ(form->Geo.AreaWidth, areaWidth + 128);
+    EXPECT_EQ(form->View().Geo().AreaWidth, areaWidth + 128);
     form->V_MetranomClick();
     EXPECT_EQ(ui.Panel2_Metranom->geometry(), QRect(496, 0, 144, 415));
-    EXPECT_EQ(form->Geo.AreaWidth, areaWidth);
+    EXPECT_EQ(form->View().Geo().AreaWidth, areaWidth);
 
     // Hiding the status bar recomputes nothing: the derived geometry keeps its values.
-    const int areaBottom = form->Geo.AreaBottom;
+    const int areaBottom = form->View().Geo().AreaBottom;
     form->V_StatusClick();
     EXPECT_TRUE(ui.StatusBar1->isHidden());
-    EXPECT_EQ(form->Geo.AreaHeight, areaHeight + 19);
+    EXPECT_EQ(form->View().Geo().AreaHeight, areaHeight + 19);
     EXPECT_EQ(ui.Panel1_Button->y(), 304 + 19);
     EXPECT_EQ(ui.Panel2_Metranom->height(), 415 + 19);
-    EXPECT_EQ(form->Geo.AreaBottom, areaBottom);
+    EXPECT_EQ(form->View().Geo().AreaBottom, areaBottom);
     EXPECT_FALSE(ui.V_Status->isChecked());
     form->V_StatusClick();
     EXPECT_FALSE(ui.StatusBar1->isHidden());
-    EXPECT_EQ(form->Geo.AreaHeight, areaHeight);
+    EXPECT_EQ(form->View().Geo().AreaHeight, areaHeight);
 
     // Anchors follow the moved controls: a resize after a toggle keeps the new distances.
     form->V_ButonClick();

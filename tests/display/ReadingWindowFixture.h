@@ -46,8 +46,8 @@ protected:
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         QApplication::processEvents();
-        form->SetTextMeasure(&measure);
-        form->RecalcGeometry(form->WordsT, form->LinesT, form->SimvolT);
+        form->View().SetTextMeasure(&measure);
+        form->View().Recalc();
     }
     void TearDown() override {
         form.reset();
@@ -68,13 +68,13 @@ protected:
         form->WWord = 0;
         form->BukPozic->SetTotal(form->TextLength);
         form->BukPozic->SetPosition(0);
-        form->ResetWordRing();
+        form->View().ResetWordRing();
     }
 
     void Layout(int words, int lines, int chars) {
-        form->WordsT = words;
-        form->LinesT = lines;
-        form->SimvolT = chars;
+        form->View().SetWordsT(words);
+        form->View().SetLinesT(lines);
+        form->View().SetSimvolT(chars);
         form->RecalcGeometry(words, lines, chars);
     }
 

@@ -44,10 +44,10 @@ Passed composeAlone(const std::string& text, const TForm1& form, const TextMeasu
     std::ofstream(path, std::ios::binary) << text;
     reader.Open(path, 1251);
     LineComposer composer(reader, &measure);
-    composer.WordsT = form.Composer.WordsT;
-    composer.SimvolT = form.Composer.SimvolT;
-    composer.LineWidth = form.Geo.LineWidth;
-    composer.SpaceWidth = form.Geo.SpaceWidth;
+    composer.WordsT = form.View().Composer().WordsT;
+    composer.SimvolT = form.View().Composer().SimvolT;
+    composer.LineWidth = form.View().Geo().LineWidth;
+    composer.SpaceWidth = form.View().Geo().SpaceWidth;
     composer.TextLength = reader.CharCount();
     composer.PrimeComposer(0);
     Passed p;
@@ -75,7 +75,7 @@ TEST_F(ReadingWindow, StartAtTheEndRestartsFromTheFirstCharacter) {
     EXPECT_EQ(form->Pozic, 0);
     Beat();
     EXPECT_GT(form->Pozic, 0);
-    EXPECT_EQ(form->WWord, 17 + form->Composer.LineRecords[0].LineWords);
+    EXPECT_EQ(form->WWord, 17 + form->View().Composer().LineRecords[0].LineWords);
     EXPECT_EQ(messages->shown.size(), 1u);
 }
 
@@ -103,12 +103,13 @@ TEST_F(ReadingWindow, StartShowsTheScreenAndRunsTheFirstBeatAtOnce) {
 TEST_F(ReadingWindow, FourLinesAreWalkedAndTheNinthBeatTurnsThePage) {
     Load(prose(400));
     Layout(1000, 4, 1000);
-    ASSERT_EQ(form->Geo.LinesOnScreen, 4);
+    ASSERT_EQ(form->View().Geo().LinesOnScreen, 4);
     form->N5Click();
     const TImage* target = form->ui.Image1;
     const int firstTop = target->y();
-    const int lineStart = form->Geo.LineLeft - target->width() / 2;
-    const int lineEnd = form->Geo.AreaRight - target->width() / 2 - form->PoleRait;
+    const int lineStart = form->View().Geo().LineLeft - target->width() / 2;
+    const int lineEnd =
+        form->View().Geo().AreaRight - target->width() / 2 - form->View().Margins().Rait;
     EXPECT_EQ(target->x(), lineStart);
     const QImage firstScreen = form->ui.Image3_Pole->Picture().image();
     std::int64_t passed = 0;
@@ -116,9 +117,10 @@ TEST_F(ReadingWindow, FourLinesAreWalkedAndTheNinthBeatTurnsThePage) {
         Beat();
         const int line = (beat - 1) / 2;
         EXPECT_EQ(target->x(), beat % 2 ? lineStart : lineEnd) << beat;
-        EXPECT_EQ(target->y(), firstTop + line * form->Geo.LinePitch) << beat;
+        EXPECT_EQ(target->y(), firstTop + line * form->View().Geo().LinePitch) << beat;
         if (beat % 2 == 0)
-            passed += form->Composer.LineRecords[static_cast<std::uint8_t>(line)].Advance();
+            passed +=
+                form->View().Composer().LineRecords[static_cast<std::uint8_t>(line)].Advance();
     }
     EXPECT_EQ(form->Pozic, passed);
     EXPECT_EQ(form->TargetLine, 4);
@@ -210,7 +212,7 @@ TEST_F(ReadingWindow, ScrollModeFollowsTheDocumentAcrossTheRecordWrap) {
     ASSERT_GT(alone.positions.size(), 600u);
     form->N5Click();
     EXPECT_FALSE(form->ui.Image3_Pole->isVisible());
-    EXPECT_TRUE(form->ScrollPole->isVisible());
+    EXPECT_TRUE(form->View().Scroll()->isVisible());
     std::size_t line = 0;
     bool wrapped = false;
     while (form->Running && line < 600) {
@@ -240,8 +242,9 @@ TEST_F(ReadingWindow, ScrollViewShowsTheOverlayFromTheScrolledRow) {
         OverlayBitmap.Canvas().Pixel(target->x() + target->width() / 2, target->y() + 3);
     EXPECT_EQ(centre, clMaroon);
     form->ScrollRow = 7;
-    form->ShowScrollRows();
-    const QImage shown = form->ScrollPole->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    form->View().ShowScrollRows(form->ScrollRow);
+    const QImage shown =
+        form->View().Scroll()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QImage expected = OverlayBitmap.image().copy(0, 7, shown.width(), shown.height());
     EXPECT_EQ(shown, expected);
 }
@@ -250,7 +253,7 @@ TEST_F(ReadingWindow, TheTargetLiesBeneathTheTextInPageMode) {
     const QObjectList& order = form->ui.ClientArea->children();
     EXPECT_LT(order.indexOf(form->ui.Image1), order.indexOf(form->ui.Image3_Pole));
     EXPECT_TRUE(form->ui.Image3_Pole->Transparent());
-    EXPECT_EQ(PageBitmap.TransparentColor(), form->FonColor());
+    EXPECT_EQ(PageBitmap.TransparentColor(), form->View().FonColor());
     Load(prose(300));
     form->N5Click();
     // Where the target lies under the text's background, the window shows the target.
@@ -294,8 +297,8 @@ TEST_F(ReadingWindow, IndicatorJumpStartsAtTheNextWord) {
     // The new screen begins with that word.
     form->N5Click();
     Beat();
-    EXPECT_EQ(form->Pozic, 1008 + form->Composer.LineRecords[0].Advance());
-    EXPECT_EQ(form->Composer.LineRecords[0].LineChars % 9, 0);
+    EXPECT_EQ(form->Pozic, 1008 + form->View().Composer().LineRecords[0].Advance());
+    EXPECT_EQ(form->View().Composer().LineRecords[0].LineChars % 9, 0);
 }
 
 TEST_F(ReadingWindow, IndicatorJumpSkipsAtMostTwentyCharacters) {
@@ -330,7 +333,7 @@ TEST_F(ReadingWindow, MenuCommandsSetAlignmentAndMode) {
                  {form->ui.V_R_Shirina, 0}};
     for (const Case& c : cases) {
         c.action->trigger();
-        EXPECT_EQ(form->Ravnen_Status, c.status);
+        EXPECT_EQ(form->View().Ravnen_Status(), c.status);
         for (QAction* a :
              {form->ui.V_R_Shirina, form->ui.V_R_Centr, form->ui.V_R_Left, form->ui.V_R_Rait})
             EXPECT_EQ(a->isChecked(), a == c.action);
@@ -338,18 +341,18 @@ TEST_F(ReadingWindow, MenuCommandsSetAlignmentAndMode) {
 
     Load(prose(300));
     form->N5Click();
-    const int pageFit = form->Geo.LinesFit;
+    const int pageFit = form->View().Geo().LinesFit;
     form->ui.R_S_Skroling->trigger();
-    EXPECT_EQ(form->Regim_skrol, 1);
+    EXPECT_EQ(form->View().Regim_skrol(), 1);
     EXPECT_TRUE(form->ui.R_S_Skroling->isChecked());
     EXPECT_FALSE(form->ui.R_S_Ecran->isChecked());
-    EXPECT_EQ(form->Geo.LinesFit, pageFit + 2);
+    EXPECT_EQ(form->View().Geo().LinesFit, pageFit + 2);
     EXPECT_TRUE(form->Running); // restarted
-    EXPECT_TRUE(form->ScrollPole->isVisible());
+    EXPECT_TRUE(form->View().Scroll()->isVisible());
     form->ui.R_S_Ecran->trigger();
-    EXPECT_EQ(form->Regim_skrol, 0);
+    EXPECT_EQ(form->View().Regim_skrol(), 0);
     EXPECT_TRUE(form->ui.R_S_Ecran->isChecked());
-    EXPECT_FALSE(form->ScrollPole->isVisible());
+    EXPECT_FALSE(form->View().Scroll()->isVisible());
     EXPECT_TRUE(form->ui.Image1->isVisible());
 }
 
@@ -366,9 +369,9 @@ TEST_F(ReadingWindow, AlignmentChangeShowsOnTheNextComposedLine) {
     }
     Beat(); // the page turn composes right-aligned lines
     EXPECT_NE(form->ui.Image3_Pole->Picture().image(), before);
-    const PlacedWord& last = form->Composer.LastLine().back();
+    const PlacedWord& last = form->View().Composer().LastLine().back();
     EXPECT_EQ(last.Left + kChar * static_cast<int>(last.Text.size()),
-              form->Geo.LineLeft + form->Geo.LineWidth);
+              form->View().Geo().LineLeft + form->View().Geo().LineWidth);
 }
 
 TEST_F(ReadingWindow, StatusTexts) {
@@ -402,8 +405,8 @@ namespace {
 TEST_F(ReadingWindow, ScreenshotsOfComposedScreens) {
     const char* dir = std::getenv("VORNALET_SHOTS_DIR");
     if (!dir) GTEST_SKIP() << "set VORNALET_SHOTS_DIR to write the pictures";
-    form->SetTextMeasure(nullptr);
-    form->RecalcGeometry(form->WordsT, form->LinesT, form->SimvolT);
+    form->View().SetTextMeasure(nullptr);
+    form->View().Recalc();
     const std::string text = cp1251::fromQString(QString::fromUtf8(
         "Утром над рекой стоял густой туман, и старый мельник долго глядел, как из белой мглы "
         "медленно выступают ивы, крыши соседних домов и колокольня на холме.\r\nПотом он "
@@ -435,8 +438,8 @@ TEST_F(ReadingWindow, ScreenshotsOfComposedScreens) {
     form->N5Click();
     for (int i = 0; i < 3; ++i)
         Beat();
-    form->ScrollRow = form->Geo.LinePitch / 2;
-    form->ShowScrollRows();
+    form->ScrollRow = form->View().Geo().LinePitch / 2;
+    form->View().ShowScrollRows(form->ScrollRow);
     QApplication::processEvents();
     form->grab().save(QString::fromUtf8(dir) + "/composed-scrolling.png");
 }

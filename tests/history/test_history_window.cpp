@@ -89,7 +89,7 @@ TEST_F(HistoryWindow, EachWayARunEndsWritesARowOfWhatItRead) {
     for (const Case& c : cases) {
         Load(prose(400));
         form->OpenDialog1.FileName = "/books/prose.txt";
-        form->Regim_skrol = expectedRows % 2 == 0 ? 0 : 1;
+        form->View().SetMode(expectedRows % 2 == 0 ? 0 : 1);
         Read(3, 6000);
         const std::int64_t words = form->WWord;
         const std::int64_t chars = form->Pozic;

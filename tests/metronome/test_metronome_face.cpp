@@ -245,10 +245,16 @@ TEST_F(FaceTest, StoppingTheSwingStandsThePendulumUpright) {
 }
 
 TEST_F(MetronomeOnWindow, ContinuousScrollStepsOnlyForward) {
-    form->Geo.LinePitch = 30;
+    auto pitch30 = [this] {
+        TextAreaGeometry geo = form->View().Geo();
+        geo.LinePitch = 30;
+        form->View().OverrideGeometry(geo);
+    };
+    pitch30();
     tick(250);
     EXPECT_EQ(form->ScrollRow, 0) << "page mode does not scroll";
-    form->Regim_skrol = 1;
+    form->View().SetMode(1);
+    pitch30();
     tick(250);
     EXPECT_EQ(form->ScrollRow, 0) << "only while reading";
     form->Running = true;

@@ -22,7 +22,7 @@ protected:
         settingsdialogtest::ResetSaveHintShown();
     }
     TFont otherFont(const char* name, int size) {
-        TFont font = form->ReadingFont();
+        TFont font = form->View().ReadingFont();
         font.Name = name;
         font.SetSize(size);
         return font;
@@ -45,8 +45,8 @@ TEST_F(ButtonsTest, CancelRestoresTempoFontMarginsAndTheMetronome) {
     form->Face().ShowMetranomFrame(50);
     redrawMetronome();
     const QImage metronome = metronomePicture();
-    const TFont font = form->ReadingFont();
-    const TextAreaGeometry geometry = form->Geo;
+    const TFont font = form->View().ReadingFont();
+    const TextAreaGeometry geometry = form->View().Geo();
     show();
 
     dialog->ui.TrackBar1_Grubo->setValue(60);
@@ -56,8 +56,8 @@ TEST_F(ButtonsTest, CancelRestoresTempoFontMarginsAndTheMetronome) {
     redrawMetronome();
     ASSERT_EQ(form->Spid(), 1000u);
     ASSERT_NE(metronomePicture(), metronome);
-    ASSERT_EQ(form->ReadingFont().Name, "DejaVu Serif");
-    ASSERT_EQ(form->PoleLeft, 15);
+    ASSERT_EQ(form->View().ReadingFont().Name, "DejaVu Serif");
+    ASSERT_EQ(form->View().Margins().Left, 15);
 
     dialog->ui.BitBtn2->click();
     EXPECT_FALSE(dialog->isVisible());
@@ -66,11 +66,11 @@ TEST_F(ButtonsTest, CancelRestoresTempoFontMarginsAndTheMetronome) {
     EXPECT_TRUE(form->Face().Timer5_Corect_Ris_Metranom().Enabled());
     redrawMetronome();
     EXPECT_EQ(metronomePicture(), metronome);
-    EXPECT_EQ(form->ReadingFont(), font);
-    EXPECT_EQ(form->PoleLeft, 14);
-    EXPECT_EQ(form->PoleTop, 14);
-    EXPECT_EQ(form->Geo.LinesFit, geometry.LinesFit);
-    EXPECT_EQ(form->Geo.LineHeight, geometry.LineHeight);
+    EXPECT_EQ(form->View().ReadingFont(), font);
+    EXPECT_EQ(form->View().Margins().Left, 14);
+    EXPECT_EQ(form->View().Margins().Top, 14);
+    EXPECT_EQ(form->View().Geo().LinesFit, geometry.LinesFit);
+    EXPECT_EQ(form->View().Geo().LineHeight, geometry.LineHeight);
 }
 
 TEST_F(ButtonsTest, ApplyMovesTheSnapshotForTheShowingPageOnly) {
@@ -82,7 +82,7 @@ TEST_F(ButtonsTest, ApplyMovesTheSnapshotForTheShowingPageOnly) {
     dialog->ui.BitBtn3->click();
     changeFont(otherFont("DejaVu Sans Mono", 26));
     dialog->ui.BitBtn2->click();
-    EXPECT_EQ(form->ReadingFont(), applied);
+    EXPECT_EQ(form->View().ReadingFont(), applied);
 
     // Apply on the speed page keeps the tempo, not a changed target colour.
     show();
@@ -125,10 +125,10 @@ TEST_F(ButtonsTest, CancelDropsAValueStillBeingTyped) {
     openForms();
     struct Case {
         QComboBox* box;
-        int TForm1::*field;
-    } cases[] = {{dialog->ui.ComboBox_Lines, &TForm1::LinesT},
-                 {dialog->ui.ComboBox_word, &TForm1::WordsT},
-                 {dialog->ui.ComboBox_simvol, &TForm1::SimvolT}};
+        int (TextView::*field)() const;
+    } cases[] = {{dialog->ui.ComboBox_Lines, &TextView::LinesT},
+                 {dialog->ui.ComboBox_word, &TextView::WordsT},
+                 {dialog->ui.ComboBox_simvol, &TextView::SimvolT}};
     for (bool byEscape : {true, false}) {
         for (const Case& c : cases) {
             const std::string name = c.box->objectName().toStdString();
@@ -146,7 +146,7 @@ TEST_F(ButtonsTest, CancelDropsAValueStillBeingTyped) {
                 dialog->ui.BitBtn2->click();
             QApplication::processEvents();
             EXPECT_FALSE(dialog->isVisible()) << name;
-            EXPECT_EQ(form.get()->*c.field, 1000) << name << (byEscape ? " Esc" : " Cancel");
+            EXPECT_EQ((form->View().*c.field)(), 1000) << name << (byEscape ? " Esc" : " Cancel");
         }
     }
     closeForms();
@@ -168,7 +168,7 @@ TEST_F(ButtonsTest, DefaultsResetTheShowingPageOnly) {
     odd.Pitch = 2;
     odd.Style = fsBold | fsStrikeOut;
     changeFont(odd);
-    form->WordsT = 5;
+    form->View().SetWordsT(5);
     form->FileString = 2;
     const std::string mode = StoreMode;
 
@@ -180,15 +180,15 @@ TEST_F(ButtonsTest, DefaultsResetTheShowingPageOnly) {
     EXPECT_EQ(ui.Image1->Picture().image(), targetpicture::BuiltIn().image());
     EXPECT_FALSE(ui.Button_MishenDefalt->isEnabled());
     EXPECT_EQ(form->Spid(), 600u);
-    EXPECT_EQ(form->ReadingFont().Name, "DejaVu Serif");
-    EXPECT_EQ(form->WordsT, 5);
+    EXPECT_EQ(form->View().ReadingFont().Name, "DejaVu Serif");
+    EXPECT_EQ(form->View().WordsT(), 5);
     EXPECT_EQ(form->FileString, 2);
     EXPECT_EQ(StoreMode, mode);
     EXPECT_TRUE(ui.RadioButtonINI->isChecked());
 
     showPage(ui.TabSheet3_PoleFormat);
     ui.BitBtn4->click();
-    const TFont font = form->ReadingFont();
+    const TFont font = form->View().ReadingFont();
     EXPECT_EQ(font.Name, "MS Sans Serif");
     EXPECT_EQ(font.Size(), 18);
     EXPECT_EQ(font.Color, clLime);
@@ -196,7 +196,7 @@ TEST_F(ButtonsTest, DefaultsResetTheShowingPageOnly) {
     EXPECT_EQ(font.Charset, 1);
     EXPECT_EQ(font.Pitch, 0);
     EXPECT_EQ(font.Style, 0u);
-    EXPECT_EQ(form->FonColor(), clBlack);
+    EXPECT_EQ(form->View().FonColor(), clBlack);
     EXPECT_EQ(form->Spid(), 600u);
 
     showPage(ui.TabSheet1_Spid);
@@ -208,11 +208,11 @@ TEST_F(ButtonsTest, DefaultsResetTheShowingPageOnly) {
     EXPECT_FALSE(dialog->acceleration);
     EXPECT_FALSE(ui.CheckBox_uscor->isChecked());
     EXPECT_EQ(ui.TrackBar1_Grubo->value(), 120);
-    EXPECT_EQ(form->WordsT, 5);
+    EXPECT_EQ(form->View().WordsT(), 5);
 
     showPage(ui.TabSheet2_Texst_Format);
     ui.BitBtn4->click();
-    EXPECT_EQ(form->WordsT, 1000);
+    EXPECT_EQ(form->View().WordsT(), 1000);
 }
 
 TEST_F(ButtonsTest, DefaultsOnTheSavingPageMoveRegistrySettingsToAnIniFile) {
@@ -373,7 +373,7 @@ TEST_F(ButtonsTest, SnapshotRecordsTheStorageInForce) {
     EXPECT_FALSE(dialog->Parametr.Reestr);
     EXPECT_TRUE(dialog->Parametr.INI);
     EXPECT_EQ(dialog->Parametr.Spid, 500);
-    EXPECT_EQ(dialog->Parametr.Font, form->ReadingFont());
+    EXPECT_EQ(dialog->Parametr.Font, form->View().ReadingFont());
 }
 
 namespace {

@@ -242,8 +242,10 @@ TEST_F(DialogTest, TextAmountBoxes) {
     openForms();
     const auto& ui = dialog->ui;
     show();
-    form->Geo.LinesFit = 12;
-    form->LinesT = 20;
+    TextAreaGeometry geo = form->View().Geo();
+    geo.LinesFit = 12;
+    form->View().OverrideGeometry(geo);
+    form->View().SetLinesT(20);
     dialog->RefreshTextPage();
     EXPECT_EQ(ui.ComboBox_Lines->currentText(), cp1251::toQString(Rus->LinesAuto));
     ASSERT_EQ(ui.ComboBox_Lines->count(), 13);
@@ -252,20 +254,20 @@ TEST_F(DialogTest, TextAmountBoxes) {
     EXPECT_EQ(ui.ComboBox_simvol->itemText(1), "11");
 
     ui.ComboBox_simvol->setEditText("5");
-    EXPECT_EQ(form->SimvolT, 1000); // only when the box loses the focus
+    EXPECT_EQ(form->View().SimvolT(), 1000); // only when the box loses the focus
     dialog->ComboBox_simvolExit();
-    EXPECT_EQ(form->SimvolT, 5);
+    EXPECT_EQ(form->View().SimvolT(), 5);
 
-    form->LinesT = 4;
+    form->View().SetLinesT(4);
     ui.ComboBox_Lines->setEditText(utf("Сколь влезет"));
     dialog->ComboBox_LinesExit();
-    EXPECT_EQ(form->LinesT, 1000);
+    EXPECT_EQ(form->View().LinesT(), 1000);
 
-    form->WordsT = 7;
+    form->View().SetWordsT(7);
     for (const char* bad : {"0", "-2", "many"}) {
         ui.ComboBox_word->setEditText(utf(bad));
         dialog->ComboBox_wordExit();
-        EXPECT_EQ(form->WordsT, 7) << bad;
+        EXPECT_EQ(form->View().WordsT(), 7) << bad;
         EXPECT_EQ(ui.ComboBox_word->currentText(), "7");
     }
 
@@ -275,12 +277,12 @@ TEST_F(DialogTest, TextAmountBoxes) {
     ui.ComboBox_word->setEditText("9");
     ui.Button_MaxText->setFocus();
     QApplication::processEvents();
-    EXPECT_EQ(form->WordsT, 9);
+    EXPECT_EQ(form->View().WordsT(), 9);
 
     ui.Button_MaxText->click();
-    EXPECT_EQ(form->WordsT, 1000);
-    EXPECT_EQ(form->LinesT, 1000);
-    EXPECT_EQ(form->SimvolT, 1000);
+    EXPECT_EQ(form->View().WordsT(), 1000);
+    EXPECT_EQ(form->View().LinesT(), 1000);
+    EXPECT_EQ(form->View().SimvolT(), 1000);
     EXPECT_EQ(ui.ComboBox_word->currentText(), cp1251::toQString(Rus->WordsAuto));
 }
 
@@ -288,36 +290,35 @@ TEST_F(DialogTest, MarginsPreviewAndArrows) {
     openForms();
     const auto& ui = dialog->ui;
     show();
-    form->Geo.AreaWidth = 480;
-    form->Geo.AreaHeight = 304;
-    form->PoleLeft = form->PoleRait = form->PoleTop = form->PoleBottom = 14;
+    form->View().SetArea(480, 304);
+    form->View().SetMargins({14, 14, 14, 14, 0});
     dialog->DrawMarginsPreview();
     EXPECT_EQ(ui.Shape1->geometry(), QRect(120, 48, 97, 57));
     // sx = 48000 / 97 = 494: 14 margin pixels are 2 preview pixels; sy = 30400 / 57 = 533.
     EXPECT_EQ(ui.Bevel_pole->geometry(), QRect(122, 50, 93, 53));
-    form->PoleLeft = 100;
+    form->View().SetMargins({14, 14, 100, 14, 0});
     dialog->DrawMarginsPreview();
     EXPECT_EQ(ui.Bevel_pole->x(), 120 + 10000 / 494);
 
     dialog->RefreshMarginsPage();
-    EXPECT_EQ(ui.UpDownLeftPole->Max(), form->Geo.AreaRight / 2);
-    EXPECT_EQ(ui.UpDownTopPole->Max(), form->Geo.AreaBottom / 2);
-    EXPECT_EQ(ui.UpDown_Interval->Max(), form->Geo.AreaBottom / 3);
+    EXPECT_EQ(ui.UpDownLeftPole->Max(), form->View().Geo().AreaRight / 2);
+    EXPECT_EQ(ui.UpDownTopPole->Max(), form->View().Geo().AreaBottom / 2);
+    EXPECT_EQ(ui.UpDown_Interval->Max(), form->View().Geo().AreaBottom / 3);
     EXPECT_EQ(ui.EditLeftPole->text(), "100");
     ui.UpDownTopPole->Click(true);
-    EXPECT_EQ(form->PoleTop, 15);
+    EXPECT_EQ(form->View().Margins().Top, 15);
     ui.UpDown_Interval->Click(true);
-    EXPECT_EQ(form->PoleInterval, 1);
+    EXPECT_EQ(form->View().Margins().Interval, 1);
 }
 
 TEST_F(DialogTest, BackgroundAndFontDialogsWarnAboutEqualColours) {
     openForms();
     show();
-    TFont font = form->ReadingFont();
+    TFont font = form->View().ReadingFont();
     ASSERT_EQ(font.Color, clLime);
     colours.push_back(clLime);
     dialog->ui.BitBtn_Fon->click();
-    EXPECT_EQ(form->FonColor(), clLime);
+    EXPECT_EQ(form->View().FonColor(), clLime);
     ASSERT_EQ(log->shown.size(), 1u);
     EXPECT_EQ(log->shown[0].substr(0, 20), w1251("Выбранный цвет фона совпадает").substr(0, 20));
 
@@ -325,8 +326,8 @@ TEST_F(DialogTest, BackgroundAndFontDialogsWarnAboutEqualColours) {
     font.Name = "DejaVu Serif";
     fonts.push_back(font);
     dialog->ui.BitBtn_Font->click();
-    EXPECT_EQ(form->ReadingFont().Color, clWhite);
-    EXPECT_EQ(form->ReadingFont().Name, "DejaVu Serif");
+    EXPECT_EQ(form->View().ReadingFont().Color, clWhite);
+    EXPECT_EQ(form->View().ReadingFont().Name, "DejaVu Serif");
     EXPECT_EQ(log->shown.size(), 1u);
     font.Color = clLime;
     fonts.push_back(font);
@@ -337,7 +338,7 @@ TEST_F(DialogTest, BackgroundAndFontDialogsWarnAboutEqualColours) {
     // Cancelled dialogs change nothing.
     dialog->ui.BitBtn_Fon->click();
     dialog->ui.BitBtn_Font->click();
-    EXPECT_EQ(form->FonColor(), clLime);
+    EXPECT_EQ(form->View().FonColor(), clLime);
     EXPECT_EQ(log->shown.size(), 2u);
 
     dialog->ui.BitBtn_Miisen->click();

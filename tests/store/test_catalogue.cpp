@@ -84,17 +84,17 @@ QString utf(const char* s) {
 
 TEST_F(Catalogue, FirstRunWithAnEmptyStoreUsesTheDefaults) {
     Session s;
-    EXPECT_EQ(s->FonColor(), clBlack);
-    const TFont font = s->ReadingFont();
+    EXPECT_EQ(s->View().FonColor(), clBlack);
+    const TFont font = s->View().ReadingFont();
     EXPECT_EQ(font.Name, "MS Sans Serif");
     EXPECT_EQ(font.Size(), 18);
     EXPECT_EQ(font.Color, clLime);
-    EXPECT_EQ(s->WordsT, 1000);
-    EXPECT_EQ(s->LinesT, 1000);
-    EXPECT_EQ(s->SimvolT, 1000);
-    EXPECT_EQ(s->Regim_skrol, 0);
+    EXPECT_EQ(s->View().WordsT(), 1000);
+    EXPECT_EQ(s->View().LinesT(), 1000);
+    EXPECT_EQ(s->View().SimvolT(), 1000);
+    EXPECT_EQ(s->View().Regim_skrol(), 0);
     EXPECT_TRUE(s->ui.R_S_Ecran->isChecked());
-    EXPECT_EQ(s->Ravnen_Status, 0);
+    EXPECT_EQ(s->View().Ravnen_Status(), 0);
     EXPECT_TRUE(s->ui.V_R_Shirina->isChecked());
     EXPECT_TRUE(s->Face().Saund());
     EXPECT_EQ(s->ui.V_Zvuk->text(), utf("Выключить звук"));
@@ -117,7 +117,7 @@ TEST_F(Catalogue, NotSavingReopensNothingAndWritesNothing) {
         Session s;
         EXPECT_FALSE(s->SaveStat);
         EXPECT_FALSE(s->ui.N5->isEnabled());
-        s->WordsT = 9;
+        s->View().SetWordsT(9);
     }
     EXPECT_EQ(stored("Global", "SaveStat"), "<none>");
     EXPECT_EQ(stored("Interfeis", "WordsT"), "<none>");
@@ -133,15 +133,15 @@ TEST_F(Catalogue, SaveStatOffAtExitWritesOnlyThatFlag) {
     {
         Session s;
         EXPECT_TRUE(s->ui.N5->isEnabled());
-        EXPECT_EQ(s->WordsT, 5);
+        EXPECT_EQ(s->View().WordsT(), 5);
         EXPECT_EQ(s->Width(), 700);
-        s->WordsT = 7;
+        s->View().SetWordsT(7);
         s->SaveStat = false;
     }
     EXPECT_EQ(stored("Global", "SaveStat"), "0");
     EXPECT_EQ(stored("Interfeis", "WordsT"), "5");
     Session next;
-    EXPECT_EQ(next->WordsT, 5);
+    EXPECT_EQ(next->View().WordsT(), 5);
     EXPECT_FALSE(next->ui.N5->isEnabled());
     EXPECT_EQ(next->Width(), 648);
 }
@@ -197,23 +197,23 @@ TEST_F(Catalogue, StoredValuesLoadAsTheirNearestSoundValue) {
     } cases[] = {
         {"Regim", "Spid", "50", [](TForm1& f) { EXPECT_EQ(f.Spid(), 120u); }},
         {"Regim", "Spid", "600", [](TForm1& f) { EXPECT_EQ(f.Spid(), 600u); }},
-        {"Interfeis", "WordsT", "0", [](TForm1& f) { EXPECT_EQ(f.WordsT, 1); }},
-        {"Interfeis", "LinesT", "-5", [](TForm1& f) { EXPECT_EQ(f.LinesT, 1); }},
-        {"Interfeis", "SimvolT", "-1", [](TForm1& f) { EXPECT_EQ(f.SimvolT, 1); }},
+        {"Interfeis", "WordsT", "0", [](TForm1& f) { EXPECT_EQ(f.View().WordsT(), 1); }},
+        {"Interfeis", "LinesT", "-5", [](TForm1& f) { EXPECT_EQ(f.View().LinesT(), 1); }},
+        {"Interfeis", "SimvolT", "-1", [](TForm1& f) { EXPECT_EQ(f.View().SimvolT(), 1); }},
         {"Interfeis", "Ravnen_Status", "7",
          [](TForm1& f) {
-             EXPECT_EQ(f.Ravnen_Status, 2);
+             EXPECT_EQ(f.View().Ravnen_Status(), 2);
              EXPECT_TRUE(f.ui.V_R_Left->isChecked());
          }},
         {"Interfeis", "Regim_skrol", "5",
          [](TForm1& f) {
-             EXPECT_EQ(f.Regim_skrol, 0);
+             EXPECT_EQ(f.View().Regim_skrol(), 0);
              EXPECT_TRUE(f.ui.R_S_Ecran->isChecked());
          }},
         {"Files", "FileString", "15", [](TForm1& f) { EXPECT_EQ(f.FileString, 9); }},
         {"Files", "FileString", "-3", [](TForm1& f) { EXPECT_EQ(f.FileString, 0); }},
         {"Interfeis", "FonColor", "305419896",
-         [](TForm1& f) { EXPECT_EQ(f.FonColor(), 0x345678); }},
+         [](TForm1& f) { EXPECT_EQ(f.View().FonColor(), 0x345678); }},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -232,7 +232,7 @@ TEST_F(Catalogue, SizeDecidesTheFontAndTheWindowComesBackMaximisedOrAtItsSize) {
     store("Interfeis", "Width", "100");
     {
         Session s;
-        EXPECT_EQ(s->ReadingFont().Size(), 10);
+        EXPECT_EQ(s->View().ReadingFont().Size(), 10);
         EXPECT_TRUE(s->windowState() & Qt::WindowMaximized);
     }
     SetUp();
@@ -277,8 +277,8 @@ TEST_F(Catalogue, ARestoredSizeShowsEveryPanelCentredAndInsideTheScreen) {
         EXPECT_EQ(ui.Panel1_Button->geometry().bottom() + 1, ui.StatusBar1->y()) << size;
         EXPECT_EQ(ui.Panel2_Metranom->geometry().bottom() + 1, ui.StatusBar1->y()) << size;
         EXPECT_EQ(ui.Panel2_Metranom->geometry().right() + 1, s->ClientWidth()) << size;
-        EXPECT_EQ(s->Geo.AreaHeight, ui.Panel1_Button->y()) << size;
-        EXPECT_EQ(s->Geo.AreaWidth, ui.Panel2_Metranom->x() - 16) << size;
+        EXPECT_EQ(s->View().Geo().AreaHeight, ui.Panel1_Button->y()) << size;
+        EXPECT_EQ(s->View().Geo().AreaWidth, ui.Panel2_Metranom->x() - 16) << size;
     }
 }
 
@@ -302,22 +302,18 @@ TEST_P(CatalogueRoundTrip, EverySettingComesBackAtTheNextStart) {
         s->WWord = 200;
         s->V_ZvukClick();
         s->V_R_RaitClick();
-        s->WordsT = 7;
-        s->LinesT = 5;
-        s->SimvolT = 40;
+        s->View().SetWordsT(7);
+        s->View().SetLinesT(5);
+        s->View().SetSimvolT(40);
         s->R_S_SkrolingClick();
-        s->SetFonColor(clNavy);
+        s->View().SetFonColor(clNavy);
         s->V_ButonClick();
         s->V_MetranomClick();
         s->V_StatusClick();
         s->SetSpid(750);
         s->SpidAccount = 1;
-        s->PoleTop = 20;
-        s->PoleBottom = 21;
-        s->PoleLeft = 22;
-        s->PoleRait = 23;
-        s->PoleInterval = 4;
-        s->SetReadingFont(font);
+        s->View().SetMargins({20, 21, 22, 23, 4});
+        s->View().SetReadingFont(font);
         s->SaveSize = false;
         s->SetWidth(800);
         s->SetHeight(600);
@@ -335,27 +331,27 @@ TEST_P(CatalogueRoundTrip, EverySettingComesBackAtTheNextStart) {
     EXPECT_TRUE(s->ui.KOD_Dos866->isChecked());
     EXPECT_FALSE(s->Face().Saund());
     EXPECT_EQ(s->ui.V_Zvuk->text(), utf("Включить звук"));
-    EXPECT_EQ(s->Ravnen_Status, 3);
+    EXPECT_EQ(s->View().Ravnen_Status(), 3);
     EXPECT_TRUE(s->ui.V_R_Rait->isChecked());
-    EXPECT_EQ(s->WordsT, 7);
-    EXPECT_EQ(s->LinesT, 5);
-    EXPECT_EQ(s->SimvolT, 40);
-    EXPECT_EQ(s->Regim_skrol, 1);
-    EXPECT_EQ(s->FonColor(), clNavy);
+    EXPECT_EQ(s->View().WordsT(), 7);
+    EXPECT_EQ(s->View().LinesT(), 5);
+    EXPECT_EQ(s->View().SimvolT(), 40);
+    EXPECT_EQ(s->View().Regim_skrol(), 1);
+    EXPECT_EQ(s->View().FonColor(), clNavy);
     EXPECT_FALSE(s->ui.V_Buton->isChecked());
     EXPECT_FALSE(s->ui.V_Metranom->isChecked());
     EXPECT_FALSE(s->ui.V_Status->isChecked());
     EXPECT_EQ(s->Spid(), 750u);
     EXPECT_EQ(s->SpidAccount, 1);
-    EXPECT_EQ(s->PoleTop, 20);
-    EXPECT_EQ(s->PoleBottom, 21);
-    EXPECT_EQ(s->PoleLeft, 22);
-    EXPECT_EQ(s->PoleRait, 23);
-    EXPECT_EQ(s->PoleInterval, 4);
-    EXPECT_EQ(s->ReadingFont().Name, "DejaVu Serif");
-    EXPECT_EQ(s->ReadingFont().Size(), 20);
-    EXPECT_EQ(s->ReadingFont().Color, clWhite);
-    EXPECT_EQ(s->ReadingFont().Style, unsigned(fsBold | fsItalic));
+    EXPECT_EQ(s->View().Margins().Top, 20);
+    EXPECT_EQ(s->View().Margins().Bottom, 21);
+    EXPECT_EQ(s->View().Margins().Left, 22);
+    EXPECT_EQ(s->View().Margins().Rait, 23);
+    EXPECT_EQ(s->View().Margins().Interval, 4);
+    EXPECT_EQ(s->View().ReadingFont().Name, "DejaVu Serif");
+    EXPECT_EQ(s->View().ReadingFont().Size(), 20);
+    EXPECT_EQ(s->View().ReadingFont().Color, clWhite);
+    EXPECT_EQ(s->View().ReadingFont().Style, unsigned(fsBold | fsItalic));
     EXPECT_FALSE(s->SaveSize);
     EXPECT_EQ(s->Width(), 800);
     EXPECT_EQ(s->Height(), 600);

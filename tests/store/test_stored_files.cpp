@@ -85,7 +85,7 @@ TEST_F(StoredFiles, ASessionStoresTheSameBytesInTheIniFileAndTheRegistry) {
     dialog->ui.UpDownLeftPole->Click(true);
     dialog->ui.CheckBox_uscor->setChecked(true);
     fonts.push_back([&] {
-        TFont font = form->ReadingFont();
+        TFont font = form->View().ReadingFont();
         font.Name = "DejaVu Sans";
         font.SetSize(14);
         font.Style = fsBold;

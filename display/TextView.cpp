@@ -1,0 +1,277 @@
+#include "display/TextView.h"
+
+#include "display/ScreenBitmaps.h"
+#include "display/ScrollView.h"
+#include "platform/Anchors.h"
+#include "platform/Cp1251.h"
+#include "platform/TImage.h"
+#include "settings_dialog/TargetPicture.h"
+
+#include <QAction>
+#include <QLabel>
+#include <initializer_list>
+
+namespace {
+
+// Measures the way the hidden label sizes itself to its caption in the form's font.
+class LabelMeasure : public TextMeasure {
+public:
+    explicit LabelMeasure(QLabel* label) : label_(label) {}
+    int Width(std::string_view cp1251) const override {
+        label_->setText(cp1251::toQString(cp1251));
+        label_->adjustSize();
+        return label_->width();
+    }
+    int Height() const override {
+        label_->setText(QString());
+        label_->adjustSize();
+        return label_->height();
+    }
+
+private:
+    QLabel* label_;
+};
+
+void checkOne(QAction* on, std::initializer_list<QAction*> all) {
+    for (QAction* a : all)
+        a->setChecked(a == on);
+}
+
+} // namespace
+
+TextView::TextView(const TextViewContext& context)
+    : ctx_(context), composer_(Reader, &readingMeasure_) {}
+
+void TextView::SetUpDisplay() {
+    TImage* target = ctx_.Target;
+    // The designed picture; the settings dialog recolours it or replaces it later.
+    target->SetPicture(targetpicture::BuiltIn());
+    target->SetStretch(true);
+    target->SetCenter(true);
+    target->SetTransparent(true);
+    // The target lies beneath the text view, which leaves its background out.
+    ctx_.TextImage->SetTransparent(true);
+    scrollPole_ = new ScrollView(ctx_.ClientArea, OverlayBitmap);
+    scrollPole_->hide();
+    scrollPole_->stackUnder(ctx_.TextImage);
+    scrollPole_->setAccessibleName(ctx_.TextImage->accessibleName());
+    scrollPole_->setAccessibleDescription(ctx_.TextImage->accessibleDescription());
+    ApplyFonColor();
+}
+
+void TextView::connectMenus() {
+    const std::pair<QAction*, int> alignments[] = {{ctx_.AlignJustify, AlignJustify},
+                                                   {ctx_.AlignCentre, AlignCentre},
+                                                   {ctx_.AlignLeft, AlignLeft},
+                                                   {ctx_.AlignRight, AlignRight}};
+    for (const auto& [action, alignment] : alignments)
+        QObject::connect(action, &QAction::triggered, ctx_.ClientArea,
+                         [this, a = alignment] { SetAlignment(a); });
+    QObject::connect(ctx_.PageMode, &QAction::triggered, ctx_.ClientArea, [this] { SetMode(0); });
+    QObject::connect(ctx_.ScrollMode, &QAction::triggered, ctx_.ClientArea, [this] { SetMode(1); });
+}
+
+void TextView::SetArea(int width, int height) {
+    geo_.AreaWidth = width;
+    geo_.AreaHeight = height;
+}
+
+void TextView::InitTextArea() {
+    geo_.AreaLeft = 16;
+    geo_.AreaTop = 8;
+    Recalc();
+}
+
+void TextView::SetReadingFont(const TFont& font) {
+    font_ = font;
+    ctx_.ClientArea->setFont(font.toQFont());
+    QPalette pal = ctx_.ClientArea->palette();
+    pal.setColor(QPalette::WindowText, toQColor(font.Color));
+    ctx_.ClientArea->setPalette(pal);
+}
+
+TColor TextView::FonColor() const {
+    return fromQColor(ctx_.ClientArea->palette().color(QPalette::Window));
+}
+
+void TextView::SetFonColor(TColor colour) {
+    QPalette pal = ctx_.ClientArea->palette();
+    pal.setColor(QPalette::Window, toQColor(colour));
+    ctx_.ClientArea->setPalette(pal);
+}
+
+void TextView::SetTextMeasure(const TextMeasure* measure) {
+    measureOverride_ = measure;
+    composer_.SetMeasure(measure ? measure : &readingMeasure_);
+}
+
+const TextMeasure& TextView::Measure() const {
+    return measureOverride_ ? *measureOverride_ : readingMeasure_;
+}
+
+void TextView::RecalcGeometry(int words, int lines, int chars) {
+    if (!(readingMeasure_.Font() == font_)) readingMeasure_.SetFont(font_);
+    const LabelMeasure label(ctx_.MeasureLabel);
+    RecalcTextArea(geo_, margins_, lines, regim_,
+                   measureOverride_ ? *measureOverride_ : static_cast<const TextMeasure&>(label));
+    composer_.WordsT = words;
+    composer_.SimvolT = chars;
+    if (ctx_.ScreenSizeChanged) ctx_.ScreenSizeChanged(geo_.LinesOnScreen * geo_.CharsPerLine);
+    SizeBitmaps();
+}
+
+void TextView::SizeBitmaps() {
+    LineBitmap.SetSize(geo_.AreaRight, geo_.LinePitch);
+    anchors::SetBounds(ctx_.TextImage, 0, 0, geo_.AreaRight, geo_.AreaBottom);
+    if (scrollPole_) anchors::SetBounds(scrollPole_, 0, 0, geo_.AreaRight, geo_.AreaBottom);
+    PageBitmap.SetSize(geo_.AreaRight, 4 * geo_.LinePitch + geo_.AreaBottom);
+    LineBitmap.Canvas().Font = font_;
+    PageBitmap.Canvas().Brush.Color = FonColor();
+    PageBitmap.Canvas().Pen.Color = FonColor();
+}
+
+void TextView::ApplyFonColor() {
+    const TColor colour = FonColor();
+    LineBitmap.Canvas().Brush.Color = colour;
+    LineBitmap.Canvas().Pen.Color = colour;
+    PageBitmap.SetTransparentColor(colour);
+    // The page is filled with its brush at every screen; it follows the colour at once
+    // rather than at the next geometry change.
+    PageBitmap.Canvas().Brush.Color = colour;
+    PageBitmap.Canvas().Pen.Color = colour;
+    OverlayBitmap.Canvas().Brush.Color = colour;
+    OverlayBitmap.Canvas().Pen.Color = colour;
+}
+
+void TextView::SetAlignment(int alignment) {
+    static constexpr int kAlignments[] = {AlignJustify, AlignCentre, AlignLeft, AlignRight};
+    QAction* items[] = {ctx_.AlignJustify, ctx_.AlignCentre, ctx_.AlignLeft, ctx_.AlignRight};
+    ravnen_ = alignment;
+    for (int i = 0; i < 4; ++i)
+        if (kAlignments[i] == alignment)
+            checkOne(items[i],
+                     {ctx_.AlignJustify, ctx_.AlignCentre, ctx_.AlignLeft, ctx_.AlignRight});
+}
+
+void TextView::SetMode(int mode) {
+    regim_ = mode;
+    checkOne(mode == 1 ? ctx_.ScrollMode : ctx_.PageMode, {ctx_.PageMode, ctx_.ScrollMode});
+    Recalc();
+    if (ctx_.ModeChanged) ctx_.ModeChanged();
+}
+
+void TextView::ComposeLine(std::uint8_t line, std::int64_t textLength) {
+    composer_.LineWidth = geo_.LineWidth;
+    composer_.LineLeft = geo_.LineLeft;
+    composer_.SpaceWidth = geo_.SpaceWidth;
+    composer_.Ravnen_Status = ravnen_;
+    composer_.TextLength = textLength;
+    composer_.Target = &LineBitmap;
+    composer_.ComposeLine(line);
+}
+
+void TextView::PrimeComposer(std::int64_t position, std::int64_t textLength) {
+    composer_.LineWidth = geo_.LineWidth;
+    composer_.SpaceWidth = geo_.SpaceWidth;
+    composer_.TextLength = textLength;
+    composer_.Target = &LineBitmap;
+    composer_.PrimeComposer(position);
+}
+
+void TextView::ResetWordRing() {
+    composer_.ResetWordRing();
+}
+
+void TextView::DrawScreen(std::int64_t textLength) {
+    // The text view lets go of the page it shows, so drawing the new one needs no copy of
+    // the old; it gets the new page below, before anything is painted.
+    ctx_.TextImage->SetPicture(TBitmap());
+    int y = geo_.FirstLineTop;
+    TCanvas& page = PageBitmap.Canvas();
+    page.Rectangle(0, 0, PageBitmap.Width(), PageBitmap.Height());
+    for (int i = 0; i < geo_.LinesOnScreen; ++i) {
+        ComposeLine(static_cast<std::uint8_t>(i), textLength);
+        page.Draw(0, y, LineBitmap);
+        y += geo_.LinePitch;
+    }
+    // One line above the first line's middle: the first beat moves it down by a pitch.
+    TImage* target = ctx_.Target;
+    anchors::SetTop(target, geo_.FirstLineTop + font_.Height() / 2 - target->height() / 2);
+    if (regim_ == 1) {
+        geo_.ScrollTargetTop = geo_.FirstLineTop + geo_.LinePitch;
+        page.Draw(0, 2 * geo_.LinePitch, PageBitmap);
+        page.FillRect({0, 0, PageBitmap.Width(), 2 * geo_.LinePitch});
+        page.FillRect({0, 0, 2, PageBitmap.Height()});
+        geo_.ScrollNextTop = y + geo_.LinePitch;
+    }
+    ctx_.TextImage->SetPicture(PageBitmap);
+}
+
+void TextView::ScrollInLine(std::uint8_t line, std::int64_t textLength) {
+    ComposeLine(line, textLength);
+    ctx_.TextImage->SetPicture(TBitmap()); // no copy of the page it showed
+    TCanvas& page = PageBitmap.Canvas();
+    page.Draw(0, -geo_.LinePitch, PageBitmap);
+    page.Draw(0, geo_.ScrollNextTop, LineBitmap);
+    ctx_.TextImage->SetPicture(PageBitmap);
+    anchors::SetTop(ctx_.TextImage, 0);
+}
+
+void TextView::OverlayTarget(int scrollRow) {
+    OverlayBitmap.SetSize(PageBitmap.Width(), PageBitmap.Height());
+    OverlayBitmap.Canvas().Draw(0, 0, PageBitmap);
+    TImage* image = ctx_.Target;
+    const TBitmap& target = image->Picture();
+    if (target.Empty()) return;
+    const int w = image->width(), h = image->height();
+    // The target is shown stretched to its control; paint it the size it is shown.
+    const QImage shown = target.image().scaled(w, h);
+    const TColor clear = fromRgb32(shown.pixel(0, h - 1));
+    const TColor text = font_.Color;
+    const int left = image->x(), top = image->y();
+    TCanvas& overlay = OverlayBitmap.Canvas();
+    for (int c = 0; c < w; ++c) {
+        for (int r = 0; r < h; ++r) {
+            const TColor pixel = fromRgb32(shown.pixel(c, r));
+            if (overlay.Pixel(left + c, top + r) != text && pixel != clear)
+                overlay.SetPixel(left + c, top + r, pixel);
+        }
+    }
+    ShowScrollRows(scrollRow);
+}
+
+void TextView::ShowScrollRows(int scrollRow) {
+    if (scrollPole_) scrollPole_->ShowFromRow(scrollRow);
+}
+
+void TextView::ShowScrollView(bool scrolling) {
+    if (scrolling) {
+        ctx_.TextImage->hide();
+        scrollPole_->show();
+    } else {
+        scrollPole_->hide();
+        ctx_.TextImage->show();
+    }
+}
+
+void TextView::TargetDownOneLine() {
+    TImage* target = ctx_.Target;
+    anchors::SetBounds(target, geo_.LineLeft - target->width() / 2, target->y() + geo_.LinePitch,
+                       target->width(), target->height());
+}
+
+void TextView::TargetToScrollLineStart() {
+    TImage* target = ctx_.Target;
+    anchors::SetBounds(target, geo_.LineLeft - target->width() / 2,
+                       geo_.ScrollTargetTop - target->width() / 2 + geo_.LineHeight / 2,
+                       target->width(), target->height());
+}
+
+void TextView::TargetToLineEnd() {
+    TImage* target = ctx_.Target;
+    anchors::SetLeft(target, geo_.AreaRight - target->width() / 2 - margins_.Rait);
+}
+
+void TextView::ShowTarget(bool shown) {
+    ctx_.Target->setVisible(shown);
+}

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "display/LineComposer.h"
+#include "display/TextAreaGeometry.h"
+#include "display/TextMeasure.h"
+#include "platform/TColor.h"
+#include "platform/TFont.h"
+
+#include <cstdint>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QWidget;
+class ScrollView;
+class TImage;
+
+// What the text view draws on and whom it tells, handed over by the window that owns it.
+struct TextViewContext {
+    QWidget* ClientArea = nullptr;  // holds the reading font and the background colour
+    QLabel* MeasureLabel = nullptr; // hidden label: the yardstick of line heights
+    TImage* TextImage = nullptr;    // the page of lines
+    TImage* Target = nullptr;       // the target picture that moves along the lines
+    QAction* AlignJustify = nullptr;
+    QAction* AlignCentre = nullptr;
+    QAction* AlignLeft = nullptr;
+    QAction* AlignRight = nullptr;
+    QAction* PageMode = nullptr;
+    QAction* ScrollMode = nullptr;
+    // The geometry changed: the screen now holds this many characters.
+    std::function<void(std::int64_t charsOnScreen)> ScreenSizeChanged;
+    // The display mode changed: a running reading starts again in the new mode.
+    std::function<void()> ModeChanged;
+};
+
+// The text area: its geometry, the line composer and the measure it lays text out with, the
+// reading font, the background colour, the limits of words, lines and characters, the
+// alignment, the display mode, the margins, and the drawing of screens, lines and the target
+// into the off-screen pictures.
+class TextView {
+public:
+    explicit TextView(const TextViewContext& context);
+    TextView(const TextView&) = delete;
+    TextView& operator=(const TextView&) = delete;
+
+    // Sets up the target picture, the continuous-scroll view and the pictures' colours.
+    void SetUpDisplay();
+    // The alignment and mode menus.
+    void connectMenus();
+
+    // Geometry.
+    const TextAreaGeometry& Geo() const { return geo_; }
+    // The size of the area the window gives the text; RecalcGeometry derives the rest.
+    void SetArea(int width, int height);
+    // A test's geometry, taken as it is.
+    void OverrideGeometry(const TextAreaGeometry& geo) { geo_ = geo; }
+    void InitTextArea();
+    void RecalcGeometry(int words, int lines, int chars);
+    // RecalcGeometry with the limits in force.
+    void Recalc() { RecalcGeometry(wordsT_, linesT_, simvolT_); }
+    void SizeBitmaps();
+
+    // Limits: words and characters per line, lines per screen (1000 = no limit).
+    int WordsT() const { return wordsT_; }
+    int LinesT() const { return linesT_; }
+    int SimvolT() const { return simvolT_; }
+    void SetWordsT(int words) { wordsT_ = words; }
+    void SetLinesT(int lines) { linesT_ = lines; }
+    void SetSimvolT(int chars) { simvolT_ = chars; }
+
+    // Margins and line spacing; the geometry clamps them at the next RecalcGeometry.
+    const TextMargins& Margins() const { return margins_; }
+    void SetMargins(const TextMargins& margins) { margins_ = margins; }
+
+    // Alignment (Ravnen_Status: 0 justify, 1 centre, 2 left, 3 right) and its menu marks.
+    int Ravnen_Status() const { return ravnen_; }
+    void SetAlignment(int alignment);
+    // Display mode (Regim_skrol: 0 page by page, 1 continuous scrolling): the menu marks and
+    // the geometry follow, then ModeChanged.
+    int Regim_skrol() const { return regim_; }
+    void SetMode(int mode);
+
+    // The reading font (the client area's font, coloured) and the text background (its
+    // colour). Setting them changes only the window; RecalcGeometry and ApplyFonColor follow.
+    TFont ReadingFont() const { return font_; }
+    void SetReadingFont(const TFont& font);
+    TColor FonColor() const;
+    void SetFonColor(TColor colour);
+    void ApplyFonColor();
+
+    // Replaces the measure of the reading font (tests lay text out with a fixed-width one);
+    // null restores the reading font's.
+    void SetTextMeasure(const TextMeasure* measure);
+    const TextMeasure& Measure() const;
+
+    // Composing.
+    const LineComposer& Composer() const { return composer_; }
+    LineComposer& Composer() { return composer_; }
+    const LineRecord& Line(std::uint8_t line) const { return composer_.LineRecords[line]; }
+    void ComposeLine(std::uint8_t line, std::int64_t textLength);
+    // The reader stands at `position` whenever a screen starts at a new reading position.
+    void PrimeComposer(std::int64_t position, std::int64_t textLength);
+    void ResetWordRing();
+
+    // Drawing. DrawScreen composes a screen of lines from the reader into the page and shows
+    // it, with the target one line above the first line's middle.
+    void DrawScreen(std::int64_t textLength);
+    // Continuous mode: composes record `line` below the page and moves the page up one line.
+    void ScrollInLine(std::uint8_t line, std::int64_t textLength);
+    void OverlayTarget(int scrollRow);
+    // Continuous mode: paints the page moved up by `scrollRow` rows.
+    void ShowScrollRows(int scrollRow);
+    ScrollView* Scroll() const { return scrollPole_; }
+    // Switches between the page and the continuous-scroll view.
+    void ShowScrollView(bool scrolling);
+
+    // The target: to the start of the next line (page mode), to the start of the line being
+    // read (continuous mode), to the end of the line.
+    void TargetDownOneLine();
+    void TargetToScrollLineStart();
+    void TargetToLineEnd();
+    void ShowTarget(bool shown);
+
+private:
+    TextViewContext ctx_;
+    TextAreaGeometry geo_;
+    FontMeasure readingMeasure_;                   // the reading font's, kept by RecalcGeometry
+    const TextMeasure* measureOverride_ = nullptr; // a test's measure, when set
+    LineComposer composer_;
+    ScrollView* scrollPole_ = nullptr; // continuous mode: the text moving up between beats
+    TFont font_;                       // the font as stored and chosen, with what Qt does not keep
+    int wordsT_ = 1000, linesT_ = 1000, simvolT_ = 1000;
+    int regim_ = 0;
+    int ravnen_ = 0;
+    TextMargins margins_;
+};
