@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <ctime>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -79,19 +82,35 @@ BENCHMARK(BM_ScrollBeats)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(200);
 
-// Documents without a single separator: 10 MB of one letter, and a 1 GiB sparse file (zero
-// bytes). Every word ends at the 9000-character cap, so each beat reads a bounded stretch;
-// "max_ms" is the slowest beat (goal: under 5 ms).
+// Documents without a single separator, against prose in the same run: 10 MB of one letter,
+// a 1 GiB sparse file (zero bytes), 10 MB of "f" (a ligature pair: every word is shaped) and
+// 10 MB of random characters that shaping must measure (control characters, soft hyphens,
+// "f"; no word repeats). Every word ends at the 9000-character cap and a line shows at most
+// 512 characters of one, so each beat reads and measures a bounded stretch. "max_ms" is the
+// slowest beat by the wall clock; the "cpu" figures count the thread's processor time,
+// which waiting behind other jobs does not stretch: the slowest beat and the 99th
+// percentile (a page turn comes once in about 60 beats, so that is a typical page turn).
+// Goal: under 5 ms; "vs_prose" is the 99th percentile over that of prose.
+enum NoSeparatorKind { Prose = 0, OneLetter = 1, Zeros = 2, Ligatures = 3, ShapedMix = 4 };
+
+std::string WriteRun(const std::function<char(std::uint32_t)>& byteAt) {
+    std::string pattern = "/tmp/bench_beat-XXXXXX";
+    const int fd = mkstemp(pattern.data());
+    std::string block(1 << 20, ' ');
+    std::uint32_t x = 99;
+    for (int k = 0; k < 10; ++k) {
+        for (char& c : block) {
+            x = x * 1103515245 + 12345;
+            c = byteAt(x >> 16);
+        }
+        if (fd < 0 || write(fd, block.data(), block.size()) != std::ssize(block)) std::abort();
+    }
+    close(fd);
+    return pattern;
+}
+
 const std::string& NoSeparatorDocument(int kind) {
-    static const std::string letters = [] {
-        std::string pattern = "/tmp/bench_beat-XXXXXX";
-        const int fd = mkstemp(pattern.data());
-        const std::string block(1 << 20, '\xE0');
-        for (int k = 0; k < 10; ++k)
-            if (fd < 0 || write(fd, block.data(), block.size()) != std::ssize(block)) std::abort();
-        close(fd);
-        return pattern;
-    }();
+    static const std::string letters = WriteRun([](std::uint32_t) { return '\xE0'; });
     static const std::string zeros = [] {
         std::string pattern = "/tmp/bench_beat-XXXXXX";
         const int fd = mkstemp(pattern.data());
@@ -99,8 +118,33 @@ const std::string& NoSeparatorDocument(int kind) {
         close(fd);
         return pattern;
     }();
-    return kind == 0 ? letters : zeros;
+    static const std::string ligatures = WriteRun([](std::uint32_t) { return 'f'; });
+    static const std::string mix = WriteRun([](std::uint32_t r) {
+        static const char shaped[] = "\x01\x02\x7F\xAD\x98"
+                                     "ff\xE0";
+        return shaped[r % 8];
+    });
+    switch (kind) {
+    case OneLetter:
+        return letters;
+    case Zeros:
+        return zeros;
+    case Ligatures:
+        return ligatures;
+    case ShapedMix:
+        return mix;
+    default:
+        return Document();
+    }
 }
+
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+double proseP99CpuMs[2] = {0, 0};
 
 void BM_NoSeparatorBeats(benchmark::State& state) {
     const int kind = static_cast<int>(state.range(0));
@@ -108,24 +152,34 @@ void BM_NoSeparatorBeats(benchmark::State& state) {
     auto form = beatbench::OpenWindow(NoSeparatorDocument(kind), 1920, 1040, 24, mode);
     form->N5Click();
     double total = 0, slowest = 0;
+    std::vector<double> cpuMs;
+    cpuMs.reserve(static_cast<std::size_t>(state.max_iterations));
     for (auto _ : state) {
+        const double cpu = ThreadCpuMs();
         const auto start = std::chrono::steady_clock::now();
         form->Timer1_metranomTimer();
         const double ms = Ms(std::chrono::steady_clock::now() - start);
+        cpuMs.push_back(ThreadCpuMs() - cpu);
         state.SetIterationTime(ms / 1000);
         total += ms;
         slowest = std::max(slowest, ms);
         if (!form->Running) form->N5Click();
     }
+    std::sort(cpuMs.begin(), cpuMs.end());
+    const double p99 = cpuMs[cpuMs.size() * 99 / 100];
+    if (kind == Prose) proseP99CpuMs[mode] = p99;
     state.counters["max_ms"] = slowest;
+    state.counters["max_cpu_ms"] = cpuMs.back();
+    state.counters["p99_cpu_ms"] = p99;
     state.counters["mean_ms"] = total / static_cast<double>(state.iterations());
+    if (proseP99CpuMs[mode] > 0) state.counters["vs_prose"] = p99 / proseP99CpuMs[mode];
 }
 BENCHMARK(BM_NoSeparatorBeats)
-    ->ArgsProduct({{0, 1}, {0, 1}})
-    ->ArgNames({"zeros", "scroll"})
+    ->ArgsProduct({{Prose, OneLetter, Zeros, Ligatures, ShapedMix}, {0, 1}})
+    ->ArgNames({"document", "scroll"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(300);
+    ->Iterations(3000);
 
 } // namespace
 
@@ -136,8 +190,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     unlink(Document().c_str());
-    unlink(NoSeparatorDocument(0).c_str());
-    unlink(NoSeparatorDocument(1).c_str());
+    for (const int kind : {OneLetter, Zeros, Ligatures, ShapedMix})
+        unlink(NoSeparatorDocument(kind).c_str());
     platform::setClickSound(nullptr);
     return 0;
 }

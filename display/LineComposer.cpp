@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -34,16 +35,13 @@ unsigned char LineComposer::Next() {
 }
 
 std::uint16_t LineComposer::WidthOf(std::string_view word) const {
-    // A word wider than 16 bits can hold is wider than any line; keep it so rather than let
-    // the width wrap to a small number. A word longer than any line can show is measured by
-    // its beginning only and counts as wider than the line, so a beat never measures
-    // thousands of characters.
-    const std::string_view shown =
-        std::string_view(word).substr(0, std::min<std::size_t>(word.size(), kMeasuredChars));
-    int w = measure_ ? measure_->Width(shown) : 0;
-    if (word.size() > kMeasuredChars) w = std::max(w, LineWidth + 1);
-    return static_cast<std::uint16_t>(
-        std::clamp(w, 0, int(std::numeric_limits<std::uint16_t>::max())));
+    // A word longer than any line can show counts as wider than any line and is not
+    // measured: it is split where the line ends, and a beat never measures thousands of
+    // characters. A word wider than 16 bits can hold is kept so rather than let the width
+    // wrap to a small number.
+    if (word.size() > kMeasuredChars) return kOverLong;
+    const int w = measure_ ? measure_->Width(word) : 0;
+    return static_cast<std::uint16_t>(std::clamp(w, 0, int(kOverLong)));
 }
 
 void LineComposer::Store(std::string_view word) {
@@ -142,6 +140,13 @@ void LineComposer::ComposeLine(std::uint8_t line) {
     if (endLine) {
         rec.ReachesEnd = true;
         shown = WordRing[first].empty() ? n - 1 : n;
+        // An over-long word ends the document unsplit: it is placed by the width of what
+        // is drawn of it, and counts as wider than the line.
+        if (shown == 1 && WordRing[first].size() > kMeasuredChars) {
+            const int drawn =
+                measure_ ? measure_->Width(WordRing[first].substr(0, kMeasuredChars)) : 0;
+            x = std::clamp(std::max(drawn, LineWidth + 1), 0, int(kOverLong));
+        }
         // The separator after the line's first word was read by the line before.
         rec.LineChars = c + (firstSeparated ? 1 : 0);
     } else {
@@ -192,40 +197,18 @@ void LineComposer::FinishWord(int& c) {
 void LineComposer::Split(LineRecord& rec, std::int64_t givenBackStart, int skippedBeforeGivenBack,
                          int primed, bool wideSeparated) {
     const std::uint16_t wide = RingIndex - 1;
-    const std::string word(WordRing[wide]);
-    const int limit = LineWidth - 3 * SpaceWidth;
-    // The first k whose prefix plus three spaces reaches the line width. Widths grow with k,
-    // so it is found by doubling and halving rather than by measuring every prefix; a line
-    // never shows more than kMeasuredChars characters of one word.
-    const std::size_t most = std::min<std::size_t>(word.size(), kMeasuredChars);
-    auto reaches = [&](std::size_t n) {
-        return (measure_ ? measure_->Width(std::string_view(word).substr(0, n)) : 0) >= limit;
-    };
-    std::size_t low = 0, high = 1;
-    while (high < most && !reaches(high)) {
-        low = high;
-        high *= 2;
-    }
-    high = std::min(high, most);
-    if (!reaches(high)) {
-        low = high; // nothing up to `most` reaches: the line shows that much
-    } else if (reaches(low)) {
-        high = low;
-    }
-    while (low < high) {
-        const std::size_t mid = low + (high - low) / 2;
-        if (reaches(mid))
-            high = mid;
-        else
-            low = mid + 1;
-    }
-    std::size_t k = low;
+    const std::string_view word = WordRing[wide];
+    std::size_t k = FirstReaching(word.substr(0, std::min(word.size(), kMeasuredChars)),
+                                  LineWidth - 3 * SpaceWidth);
     // Even a word whose empty prefix reaches the limit moves the reading on by a character.
     if (k == 0 && !word.empty()) k = 1;
 
-    WordRing.Set(wide, word.substr(0, k) + "-");
-    WordWidths[wide] = WidthOf(WordRing[wide]);
-    WordRing.Set(RingIndex, std::string_view(word).substr(k));
+    // The remainder stays where the word is, only its beginning is copied.
+    std::string shown(word.substr(0, k));
+    shown.push_back('-');
+    WordRing.Slice(RingIndex, wide, k);
+    WordRing.Set(wide, shown);
+    WordWidths[wide] = WidthOf(shown);
     WordWidths[RingIndex] = WidthOf(WordRing[RingIndex]);
 
     // The word read after the wide one opens the next line again, after the remainder.
@@ -243,6 +226,59 @@ void LineComposer::Split(LineRecord& rec, std::int64_t givenBackStart, int skipp
     rec.LineChars = static_cast<int>(k);
     rec.LineSkipped = primed;
     carriedSkipped_ = skippedBeforeGivenBack - primed;
+}
+
+std::size_t LineComposer::FirstReaching(std::string_view word, int limit) const {
+    // The first n whose prefix is at least `limit` wide, or the whole word when none is.
+    // Widths grow with n and nearly in proportion, so the search aims at where the widths
+    // measured so far put the limit, then looks at the neighbour on the other side of it:
+    // a split costs three or four measures where halving takes ten. Aims that fail to close
+    // in are followed by halving, so it is never much slower than halving.
+    auto width = [&](std::size_t n) { return measure_ ? measure_->Width(word.substr(0, n)) : 0; };
+    if (width(0) >= limit) return 0;
+    // Bracket the answer: low is short of the limit, high reaches it.
+    std::size_t low = 0, high = std::min<std::size_t>(word.size(), 16);
+    int lowWidth = 0, highWidth = width(high);
+    // Each try aims just past where the limit should be; from the third on, a try goes at
+    // least twice as far as the one before, so a word of very uneven widths is bracketed in
+    // a few tries too.
+    for (std::size_t step = 0, tries = 0; highWidth < limit && high < word.size(); ++tries) {
+        const double perChar = std::max(1.0, double(highWidth) / double(high));
+        const auto aim =
+            static_cast<std::size_t>(std::ceil(double(limit - highWidth) / perChar)) + 1;
+        step = std::max(aim, tries >= 2 ? 2 * step : 0);
+        low = high;
+        lowWidth = highWidth;
+        high = std::min(word.size(), low + step);
+        highWidth = width(high);
+    }
+    if (highWidth < limit) return high;
+    enum class Next { Aim, Neighbour, Halve } next = Next::Aim;
+    bool lastReached = true;
+    while (high - low > 1) {
+        std::size_t n = low + (high - low) / 2;
+        if (next == Next::Aim) {
+            const double share =
+                double(limit - lowWidth) / double(std::max(1, highWidth - lowWidth));
+            n = low + static_cast<std::size_t>(std::ceil(share * double(high - low)));
+        } else if (next == Next::Neighbour) {
+            n = lastReached ? high - 1 : low + 1;
+        }
+        n = std::clamp(n, low + 1, high - 1);
+        const int w = width(n);
+        lastReached = w >= limit;
+        if (lastReached) {
+            high = n;
+            highWidth = w;
+        } else {
+            low = n;
+            lowWidth = w;
+        }
+        next = next == Next::Aim         ? Next::Neighbour
+               : next == Next::Neighbour ? Next::Halve
+                                         : Next::Aim;
+    }
+    return high;
 }
 
 void LineComposer::Draw(int shown, int measured) {
@@ -294,7 +330,12 @@ void LineComposer::Draw(int shown, int measured) {
         placed.Left = at;
         placed.Text.assign(WordRing[slot]);
         WordRing.Clear(slot);
-        if (painter) painter->drawText(at, baseline, cp1251::toQString(placed.Text));
+        // No line shows more than kMeasuredChars characters of one word.
+        if (painter)
+            painter->drawText(
+                at, baseline,
+                cp1251::toQString(std::string_view(placed.Text)
+                                      .substr(0, std::min(placed.Text.size(), kMeasuredChars))));
         // Gap j + 1 of the line; the last `widened` gaps are one pixel wider.
         at += WordWidths[slot] + spacing + (j + 1 > gaps - widened ? 1 : 0);
     }

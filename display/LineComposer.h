@@ -57,8 +57,10 @@ class LineComposer {
 public:
     static constexpr int kRingSize = 65536;
     static constexpr int kWordCap = 9000;
-    // No line shows more of one word than this; longer words are measured by their beginning.
+    // No line shows more of one word than this; a longer word is not measured and counts as
+    // wider than any line (kOverLong), so it is split.
     static constexpr std::size_t kMeasuredChars = 512;
+    static constexpr std::uint16_t kOverLong = 65535;
 
     LineComposer(TRiedFileChar& reader, const TextMeasure* measure);
 
@@ -97,6 +99,7 @@ private:
     unsigned char Next();
     std::uint16_t WidthOf(std::string_view word) const;
     void Store(std::string_view word);
+    std::size_t FirstReaching(std::string_view word, int limit) const;
     void Split(LineRecord& rec, std::int64_t givenBackStart, int skippedBeforeGivenBack, int primed,
                bool wideSeparated);
     void FinishWord(int& c);

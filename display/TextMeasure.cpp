@@ -3,6 +3,7 @@
 #include "platform/Cp1251.h"
 
 #include <QImage>
+#include <functional>
 
 namespace {
 
@@ -22,12 +23,18 @@ void FontMeasure::SetFont(const TFont& font) {
     font_ = font;
     metrics_.emplace(font.toQFont(), &measuringDevice());
     tables_.reset();
+    shaped_.fill(Shaped{});
 }
 
 int FontMeasure::Width(std::string_view cp1251) const {
     if (!tables_) tables_ = std::make_unique<AdvanceTables>(font_.toQFont());
     if (const auto width = tables_->Width(cp1251)) return *width;
-    return metrics_->horizontalAdvance(cp1251::toQString(cp1251));
+    Shaped& kept = shaped_[std::hash<std::string_view>{}(cp1251) % kShapedKept];
+    if (kept.width < 0 || kept.word != cp1251) {
+        kept.word.assign(cp1251);
+        kept.width = metrics_->horizontalAdvance(cp1251::toQString(cp1251));
+    }
+    return kept.width;
 }
 
 int FontMeasure::Height() const {

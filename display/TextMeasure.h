@@ -4,8 +4,10 @@
 #include "platform/TFont.h"
 
 #include <QFontMetrics>
+#include <array>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 // How wide a Windows-1251 string is and how high one line of text is, in pixels. The
@@ -21,7 +23,9 @@ public:
 
 // Measures in a font, as its text is drawn on a bitmap's canvas: from the font's advance
 // tables, built on the first measuring after a font change, and by shaping the words the
-// tables cannot answer.
+// tables cannot answer. The last shaped words are remembered: a split measures many
+// beginnings of one word, and a document of one repeated character that shaping must
+// measure (a ligature, a control character) gives the same words line after line.
 class FontMeasure : public TextMeasure {
 public:
     explicit FontMeasure(const TFont& font = TFont());
@@ -32,9 +36,16 @@ public:
     int Height() const override;
 
 private:
+    struct Shaped {
+        std::string word;
+        int width = -1;
+    };
+    static constexpr std::size_t kShapedKept = 64;
+
     TFont font_;
     std::optional<QFontMetrics> metrics_;
     mutable std::unique_ptr<AdvanceTables> tables_;
+    mutable std::array<Shaped, kShapedKept> shaped_;
 };
 
 // Every character is charWidth pixels wide and a line is height pixels high.

@@ -28,6 +28,16 @@ void WordSlots::Set(std::uint16_t slot, std::string_view word) {
     chars_.append(word);
 }
 
+void WordSlots::Slice(std::uint16_t to, std::uint16_t from, std::size_t start) {
+    const Slot s = slots_[from];
+    if (start >= s.length) {
+        slots_[to] = Slot{};
+        return;
+    }
+    const auto skip = static_cast<std::uint32_t>(start);
+    slots_[to] = Slot{s.offset + skip, s.length - skip};
+}
+
 void WordSlots::Compact() {
     std::string held;
     held.reserve(kCompactAbove);

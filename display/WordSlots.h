@@ -17,6 +17,9 @@ public:
         return std::string_view(chars_).substr(s.offset, s.length);
     }
     void Set(std::uint16_t slot, std::string_view word);
+    // Slot `to` holds the part of slot `from`'s word from `start` on, without copying it (a
+    // split word's remainder).
+    void Slice(std::uint16_t to, std::uint16_t from, std::size_t start);
     void Clear(std::uint16_t slot) { slots_[slot] = Slot{}; }
     int size() const { return static_cast<int>(slots_.size()); }
 

@@ -1,6 +1,7 @@
 // Arbitrary bytes as a UTF-8 document, read through, seeked and switched to and from other
 // encodings. What the reader delivers is checked against the toolkit's own UTF-8 decoder:
-// every character, the length, the place after each seek, and that a switch keeps the byte.
+// every character, the length, the place after each seek (random ones and short hops
+// forward), and that a switch keeps the byte.
 #include "platform/Cp1251.h"
 #include "source/CodePages.h"
 #include "source/Riedfilecharunit.h"
@@ -101,6 +102,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(reader.CharPosition() == byte);
         reader.SetEncoding(codepages::Utf8);
         Check(reader.CharPosition() == at + 1);
+    }
+    // Short hops forward from the last seek, as the composer makes when it gives a word back.
+    if (n > 0) {
+        std::int64_t at = static_cast<std::int64_t>(x >> 8) % n;
+        for (int k = 0; k < 32 && at < n; ++k) {
+            Check(reader.Seek(at) == static_cast<unsigned char>(expected.chars[at]));
+            Check(reader.CharPosition() == at + 1);
+            x = x * 1103515245 + 12345;
+            at += static_cast<std::int64_t>(x >> 8) % 71;
+        }
     }
     // Into the middle of a sequence: the reader moves on to the next character.
     if (n > 0) {

@@ -146,6 +146,30 @@ void TRiedFileChar::PlaceAtChar(std::int64_t index) {
     if (LandedByte >= start && LandedChars <= index && LandedByte <= Size) {
         start = LandedByte;
         chars = LandedChars;
+        // A character a little after the landing (the composer gives back the word it has
+        // just read, often line after line at the same place) is walked to from there: its
+        // bytes are at most four per character, and the piece need not be counted.
+        if (index - chars <= NearChars) {
+            std::uint8_t copy[4 * NearChars + 3];
+            const std::int64_t want = std::min<std::int64_t>(Size - start, 4 * (index - chars) + 3);
+            // The window holds the bytes as a rule; they are read only when it does not.
+            const std::int64_t windowStart = (Block - 1) * BlockSize;
+            const bool inWindow = start >= windowStart && start + want <= windowStart + Limit;
+            const std::uint8_t* near = inWindow ? Buffer + (start - windowStart) : copy;
+            const std::int64_t got = inWindow ? want : ReadAt(start, copy, want);
+            std::int64_t p = 0;
+            for (; chars < index && p < got; ++chars)
+                p += utf8::CharLength(near + p, static_cast<std::size_t>(got - p));
+            if (got == want && chars == index) {
+                PlaceAtByte(start + p);
+                CharIndex = index;
+                LandedByte = start + p;
+                LandedChars = index;
+                return;
+            }
+            start = LandedByte; // the document was shortened: counted below as usual
+            chars = LandedChars;
+        }
     }
     std::uint8_t bytes[3 + BlockSize + 3];
     while (start < Size) {

@@ -145,6 +145,7 @@ private:
     void PlaceAtByte(std::int64_t byte);
     // UTF-8: stands at the character index (0..CharCount()).
     void PlaceAtChar(std::int64_t index);
+    static constexpr std::int64_t NearChars = 64;
     // Reads up to count bytes at start; returns how many there were.
     std::int64_t ReadAt(std::int64_t start, unsigned char* to, std::int64_t count);
     // The document ends at size: a read came back short.

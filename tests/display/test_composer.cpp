@@ -123,6 +123,40 @@ TEST_F(Composer, EveryWordEndsAtTheCapSoALineStaysBounded) {
     EXPECT_GE(lines, 2);
 }
 
+// Measures as the fixture does and counts the characters it is asked to measure.
+class CountingMeasure : public TextMeasure {
+public:
+    int Width(std::string_view cp1251) const override {
+        measured += static_cast<std::int64_t>(cp1251.size());
+        return static_cast<int>(cp1251.size()) * ComposerFixture::kChar;
+    }
+    int Height() const override { return 20; }
+    mutable std::int64_t measured = 0;
+};
+
+TEST_F(Composer, SplittingAWordWithoutSeparatorsMeasuresLittleMoreThanItShows) {
+    // Letters and no separator: every line splits the rest of a capped word. Measuring
+    // beginning after beginning of it by halving, and its whole remainder on every line,
+    // measured the text some twenty-five times over.
+    CountingMeasure counting;
+    composer.SetMeasure(&counting);
+    composer.LineWidth = 300;
+    const std::int64_t length = 3 * LineComposer::kWordCap + 500;
+    Open(std::string(static_cast<std::size_t>(length), 'a'));
+    std::int64_t read = 0;
+    for (int lines = 0; lines < 5000 && !Record().ReachesEnd; ++lines) {
+        const Words words = Line();
+        ASSERT_EQ(words.size(), 1u);
+        // 27 letters and "-" at most; the document's last word is shown unsplit.
+        if (!Record().ReachesEnd) {
+            EXPECT_LE(words.front().size(), 28u);
+        }
+        read += Record().Advance();
+    }
+    EXPECT_EQ(read, length);
+    EXPECT_LT(counting.measured, 6 * length);
+}
+
 TEST_F(Composer, WordWiderThanEvenItsEmptyPrefixAllowsStillMovesOn) {
     composer.LineWidth = 25; // three spaces are already wider
     Open("abcd ef");

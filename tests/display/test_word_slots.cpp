@@ -20,3 +20,22 @@ TEST(WordSlots, EveryWordReadsBackAfterTheBufferIsCompacted) {
     EXPECT_EQ(ring[2], "");
     EXPECT_EQ(ring[3], filler);
 }
+
+// A split word's remainder is a slice of the word's stretch: it reads back, also after the
+// word's own slot is set anew and the buffer is compacted.
+TEST(WordSlots, ASliceReadsBackTheRestOfAWord) {
+    WordSlots ring(4);
+    const std::string word = std::string(5000, 'b') + "end";
+    ring.Set(1, word);
+    ring.Slice(2, 1, 4990);
+    EXPECT_EQ(ring[2], "bbbbbbbbbbend");
+    ring.Slice(3, 1, word.size());
+    EXPECT_EQ(ring[3], "");
+    ring.Set(1, "bb-");
+    const std::string filler(70000, 'c');
+    ring.Set(0, filler);
+    ring.Set(0, filler);
+    EXPECT_EQ(ring[1], "bb-");
+    EXPECT_EQ(ring[2], "bbbbbbbbbbend");
+    EXPECT_EQ(ring[3], "");
+}

@@ -168,6 +168,25 @@ TEST_F(Utf8Reader, SeeksToRandomPlacesMatchTheReferenceDecoder) {
     }
 }
 
+// The composer gives back the word it has just read, so most seeks land a little after the
+// last one: hops of 0 to 70 characters through the whole document, across every block's
+// end and onto its last character, as the reference decoder has them.
+TEST_F(Utf8Reader, ShortHopsForwardFromTheLastSeekMatchTheReferenceDecoder) {
+    const std::string bytes = Mixed(20000, 3);
+    const std::string expected = Reference(bytes);
+    ASSERT_EQ(ReadAll(bytes), expected);
+    const std::int64_t n = static_cast<std::int64_t>(expected.size());
+    std::mt19937 gen(3);
+    for (std::int64_t at = 0; at < n; at += static_cast<std::int64_t>(gen() % 71)) {
+        ASSERT_EQ(r.Seek(at), static_cast<unsigned char>(expected[at])) << at;
+        ASSERT_EQ(r.CharPosition(), at + 1);
+        const std::size_t more = std::min<std::size_t>(5, expected.size() - at - 1);
+        ASSERT_EQ(Read(more), expected.substr(at + 1, more)) << at;
+    }
+    r.Seek(n - 1);
+    EXPECT_EQ(r.CharPosition(), n);
+}
+
 TEST_F(Utf8Reader, ReadingPastTheEndGoesOnFromTheFirstCharacter) {
     ASSERT_TRUE(r.Open(Write(U8(u8"да")), codepages::Utf8));
     EXPECT_EQ(Read(5), "\xE4\xE0\xE4\xE0\xE4");
