@@ -15,5 +15,5 @@ void TForm1::R_ProgressClick() {
 }
 
 std::string TForm1::HistoryDocument() const {
-    return ClipboardIsDocument() ? std::string() : OpenDialog1.FileName;
+    return ClipboardIsDocument() ? std::string() : Documents().DocumentPath();
 }

@@ -3,9 +3,6 @@
 #include "platform/Cp1251.h"
 #include "platform/FileView.h"
 #include "settings_dialog/TForm2_Nastroy.h"
-#include "source/BookProgressDialog.h"
-#include "source/DocumentOpening.h"
-#include "source/DocumentTexts.h"
 #include "source/RecentFiles.h"
 #include "store/RegOrIni.h"
 #include "store/SettingsRanges.h"
@@ -28,29 +25,6 @@ int windowStateNumber(Qt::WindowStates state) {
     return 0;
 }
 
-// Reopens the stored document at its stored position; false when it no longer opens (the
-// window then stays without a document).
-bool reopenStoredDocument(TForm1& form, const StoredSettings& stored) {
-    int kod = stored.PreviousFileKOD;
-    std::optional<documentopening::PreparedDocument> document;
-    if (!form.OpenDialog1.FileName.empty()) {
-        BookProgressDialog progress(&form);
-        document = documentopening::PrepareDocument(form.OpenDialog1.FileName, kod,
-                                                    {StoreMode != "notsave", progress.Callback()});
-    }
-    if (!document || !Reader.Open(document->readerPath, document->kod)) return false;
-    kod = document->kod;
-    form.setWindowTitle(documenttexts::Caption(form.OpenDialog1.FileName));
-    form.TextLength = Reader.CharCount();
-    form.Pozic = stored.PreviousFilePozic;
-    form.WWord = stored.PreviousFileWWord;
-    // A position beyond a document that has since grown shorter stays as stored: the next
-    // start finds the end reached and begins again at the first character.
-    if (form.Pozic > 0) Reader.Seek(form.Pozic - 1);
-    form.ShowDocumentOpened(kod, false);
-    return true;
-}
-
 } // namespace
 
 void TForm1::LoadSettings() {
@@ -60,10 +34,12 @@ void TForm1::LoadSettings() {
     {
         TRegOrIni store;
         const StoredSettings s = settingstable::Load(store);
-        OpenDialog1.FileName = s.PreviousFile;
+        Documents().SetDocumentPath(s.PreviousFile);
         SaveStat = s.SaveStat && StoreMode != "notsave";
         OpenStartFile = s.OpenStartFile;
-        if (OpenStartFile && SaveStat) opened = reopenStoredDocument(*this, s);
+        if (OpenStartFile && SaveStat)
+            opened = Documents().ReopenStoredDocument(s.PreviousFileKOD, s.PreviousFilePozic,
+                                                      s.PreviousFileWWord);
 
         Face().SetSaund(s.Saund);
 
@@ -119,8 +95,8 @@ void TForm1::SaveSettings() {
     settingstable::SaveScope scope;
     if (SaveStat) {
         scope.document = ui.N5->isEnabled() && !ClipboardIsDocument() &&
-                         recent::Storable(store, OpenDialog1.FileName);
-        s.PreviousFile = OpenDialog1.FileName;
+                         recent::Storable(store, Documents().DocumentPath());
+        s.PreviousFile = Documents().DocumentPath();
         s.PreviousFilePozic = Pozic;
         s.PreviousFileWWord = WWord;
         s.PreviousFileKOD = Reader.GetEncoding();

@@ -1,6 +1,7 @@
 #include "app/TForm1.h"
 
 #include "app/ButtonGlyphs.h"
+#include "app/FormDocumentHost.h"
 #include "app/FormMetronomeHost.h"
 #include "history/RunLog.h"
 #include "indicator/BukPozicUnit.h"
@@ -13,7 +14,6 @@
 #include "store/SettingsTable.h"
 #include "text/Text.h"
 
-#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -53,6 +53,7 @@ TForm1::TForm1(QWidget* owner) : QMainWindow(owner) {
     makeView();
     applyDesignedLook();
     makeTimers();
+    makeParts();
     connectMenu();
 
     StartClock = platform::msClock();
@@ -147,13 +148,6 @@ void TForm1::applyDesignedLook() {
     ui.SpeedButton2_Start->setIcon(QIcon(QPixmap::fromImage(ImageList4_Button[1])));
     ui.SpeedButton2_Start->setIconSize(QSize(70, 70));
 
-    EncodingGroup = new QActionGroup(this);
-    for (QAction* a : {ui.KOD_Windows1251, ui.KOD_Dos866, ui.KOD_KOI8_R, ui.KOD_ISO8859_5,
-                       ui.KOD_Mac, ui.KOD_Amiga, ui.KOD_Unicode, ui.KOD_Utf8}) {
-        EncodingGroup->addAction(a);
-    }
-    ui.N11->menuAction()->setEnabled(false);
-
     // Designed size: 640 x 434 client, centred on the desktop; the constraint keeps the
     // window from being dragged below 395 x 296.
     ui.ClientArea->setMinimumSize(kConstraintWidth - kNonClientWidth,
@@ -233,9 +227,17 @@ void TForm1::makeTimers() {
     Timer3_vspiska = new TTimer(this, 1000, true);
     Timer_StartProgramLongir = new TTimer(this, 1000, true);
     Timer_StartProgramLongir->OnTimer = [this] { Timer_StartProgramLongirTimer(); };
+}
+
+// The subsystems' objects, each over the widgets it works on and a host for what it needs
+// of the reading session.
+void TForm1::makeParts() {
     faceHost_ = std::make_unique<FormMetronomeHost>(*this);
     face_ = std::make_unique<MetronomeFace>(
         MetronomeFaceContext{ui.Image2_Metranom, ui.V_Zvuk, faceHost_.get()});
+    auto documentHost = std::make_unique<FormDocumentHost>(*this);
+    documents_ = std::make_unique<DocumentCommands>(documentHost->Context());
+    documentHost_ = std::move(documentHost);
 }
 
 void TForm1::OnTriggered(QAction* action, void (TForm1::*handler)()) {
@@ -259,7 +261,7 @@ void TForm1::connectMenu() {
 
 void TForm1::FormCreate() {
     setAcceptDrops(true);
-    ConnectDocumentCommands();
+    documents_->ConnectDocumentCommands();
     ConnectKeys();
 }
 

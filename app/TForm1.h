@@ -4,7 +4,7 @@
 #include "display/TextView.h"
 #include "metronome/MetronomeFace.h"
 #include "platform/TTimer.h"
-#include "source/FileDialogs.h"
+#include "source/DocumentCommands.h"
 #include "source/Riedfilecharunit.h"
 #include "ui_TForm1.h"
 
@@ -17,7 +17,6 @@
 #include <utility>
 #include <vector>
 
-class QActionGroup;
 namespace history {
 class ProgressWindow;
 }
@@ -57,7 +56,6 @@ public:
     TTimer* Timer_StartProgramLongir;
     // Image 0 is shown on the start button while reading runs, image 1 while it is stopped.
     std::array<QImage, 2> ImageList4_Button;
-    QActionGroup* EncodingGroup = nullptr;
 
     // Start-up and window.
     int MinWidth = 0, MinHeight = 0;
@@ -174,24 +172,19 @@ public:
     void SaveSettings();
 
     // Documents (source/): opening, saving, dropping, the clipboard, the encoding menu and
-    // the recent documents. OpenDialog1.FileName is the current document's path.
-    TFileDialog OpenDialog1{TFileDialog::Kind::Open};
-    TFileDialog SaveDialog1{TFileDialog::Kind::Save};
-    void ConnectDocumentCommands();
-    void FilesDropped(const QStringList& paths);
-    void N2Click();
-    void ReadBuferClick();
-    void SaveBuferClick();
-    void KOD_Click(QAction* item);
-    void File1Click(QAction* item);
-    bool HaltForOpen();
-    void CompleteHalt(bool halted);
-    void ShowDocumentOpened(int kod, bool fromClipboard);
-    void OpenDroppedFile(const std::string& path);
-    void ShowFileSize(int kod);
-    void UpdateRecentFiles(bool opened);
-    void SaveLeftPosition();
-    bool ClipboardIsDocument() const;
+    // the recent documents.
+    DocumentCommands& Documents() { return *documents_; }
+    const DocumentCommands& Documents() const { return *documents_; }
+    void N2Click() { documents_->N2Click(); }
+    void ReadBuferClick() { documents_->ReadBuferClick(); }
+    void SaveBuferClick() { documents_->SaveBuferClick(); }
+    void KOD_Click(QAction* item) { documents_->KOD_Click(item); }
+    void File1Click(QAction* item) { documents_->File1Click(item); }
+    void FilesDropped(const QStringList& paths) { documents_->FilesDropped(paths); }
+    bool HaltForOpen() { return documents_->HaltForOpen(); }
+    void ShowFileSize(int kod) { documents_->ShowFileSize(kod); }
+    void UpdateRecentFiles(bool opened) { documents_->UpdateRecentFiles(opened); }
+    bool ClipboardIsDocument() const { return documents_->ClipboardIsDocument(); }
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -207,8 +200,12 @@ private:
     void makeTimers();
     void applyDesignedLook();
 
+    void makeParts();
+
     std::unique_ptr<MetronomeHost> faceHost_;
     std::unique_ptr<MetronomeFace> face_;
+    std::unique_ptr<DocumentHost> documentHost_;
+    std::unique_ptr<DocumentCommands> documents_;
 };
 
 extern TForm1* Form1;

@@ -95,7 +95,7 @@ TEST_F(Accessibility, TempoAndPositionFollowTheState) {
 TEST_F(Accessibility, TheStartButtonIsNamedByWhatAPressDoes) {
     const std::string path = testenv::freshDir("accessibility") + "doc.txt";
     std::ofstream(path) << "one two three four five six seven eight nine ten\r\n";
-    form->OpenDroppedFile(path);
+    form->Documents().OpenDroppedFile(path);
     auto name = [&] { return tree(*form).at(form->ui.SpeedButton2_Start).name; };
     EXPECT_EQ(name(), utf("Старт"));
     form->N5Click();

@@ -80,7 +80,7 @@ TEST_F(HistoryWindow, EachWayARunEndsWritesARowOfWhatItRead) {
                  return std::optional<std::string>(other);
              });
              form->N2Click();
-             EXPECT_EQ(form->OpenDialog1.FileName, other);
+             EXPECT_EQ(form->Documents().DocumentPath(), other);
          },
          RunEnd::Halted},
         {"exit", [&] { form.reset(); }, RunEnd::Exit},
@@ -88,7 +88,7 @@ TEST_F(HistoryWindow, EachWayARunEndsWritesARowOfWhatItRead) {
     std::size_t expectedRows = 0;
     for (const Case& c : cases) {
         Load(prose(400));
-        form->OpenDialog1.FileName = "/books/prose.txt";
+        form->Documents().SetDocumentPath("/books/prose.txt");
         form->View().SetMode(expectedRows % 2 == 0 ? 0 : 1);
         Read(3, 6000);
         const std::int64_t words = form->WWord;

@@ -133,7 +133,7 @@ TEST_F(BookDocuments, OpenedLikeATextFileAndReopenedAtTheNextStart) {
     Open(book);
     ASSERT_TRUE(shown.empty());
     EXPECT_EQ(form->windowTitle(), Caption(book));
-    EXPECT_EQ(form->OpenDialog1.FileName, book);
+    EXPECT_EQ(form->Documents().DocumentPath(), book);
     EXPECT_EQ(form->TextLength, CodePoints(EpubLines));
     EXPECT_EQ(Entry(0), (recent::Entry{book, 0, 0, Utf8}));
     ReadOneLine();
@@ -141,7 +141,7 @@ TEST_F(BookDocuments, OpenedLikeATextFileAndReopenedAtTheNextStart) {
 
     Restart();
     EXPECT_EQ(form->windowTitle(), Caption(book));
-    EXPECT_EQ(form->OpenDialog1.FileName, book);
+    EXPECT_EQ(form->Documents().DocumentPath(), book);
     EXPECT_EQ(form->Pozic, pozic);
     EXPECT_EQ(form->WWord, words);
     EXPECT_EQ(form->TextLength, CodePoints(EpubLines));
@@ -193,7 +193,7 @@ TEST_F(BookDocuments, ABadBookShowsWhyAndChangesNothing) {
     EXPECT_TRUE(cp1251::toQString(shown[0]).contains(QString::fromUtf8("Архив книги повреждён")));
     EXPECT_TRUE(cp1251::toQString(shown[1]).contains(QString::fromUtf8("нет текста")));
     EXPECT_EQ(form->windowTitle(), Caption(text));
-    EXPECT_EQ(form->OpenDialog1.FileName, text);
+    EXPECT_EQ(form->Documents().DocumentPath(), text);
     EXPECT_EQ(form->Pozic, pozic);
     EXPECT_EQ(form->TextLength, length);
     EXPECT_EQ(StoredSettings(), stored);
@@ -229,7 +229,7 @@ TEST_F(BookDocuments, ASlowBookShowsProgressAndCancelKeepsTheDocument) {
     EXPECT_TRUE(sawDialog);
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(form->windowTitle(), Caption(text));
-    EXPECT_EQ(form->OpenDialog1.FileName, text);
+    EXPECT_EQ(form->Documents().DocumentPath(), text);
     EXPECT_EQ(Entry(0).Path, text);
 }
 

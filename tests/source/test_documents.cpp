@@ -164,7 +164,7 @@ TEST_F(Documents, CancelOrAFileThatCannotBeOpenedChangesNothing) {
     form->N2Click();
     EXPECT_EQ(form->windowTitle(), caption(a));
     EXPECT_EQ(form->Pozic, pozic);
-    EXPECT_EQ(form->OpenDialog1.FileName, a);
+    EXPECT_EQ(form->Documents().DocumentPath(), a);
     // The reading was stopped for the dialog and ends as an ordinary stop at its place.
     EXPECT_FALSE(form->Running);
     EXPECT_EQ(Reader.CharPosition(), pozic);
@@ -172,7 +172,7 @@ TEST_F(Documents, CancelOrAFileThatCannotBeOpenedChangesNothing) {
     for (const std::string& bad : {dir + "missing.txt", dir}) {
         open(bad);
         EXPECT_EQ(form->windowTitle(), caption(a));
-        EXPECT_EQ(form->OpenDialog1.FileName, a);
+        EXPECT_EQ(form->Documents().DocumentPath(), a);
         EXPECT_EQ(form->Pozic, pozic);
         EXPECT_EQ(form->TextLength, std::int64_t(prose(40).size()));
     }
@@ -197,7 +197,7 @@ TEST_F(Documents, ADropOfThreeFilesOpensOnlyTheLast) {
     write("bare.txt", "bare");
     form->FilesDropped({QStringLiteral("bare.txt")});
     EXPECT_EQ(form->windowTitle(), caption(dir + "bare.txt"));
-    EXPECT_EQ(form->OpenDialog1.FileName, dir + "bare.txt");
+    EXPECT_EQ(form->Documents().DocumentPath(), dir + "bare.txt");
 }
 
 TEST_F(Documents, ADropWhileReadingGoesOnFromTheNewDocumentsFirstCharacter) {
@@ -301,7 +301,7 @@ TEST_F(Documents, ClipboardReadWithNoDocumentKeepsTheStoredPlace) {
         store.WriteInt64("Files", "PreviousFilePozic", 300);
     }
     // As at start-up with reopening switched off: the path is known, nothing is loaded.
-    form->OpenDialog1.FileName = dir + "last.txt";
+    form->Documents().SetDocumentPath(dir + "last.txt");
     const QString before = form->windowTitle();
     form->ReadBuferClick();
     EXPECT_EQ(form->windowTitle(), before);
@@ -320,7 +320,7 @@ TEST_F(Documents, SavingClipboardTextUnderANewName) {
     form->SaveBuferClick();
     EXPECT_EQ(asked.back(), TFileDialog::Kind::Save);
     EXPECT_EQ(form->windowTitle(), caption(name));
-    EXPECT_EQ(form->OpenDialog1.FileName, name);
+    EXPECT_EQ(form->Documents().DocumentPath(), name);
     EXPECT_EQ(slurp(name), *clipboard);
     EXPECT_EQ(entry(0), (Entry{name, 116, 20, 1251}));
     EXPECT_EQ(form->Pozic, 116);

@@ -324,7 +324,7 @@ TEST_P(CatalogueRoundTrip, EverySettingComesBackAtTheNextStart) {
     if (place == "registr") StoreMode = place;
     Session s;
     EXPECT_TRUE(s->ui.N5->isEnabled());
-    EXPECT_EQ(s->OpenDialog1.FileName, doc);
+    EXPECT_EQ(s->Documents().DocumentPath(), doc);
     EXPECT_EQ(s->Pozic, 1234);
     EXPECT_EQ(s->WWord, 200);
     EXPECT_EQ(Reader.GetEncoding(), 866);
