@@ -1,7 +1,8 @@
 // UTF-8 documents against baselines measured in the same run:
 // - reading character by character: the same Russian prose as a UTF-8 file and as a
-//   Windows-1251 file; "chars_per_s_ratio" is the UTF-8 reader's characters per second over
-//   the Windows-1251 reader's (goal: at least 0.5);
+//   Windows-1251 file, a pass of each in turn; "chars_per_s_ratio" is the UTF-8 reader's
+//   characters per second over the Windows-1251 reader's, the median over the rounds (goal:
+//   at least 0.5);
 // - opening (the one pass that counts the characters and builds the seek index) of a 1 GiB
 //   UTF-8 file against read(2) of the whole file in 64 KiB pieces, both from the page cache;
 //   "ratio" is the open's time over read(2)'s (goal: at most 2), "index_kib" what the index
@@ -11,6 +12,7 @@
 #include "source/Riedfilecharunit.h"
 
 #include <QString>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <cstdlib>
@@ -75,7 +77,7 @@ std::string WriteRepeated(const std::string& piece, std::int64_t size) {
     return pattern;
 }
 
-constexpr std::int64_t ReadSize = 128 << 20;
+constexpr std::int64_t ReadSize = 16 << 20;
 constexpr std::int64_t OpenSize = std::int64_t{1} << 30;
 
 const std::string& ProseFile(int encoding) {
@@ -89,36 +91,38 @@ const std::string& BigFile() {
     return path;
 }
 
-double charsPerSecond1251 = 0;
-
+// Both readers in turn, a pass each per round, so that both see the same load of a shared
+// machine; the ratio is the median of the rounds' ratios.
 void BM_ReadCharByChar(benchmark::State& state) {
-    const int encoding = static_cast<int>(state.range(0));
-    TRiedFileChar reader;
-    if (!reader.Open(ProseFile(encoding), encoding)) state.SkipWithError("open failed");
-    const std::int64_t chars = reader.CharCount();
-    double total = 0;
-    for (auto _ : state) {
+    TRiedFileChar cp1251, utf8;
+    if (!cp1251.Open(ProseFile(codepages::Windows1251), codepages::Windows1251) ||
+        !utf8.Open(ProseFile(codepages::Utf8), codepages::Utf8))
+        state.SkipWithError("open failed");
+    auto pass = [](TRiedFileChar& reader) {
+        const std::int64_t chars = reader.CharCount();
         reader.Rewind();
         const double start = Now();
         unsigned sum = 0;
         for (std::int64_t k = 0; k < chars; ++k)
             sum += reader.NextChar();
         benchmark::DoNotOptimize(sum);
-        total += (Now() - start);
+        return static_cast<double>(chars) / (Now() - start);
+    };
+    std::vector<double> ratios, rates1251, ratesUtf8;
+    for (auto _ : state) {
+        rates1251.push_back(pass(cp1251));
+        ratesUtf8.push_back(pass(utf8));
+        ratios.push_back(ratesUtf8.back() / rates1251.back());
     }
-    const double perSecond =
-        static_cast<double>(chars) * static_cast<double>(state.iterations()) / total;
-    if (encoding == codepages::Windows1251) charsPerSecond1251 = perSecond;
-    state.counters["Mchars_per_s"] = perSecond / 1e6;
-    if (encoding == codepages::Utf8 && charsPerSecond1251 > 0)
-        state.counters["chars_per_s_ratio"] = perSecond / charsPerSecond1251;
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["Mchars_per_s_1251"] = median(rates1251) / 1e6;
+    state.counters["Mchars_per_s_utf8"] = median(ratesUtf8) / 1e6;
+    state.counters["chars_per_s_ratio"] = median(ratios);
 }
-BENCHMARK(BM_ReadCharByChar)
-    ->ArgName("encoding")
-    ->Arg(codepages::Windows1251)
-    ->Arg(codepages::Utf8)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
+BENCHMARK(BM_ReadCharByChar)->Unit(benchmark::kMillisecond)->Iterations(101);
 
 double read2Seconds = 0;
 
