@@ -201,6 +201,14 @@ class Journey:
             f.write(PROSE.replace("\n", "\r\n").encode("cp866"))
         self.book = os.path.join(self.root, "work", "kniga.epub")
         write_epub(self.book)
+        # A UTF-8 text as Linux keeps it: bare line feeds, three words a line, so that every
+        # screen line passes line feeds, where words glued together would count as one.
+        words = PROSE.split()
+        self.unix_text = "\n".join(" ".join(words[k:k + 3]) for k in range(0, len(words), 3))
+        self.unix_text = (self.unix_text + "\n") * 4
+        self.unix_doc = os.path.join(self.root, "work", "unix.txt")
+        with open(self.unix_doc, "wb") as f:
+            f.write(self.unix_text.encode("utf-8"))
         self.ini = os.path.join(self.root, "work", "Vornalet.ini")
         self.reg = os.path.join(self.root, "registry", "vornalet.reg")
         self.session = XSession(self.root)
@@ -560,6 +568,57 @@ class Journey:
         self.check(self.reg_value(reg, "PreviousFilePozic") == pozic,
                    "reopening the book at the start changed its stored position")
 
+    def read_unix_text(self):
+        self.step("A UTF-8 text with bare line feeds: open it, read, exit; check the counts")
+        self.start("run6")
+        self.find_main(f"Ворналет {self.book} // Vornalet //")
+        info = self.session.wait_window(START_INFO_TITLE, 20)
+        self.session.focus(info)
+        self.session.key("Return")
+        self.session.wait_gone(info, "the start-info window to close")
+        self.menu(0)
+        self.session.key("Down", "Return")
+        dialog = self.session.wait_window(OPEN_TITLE, what="the Open dialog")
+        self.session.focus(dialog)
+        self.session.type(self.unix_doc)
+        self.session.key("Return")
+        self.session.wait_gone(dialog, "the Open dialog to close after Enter")
+        self.find_main(f"Ворналет {self.unix_doc} // Vornalet //")
+        seen = [self.status_read()]
+        self.click_client(START_BUTTON)
+        wait_until("text of the UTF-8 document on the screen after Start", self.text_shown, 20)
+        deadline = time.monotonic() + 40
+        while len(seen) < 4 and time.monotonic() < deadline:
+            now = self.status_read()
+            if now != seen[-1]:
+                seen.append(now)
+            time.sleep(0.05)
+        self.check(len(seen) >= 4, "fewer than three line ends were counted while reading the "
+                   "UTF-8 document")
+        self.shot("reading-utf8.png", self.main)
+        self.click_client(START_BUTTON)
+        time.sleep(0.5)
+        self.menu(0)
+        self.session.key("Up", "Return")
+        self.program.wait_exit("the program to end after File > Exit")
+        reg = self.read_store(self.reg)
+        self.check(self.reg_value(reg, "PreviousFile") == self.unix_doc,
+                   "the registry file does not name the UTF-8 document")
+        self.check(self.reg_value(reg, "PreviousFileKOD") == 65001,
+                   "the document was not detected as UTF-8 (PreviousFileKOD)")
+        pozic = self.reg_value(reg, "PreviousFilePozic")
+        words = self.reg_value(reg, "PreviousFileWWord")
+        # Positions count characters (code points): the words before the stored position,
+        # with a line feed ending a word, are the words the status bar counted.
+        read = self.unix_text[:pozic]
+        self.check(0 < pozic < len(self.unix_text) and "\n" in read,
+                   f"the stored position {pozic} does not lie past a line feed in the text")
+        expected = len(read.split())
+        glued = len(read.replace("\n", "").split())
+        self.check(words == expected, f"{words} words were counted over {pozic} characters, "
+                   f"not {expected}" + (" (words glued across line feeds)"
+                                        if words == glued else ""))
+
     def run(self):
         try:
             self.first_start()
@@ -573,6 +632,7 @@ class Journey:
             self.second_start()
             self.sigterm_while_reading()
             self.read_a_book()
+            self.read_unix_text()
         except (JourneyFailure, subprocess.CalledProcessError) as e:
             log(f"FAILED at step \"{self.step_name}\": {e}")
             try:
