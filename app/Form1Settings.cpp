@@ -2,7 +2,6 @@
 #include "platform/Clock.h"
 #include "platform/Cp1251.h"
 #include "platform/FileView.h"
-#include "settings_dialog/TForm2_Nastroy.h"
 #include "source/RecentFiles.h"
 #include "store/RegOrIni.h"
 #include "store/SettingsRanges.h"
@@ -117,10 +116,10 @@ void TForm1::SaveSettings() {
         s.TimePrevedSeans = static_cast<int>(
             std::clamp<std::int64_t>(totalSeconds, 0, std::numeric_limits<std::int32_t>::max()));
         s.Spid = static_cast<int>(Spid());
-        if (Form2_Nastroy) {
+        if (DialogSettings) {
             scope.dialog = true;
-            s.acceleration = Form2_Nastroy->acceleration;
-            s.accelerationInterval = Form2_Nastroy->accelerationInterval;
+            s.acceleration = DialogSettings->acceleration;
+            s.accelerationInterval = DialogSettings->accelerationInterval;
         }
         s.SpidAccount = SpidAccount;
         const TextMargins& margins = view.Margins();

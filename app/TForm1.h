@@ -4,6 +4,7 @@
 #include "display/TextView.h"
 #include "metronome/MetronomeFace.h"
 #include "platform/TTimer.h"
+#include "settings_dialog/SettingsHost.h"
 #include "source/DocumentCommands.h"
 #include "source/Riedfilecharunit.h"
 #include "ui_TForm1.h"
@@ -14,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -25,7 +27,7 @@ class TBukPozic;
 // The main window. It owns the reading state; each subsystem keeps its own handlers and
 // logic in its folder (the members are declared here, grouped by subsystem, and defined in
 // that folder's Form1*.cpp file).
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow, public SettingsHost {
     Q_OBJECT
 public:
     explicit TForm1(QWidget* owner = nullptr);
@@ -167,9 +169,20 @@ public:
     }
     void V_ZvukClick() { face_->V_ZvukClick(); }
 
-    // Settings catalogue (store/).
+    // Settings catalogue (store/): the load at start and the save at exit (app/Form1Settings.cpp).
     void LoadSettings();
     void SaveSettings();
+
+    // The settings dialog's view of the window (app/Form1SettingsDialog.cpp).
+    SettingsSnapshot Settings() const override;
+    void ApplySettings(const SettingsSnapshot& settings) override;
+    void RestartMetronomeRedraw() override;
+    bool ReadingRuns() const override;
+    const TextAreaGeometry& TextArea() const override;
+    TImage& TargetImage() override;
+    void StoredSettingsCleared() override;
+    // The dialog's own settings as it last reported them; none while there is no dialog.
+    std::optional<SettingsSnapshot> DialogSettings;
 
     // Documents (source/): opening, saving, dropping, the clipboard, the encoding menu and
     // the recent documents.

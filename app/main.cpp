@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
         auto startLoad = std::make_optional<platform::StoreBatch>();
         auto form1 = std::make_unique<TForm1>();
         auto startInfo = std::make_unique<TFormStartInfo>();
-        auto settings = std::make_unique<TForm2_Nastroy>();
+        auto settings = std::make_unique<TForm2_Nastroy>(*form1);
         auto about = std::make_unique<TAboutBox>();
         startLoad.reset();
         splash->hide();

@@ -31,6 +31,10 @@ struct SettingsSnapshot {
     bool Reestr = false; // registry chosen
     bool INI = false;    // INI file chosen
     int FileString = 0;
+    // The stored flags that record the storage choice for the next start. They follow the
+    // choice and are not restored by Cancel.
+    bool SaveReestr = false;
+    bool SaveINI = false;
 
     bool operator==(const SettingsSnapshot&) const = default;
 };

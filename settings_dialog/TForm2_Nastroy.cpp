@@ -1,10 +1,10 @@
 #include "settings_dialog/TForm2_Nastroy.h"
 
-#include "app/TForm1.h"
 #include "history/RunLog.h"
 #include "platform/Cp1251.h"
 #include "platform/Messages.h"
 #include "platform/MultiLineTabs.h"
+#include "platform/TImage.h"
 #include "platform/ToolkitSettings.h"
 #include "platform/WidgetLook.h"
 #include "settings_dialog/FontPicker.h"
@@ -117,19 +117,20 @@ int TForm2_Nastroy::ShowModal() {
     return exec();
 }
 
-TForm2_Nastroy::TForm2_Nastroy(QWidget* owner)
+TForm2_Nastroy::TForm2_Nastroy(SettingsHost& host, QWidget* owner)
     : QDialog(owner), acceleration(Accel.acceleration),
       accelerationInterval(Accel.accelerationInterval), accelerationRest(Accel.accelerationRest),
-      Timer_acceleration(Accel.Timer_acceleration) {
+      Timer_acceleration(Accel.Timer_acceleration), host_(host) {
     Form2_Nastroy = this;
     ui.setupUi(this);
     setUpLook();
     connectControls();
-    Accel.OnStep = [] {
-        if (!Form1) return;
-        const int spid = static_cast<int>(Form1->Spid());
-        const int faster = speedpage::AcceleratedSpid(spid);
-        if (faster != spid) Form1->SetSpid(static_cast<std::uint32_t>(faster));
+    Accel.OnStep = [this] {
+        SettingsSnapshot s = CurrentState();
+        const int faster = speedpage::AcceleratedSpid(s.Spid);
+        if (faster == s.Spid) return;
+        s.Spid = faster;
+        host_.ApplySettings(s);
     };
 
     TRegOrIni store;
@@ -144,8 +145,19 @@ TForm2_Nastroy::TForm2_Nastroy(QWidget* owner)
     // The designed target picture is the built-in one; the main window's copy serves when
     // the resources are missing.
     MishenTemplate = targetpicture::BuiltIn();
-    if (MishenTemplate.Empty() && Form1) MishenTemplate = Form1->ui.Image1->Picture();
+    if (MishenTemplate.Empty()) MishenTemplate = host_.TargetImage().Picture();
     RecolourTarget();
+}
+
+// The window keeps the dialog's own settings for the exit save.
+void TForm2_Nastroy::reportOwnSettings() {
+    host_.ApplySettings(CurrentState());
+}
+
+void TForm2_Nastroy::change(const std::function<void(SettingsSnapshot&)>& edit) {
+    SettingsSnapshot s = CurrentState();
+    edit(s);
+    host_.ApplySettings(s);
 }
 
 TForm2_Nastroy::~TForm2_Nastroy() {
@@ -287,7 +299,7 @@ bool TForm2_Nastroy::AccelerationRunning(bool running, bool query) {
 }
 
 void TForm2_Nastroy::RefreshSpeedPage() {
-    const int spid = static_cast<int>(Form1->Spid());
+    const int spid = host_.Settings().Spid;
     ui.TrackBar1_Grubo->setValue(speedpage::CoarsePosition(spid));
     CoarseClamped = speedpage::CoarseClamped(ui.TrackBar1_Grubo->value());
     ui.Label_toth_Min->setText(QString::number(CoarseClamped - 5));
@@ -297,7 +309,7 @@ void TForm2_Nastroy::RefreshSpeedPage() {
     ui.Label_toth_mach->setGeometry(334 - width, ui.Label_toth_mach->y(), width,
                                     ui.Label_toth_mach->height());
     ShowTempoDigits();
-    RadioGroup1_Items->button(std::clamp(Form1->SpidAccount, 0, 1))->setChecked(true);
+    RadioGroup1_Items->button(std::clamp(host_.Settings().SpidAccount, 0, 1))->setChecked(true);
     const bool on = ui.CheckBox_uscor->isChecked();
     for (QWidget* w :
          {static_cast<QWidget*>(ui.Label5), static_cast<QWidget*>(ui.Edit_uscoren),
@@ -306,35 +318,37 @@ void TForm2_Nastroy::RefreshSpeedPage() {
     FineChangeIgnored = true;
     ui.TrackBar2_tothno->setValue(0);
     ui.TrackBar2_tothno->setValue(
-        speedpage::FinePosition(ui.TrackBar1_Grubo->value(), static_cast<int>(Form1->Spid())));
+        speedpage::FinePosition(ui.TrackBar1_Grubo->value(), host_.Settings().Spid));
     FineChangeIgnored = false;
     ui.UpDown_uscoren->SetPosition(accelerationInterval);
 }
 
 void TForm2_Nastroy::ShowTempoDigits() {
-    const auto digits = speedpage::TempoDigits(static_cast<int>(Form1->Spid()));
+    const auto digits = speedpage::TempoDigits(host_.Settings().Spid);
     QLineEdit* boxes[] = {ui.Edit_100, ui.Edit_10, ui.Edit_1, ui.Edit_01, ui.Edit_001};
     for (int i = 0; i < 5; ++i)
         boxes[i]->setText(QString::number(digits[static_cast<std::size_t>(i)]));
 }
 
 void TForm2_Nastroy::TrackBar1_GruboChange() {
-    Form1->SetSpid(
-        static_cast<std::uint32_t>(speedpage::SpidFromCoarse(ui.TrackBar1_Grubo->value())));
+    change([&](SettingsSnapshot& s) {
+        s.Spid = speedpage::SpidFromCoarse(ui.TrackBar1_Grubo->value());
+    });
     RefreshSpeedPage();
     // Every move restarts the delay of the frame redraw.
-    Form1->Face().RestartRedrawDelay();
+    host_.RestartMetronomeRedraw();
 }
 
 void TForm2_Nastroy::TrackBar2_tothnoChange() {
     if (FineChangeIgnored) return;
-    Form1->SetSpid(static_cast<std::uint32_t>(
-        speedpage::SpidFromFine(ui.TrackBar1_Grubo->value(), ui.TrackBar2_tothno->value())));
+    change([&](SettingsSnapshot& s) {
+        s.Spid = speedpage::SpidFromFine(ui.TrackBar1_Grubo->value(), ui.TrackBar2_tothno->value());
+    });
     ShowTempoDigits();
 }
 
 void TForm2_Nastroy::RadioGroup1_otobrajClick(int index) {
-    Form1->SpidAccount = index;
+    change([&](SettingsSnapshot& s) { s.SpidAccount = index; });
 }
 
 void TForm2_Nastroy::CheckBox_uscorClick() {
@@ -343,11 +357,13 @@ void TForm2_Nastroy::CheckBox_uscorClick() {
          {static_cast<QWidget*>(ui.Label5), static_cast<QWidget*>(ui.Label_min),
           static_cast<QWidget*>(ui.Edit_uscoren), static_cast<QWidget*>(ui.UpDown_uscoren)})
         w->setEnabled(on);
-    Accel.SetAcceleration(on, Form1 && Form1->Timer1_metranom->Enabled());
+    Accel.SetAcceleration(on, host_.ReadingRuns());
+    reportOwnSettings();
 }
 
 void TForm2_Nastroy::UpDown_uscorenClick() {
     accelerationInterval = ui.UpDown_uscoren->Position();
+    reportOwnSettings();
 }
 
 void TForm2_Nastroy::Timer_accelerationTimer() {
@@ -355,56 +371,43 @@ void TForm2_Nastroy::Timer_accelerationTimer() {
 }
 
 void TForm2_Nastroy::RefreshTextPage() {
-    setComboContent(
-        ui.ComboBox_Lines,
-        textamount::LinesBox(Form1->View().LinesT(), Form1->View().Geo().LinesFit, Rus->LinesAuto));
-    setComboContent(ui.ComboBox_word, textamount::WordsBox(Form1->View().WordsT(), Rus->WordsAuto));
-    setComboContent(ui.ComboBox_simvol,
-                    textamount::CharsBox(Form1->View().SimvolT(), Rus->CharsAuto));
-}
-
-namespace {
-
-// An arrow of the margins page sets one margin.
-void setMargin(int TextMargins::*field, int value) {
-    TextMargins margins = Form1->View().Margins();
-    margins.*field = value;
-    Form1->View().SetMargins(margins);
+    const SettingsSnapshot now = host_.Settings();
+    setComboContent(ui.ComboBox_Lines,
+                    textamount::LinesBox(now.LinesT, host_.TextArea().LinesFit, Rus->LinesAuto));
+    setComboContent(ui.ComboBox_word, textamount::WordsBox(now.WordsT, Rus->WordsAuto));
+    setComboContent(ui.ComboBox_simvol, textamount::CharsBox(now.SimvolT, Rus->CharsAuto));
 }
 
 // Leaving a text-amount box: a value is taken, anything else puts the current one back.
-void takeAmount(QComboBox* box, int (TextView::*field)() const, void (TextView::*setField)(int),
-                const std::string& autoText) {
-    TextView& view = Form1->View();
+void TForm2_Nastroy::takeAmount(QComboBox* box, int SettingsSnapshot::*field,
+                                const std::string& autoText) {
     const auto value = textamount::ValueOfText(cp1251::fromQString(box->currentText()), autoText);
     if (!value) {
-        box->setEditText(QString::number((view.*field)()));
+        box->setEditText(QString::number(host_.Settings().*field));
         return;
     }
-    (view.*setField)(*value);
-    Form1->View().Recalc();
+    change([&](SettingsSnapshot& s) { s.*field = *value; });
 }
 
-} // namespace
-
 void TForm2_Nastroy::ComboBox_LinesExit() {
-    takeAmount(ui.ComboBox_Lines, &TextView::LinesT, &TextView::SetLinesT, Rus->LinesAuto);
+    takeAmount(ui.ComboBox_Lines, &SettingsSnapshot::LinesT, Rus->LinesAuto);
 }
 
 void TForm2_Nastroy::ComboBox_wordExit() {
-    takeAmount(ui.ComboBox_word, &TextView::WordsT, &TextView::SetWordsT, Rus->WordsAuto);
+    takeAmount(ui.ComboBox_word, &SettingsSnapshot::WordsT, Rus->WordsAuto);
 }
 
 void TForm2_Nastroy::ComboBox_simvolExit() {
-    takeAmount(ui.ComboBox_simvol, &TextView::SimvolT, &TextView::SetSimvolT, Rus->CharsAuto);
+    takeAmount(ui.ComboBox_simvol, &SettingsSnapshot::SimvolT, Rus->CharsAuto);
 }
 
 void TForm2_Nastroy::Button_MaxTextClick() {
     const StoredSettings& d = settingstable::DefaultSettings();
-    Form1->View().SetWordsT(d.WordsT);
-    Form1->View().SetLinesT(d.LinesT);
-    Form1->View().SetSimvolT(d.SimvolT);
-    Form1->RecalcGeometry(d.WordsT, d.LinesT, d.SimvolT);
+    change([&](SettingsSnapshot& s) {
+        s.WordsT = d.WordsT;
+        s.LinesT = d.LinesT;
+        s.SimvolT = d.SimvolT;
+    });
     RefreshTextPage();
 }
 
@@ -417,79 +420,82 @@ void TForm2_Nastroy::fillShape(QWidget* shape, TColor colour) {
 }
 
 void TForm2_Nastroy::RefreshMarginsPage() {
-    const auto limits =
-        marginspreview::MarginLimits(Form1->View().Geo().AreaRight, Form1->View().Geo().AreaBottom);
+    const TextAreaGeometry& area = host_.TextArea();
+    const auto limits = marginspreview::MarginLimits(area.AreaRight, area.AreaBottom);
+    const SettingsSnapshot now = host_.Settings();
     // The arrows hold 16-bit positions.
     auto set = [](TUpDown* updown, int max, int position) {
         updown->SetMax(std::clamp(max, 0, 32767));
         updown->SetPosition(position);
     };
-    set(ui.UpDownTopPole, limits.topBottom, Form1->View().Margins().Top);
-    set(ui.UpDownButtonPole, limits.topBottom, Form1->View().Margins().Bottom);
-    set(ui.UpDownLeftPole, limits.leftRight, Form1->View().Margins().Left);
-    set(ui.UpDownReitPole, limits.leftRight, Form1->View().Margins().Rait);
-    set(ui.UpDown_Interval, limits.interval, Form1->View().Margins().Interval);
-    fillShape(ui.Shape1, Form1->View().FonColor());
-    DrawMarginsPreview();
+    set(ui.UpDownTopPole, limits.topBottom, now.PoleTop);
+    set(ui.UpDownButtonPole, limits.topBottom, now.PoleBottom);
+    set(ui.UpDownLeftPole, limits.leftRight, now.PoleLeft);
+    set(ui.UpDownReitPole, limits.leftRight, now.PoleRait);
+    set(ui.UpDown_Interval, limits.interval, now.PoleInterval);
+    fillShape(ui.Shape1, now.Color);
+    drawMarginsPreview(now);
 }
 
 void TForm2_Nastroy::DrawMarginsPreview() {
+    drawMarginsPreview(host_.Settings());
+}
+
+void TForm2_Nastroy::drawMarginsPreview(const SettingsSnapshot& m) {
     const QRect s = ui.Shape1->geometry();
-    const auto frame =
-        marginspreview::Frame(Form1->View().Geo().AreaWidth, Form1->View().Geo().AreaHeight,
-                              {s.x(), s.y(), s.width(), s.height()},
-                              {Form1->View().Margins().Top, Form1->View().Margins().Bottom,
-                               Form1->View().Margins().Left, Form1->View().Margins().Rait});
+    const TextAreaGeometry& area = host_.TextArea();
+    const auto frame = marginspreview::Frame(area.AreaWidth, area.AreaHeight,
+                                             {s.x(), s.y(), s.width(), s.height()},
+                                             {m.PoleTop, m.PoleBottom, m.PoleLeft, m.PoleRait});
     ui.Bevel_pole->setGeometry(frame.left, frame.top, std::max(0, frame.width),
                                std::max(0, frame.height));
 }
 
 void TForm2_Nastroy::UpDownTopPoleClick() {
-    setMargin(&TextMargins::Top, ui.UpDownTopPole->Position());
-    DrawMarginsPreview();
-    Form1->View().Recalc();
+    setMargin(&SettingsSnapshot::PoleTop, ui.UpDownTopPole->Position());
 }
 
 void TForm2_Nastroy::UpDownButtonPoleClick() {
-    setMargin(&TextMargins::Bottom, ui.UpDownButtonPole->Position());
-    DrawMarginsPreview();
-    Form1->View().Recalc();
+    setMargin(&SettingsSnapshot::PoleBottom, ui.UpDownButtonPole->Position());
 }
 
 void TForm2_Nastroy::UpDownLeftPoleClick() {
-    setMargin(&TextMargins::Left, ui.UpDownLeftPole->Position());
-    DrawMarginsPreview();
-    Form1->View().Recalc();
+    setMargin(&SettingsSnapshot::PoleLeft, ui.UpDownLeftPole->Position());
 }
 
 void TForm2_Nastroy::UpDownReitPoleClick() {
-    setMargin(&TextMargins::Rait, ui.UpDownReitPole->Position());
-    DrawMarginsPreview();
-    Form1->View().Recalc();
+    setMargin(&SettingsSnapshot::PoleRait, ui.UpDownReitPole->Position());
+}
+
+// The preview shows the margin as set; laying the text area out again may then narrow it.
+void TForm2_Nastroy::setMargin(int SettingsSnapshot::*margin, int position) {
+    SettingsSnapshot s = CurrentState();
+    s.*margin = position;
+    drawMarginsPreview(s);
+    host_.ApplySettings(s);
 }
 
 void TForm2_Nastroy::UpDown_IntervalClick() {
-    setMargin(&TextMargins::Interval, ui.UpDown_Interval->Position());
-    Form1->View().Recalc();
+    change([&](SettingsSnapshot& s) { s.PoleInterval = ui.UpDown_Interval->Position(); });
 }
 
 void TForm2_Nastroy::BitBtn_FonClick() {
-    const auto chosen = pickers().Colour(this, Form1->View().FonColor());
+    const auto chosen = pickers().Colour(this, host_.Settings().Color);
     if (!chosen) return;
-    Form1->View().SetFonColor(*chosen);
-    Form1->View().ApplyFonColor();
+    change([&](SettingsSnapshot& s) { s.Color = *chosen; });
     fillShape(ui.Shape1, *chosen);
-    if (Form1->View().FonColor() == Form1->View().ReadingFont().Color)
+    const SettingsSnapshot now = host_.Settings();
+    if (now.Color == now.Font.Color)
         showWarning(text1251("Выбранный цвет фона совпадает с цветом текста. Для нормальной "
                              "работы вам необходимо изменить цвет, либо шрифта, либо вновь фона"));
 }
 
 void TForm2_Nastroy::BitBtn_FontClick() {
-    const auto chosen = pickers().Font(this, Form1->View().ReadingFont());
+    const auto chosen = pickers().Font(this, host_.Settings().Font);
     if (!chosen) return;
-    Form1->View().SetReadingFont(*chosen);
-    Form1->View().Recalc();
-    if (Form1->View().FonColor() == Form1->View().ReadingFont().Color)
+    change([&](SettingsSnapshot& s) { s.Font = *chosen; });
+    const SettingsSnapshot now = host_.Settings();
+    if (now.Color == now.Font.Color)
         showWarning(text1251("Выбранный цвет текста совпадает с цветом фона. Для нормальной "
                              "работы вам необходимо изменить цвет, либо фона, либо вновь шрифта"));
 }
@@ -499,8 +505,8 @@ void TForm2_Nastroy::BitBtn_MiisenClick() {
 }
 
 void TForm2_Nastroy::RefreshTargetPage() {
-    fillShape(ui.Shape2, Form1->View().FonColor());
-    ui.Image1->SetPicture(Form1->ui.Image1->Picture());
+    fillShape(ui.Shape2, host_.Settings().Color);
+    ui.Image1->SetPicture(host_.TargetImage().Picture());
     const bool builtIn = FileMishen.empty();
     ui.Button_ColorMishen->setVisible(builtIn);
     ui.Button_ColorCant->setVisible(builtIn);
@@ -509,8 +515,12 @@ void TForm2_Nastroy::RefreshTargetPage() {
 }
 
 void TForm2_Nastroy::RecolourTarget() {
-    if (!Form1) return;
-    TImage* image = Form1->ui.Image1;
+    recolourTargetPicture();
+    reportOwnSettings();
+}
+
+void TForm2_Nastroy::recolourTargetPicture() {
+    TImage* image = &host_.TargetImage();
     if (!FileMishen.empty()) {
         TBitmap target = image->Picture();
         switch (targetpicture::DrawFile(target, FileMishen, image->width(), image->height())) {
@@ -550,30 +560,14 @@ void TForm2_Nastroy::Button_FileOfMisenClick() {
 }
 
 TForm2_Nastroy::parametr TForm2_Nastroy::CurrentState() const {
-    parametr p;
-    p.Spid = static_cast<int>(Form1->Spid());
-    p.SpidAccount = Form1->SpidAccount;
+    parametr p = host_.Settings();
     p.accelerationInterval = accelerationInterval;
     p.acceleration = acceleration;
-    p.WordsT = Form1->View().WordsT();
-    p.LinesT = Form1->View().LinesT();
-    p.SimvolT = Form1->View().SimvolT();
-    p.Font = Form1->View().ReadingFont();
-    p.Color = Form1->View().FonColor();
-    p.PoleInterval = Form1->View().Margins().Interval;
-    p.PoleBottom = Form1->View().Margins().Bottom;
-    p.PoleTop = Form1->View().Margins().Top;
-    p.PoleLeft = Form1->View().Margins().Left;
-    p.PoleRait = Form1->View().Margins().Rait;
     p.MishenObod = MishenObod;
     p.MishenCentr = MishenCentr;
     p.FileMishen = FileMishen;
-    p.SaveStat = Form1->SaveStat;
-    p.SaveSize = Form1->SaveSize;
-    p.OpenStartFile = Form1->OpenStartFile;
     p.Reestr = ui.RadioButtonReestr->isChecked();
     p.INI = ui.RadioButtonINI->isChecked();
-    p.FileString = Form1->FileString;
     return p;
 }
 
@@ -598,27 +592,20 @@ void TForm2_Nastroy::BitBtn2Click() {
     // takes its focus away, after the restore.
     if (QWidget* focus = focusWidget()) focus->clearFocus();
     const parametr& p = Parametr;
-    Form1->SetSpid(static_cast<std::uint32_t>(p.Spid));
-    Form1->SpidAccount = p.SpidAccount;
     accelerationInterval = p.accelerationInterval;
     // The box runs its handler when its state changes, which keeps the countdown's rest.
     ui.CheckBox_uscor->setChecked(p.acceleration);
     acceleration = p.acceleration;
-    Form1->View().SetWordsT(p.WordsT);
-    Form1->View().SetLinesT(p.LinesT);
-    Form1->View().SetSimvolT(p.SimvolT);
-    Form1->View().SetReadingFont(p.Font);
-    Form1->View().SetFonColor(p.Color);
-    Form1->View().SetMargins({p.PoleTop, p.PoleBottom, p.PoleLeft, p.PoleRait, p.PoleInterval});
-    Form1->View().Recalc();
-    Form1->View().ApplyFonColor();
     MishenObod = p.MishenObod;
     MishenCentr = p.MishenCentr;
     FileMishen = p.FileMishen;
+    // The storage flags follow the storage choice restored below.
+    parametr back = p;
+    const parametr now = host_.Settings();
+    back.SaveReestr = now.SaveReestr;
+    back.SaveINI = now.SaveINI;
+    host_.ApplySettings(back);
     RecolourTarget();
-    Form1->SaveStat = p.SaveStat;
-    Form1->SaveSize = p.SaveSize;
-    Form1->OpenStartFile = p.OpenStartFile;
     // A button that becomes ticked moves the stored settings back where they were.
     if (p.Reestr)
         ui.RadioButtonReestr->setChecked(true);
@@ -628,7 +615,6 @@ void TForm2_Nastroy::BitBtn2Click() {
         ui.RadioButtonINI->setChecked(true);
     else
         untick(ui.RadioButtonINI);
-    Form1->FileString = p.FileString;
     done(QDialog::Rejected);
 }
 
@@ -640,12 +626,13 @@ void TForm2_Nastroy::BitBtn4Click() {
     const StoredSettings& d = settingstable::DefaultSettings();
     switch (ShowingPage()) {
     case SettingsPage::Speed: {
-        const auto spid = static_cast<std::uint32_t>(d.Spid);
-        if (Form1->Spid() != spid) Form1->SetSpid(spid);
-        Form1->SpidAccount = d.SpidAccount;
         accelerationInterval = d.accelerationInterval;
         ui.CheckBox_uscor->setChecked(d.acceleration);
         acceleration = d.acceleration;
+        change([&](SettingsSnapshot& s) {
+            s.Spid = d.Spid;
+            s.SpidAccount = d.SpidAccount;
+        });
         RefreshSpeedPage();
         break;
     }
@@ -653,11 +640,15 @@ void TForm2_Nastroy::BitBtn4Click() {
         Button_MaxTextClick();
         break;
     case SettingsPage::Margins: {
-        Form1->View().SetReadingFont(settingstable::FontOf(d));
-        Form1->View().SetFonColor(d.FonColor);
-        Form1->View().ApplyFonColor();
-        Form1->View().SetMargins({d.PoleTop, d.PoleBottom, d.PoleLeft, d.PoleRait, d.PoleInterval});
-        Form1->View().Recalc();
+        change([&](SettingsSnapshot& s) {
+            s.Font = settingstable::FontOf(d);
+            s.Color = d.FonColor;
+            s.PoleInterval = d.PoleInterval;
+            s.PoleBottom = d.PoleBottom;
+            s.PoleTop = d.PoleTop;
+            s.PoleLeft = d.PoleLeft;
+            s.PoleRait = d.PoleRait;
+        });
         RefreshMarginsPage();
         break;
     }
@@ -666,16 +657,18 @@ void TForm2_Nastroy::BitBtn4Click() {
         MishenCentr = d.MishenCentr;
         FileMishen = d.FileMishen;
         RecolourTarget();
-        ui.Image1->SetPicture(Form1->ui.Image1->Picture());
+        ui.Image1->SetPicture(host_.TargetImage().Picture());
         ui.Button_MishenDefalt->setEnabled(false);
         ui.Button_ColorMishen->setVisible(true);
         ui.Button_ColorCant->setVisible(true);
         break;
     case SettingsPage::Saving:
-        Form1->SaveStat = d.SaveStat;
-        Form1->SaveSize = d.SaveSize;
-        Form1->SaveINI = d.SaveINI;
-        Form1->FileString = d.FileString;
+        change([&](SettingsSnapshot& s) {
+            s.SaveStat = d.SaveStat;
+            s.SaveSize = d.SaveSize;
+            s.SaveINI = d.SaveINI;
+            s.FileString = d.FileString;
+        });
         ui.RadioButtonINI->setChecked(true);
         RefreshSavingPage();
         break;
@@ -683,7 +676,8 @@ void TForm2_Nastroy::BitBtn4Click() {
 }
 
 void TForm2_Nastroy::RefreshSavingPage() {
-    ui.CheckBox_SaveYes->setChecked(Form1->SaveStat);
+    const SettingsSnapshot now = host_.Settings();
+    ui.CheckBox_SaveYes->setChecked(now.SaveStat);
     if (storeIsRegistry()) {
         ui.RadioButtonReestr->setChecked(true);
         ui.Button_DeleteInf->setText(cp1251::toQString(Rus->ClearRegCaption));
@@ -695,9 +689,9 @@ void TForm2_Nastroy::RefreshSavingPage() {
         untick(ui.RadioButtonReestr);
         ui.Button_DeleteInf->setEnabled(false);
     }
-    ui.UpDown_FileMenu->SetPosition(Form1->FileString);
-    ui.CheckBox_SaveParamEcran->setChecked(Form1->SaveSize);
-    ui.CheckBox_Open->setChecked(Form1->OpenStartFile);
+    ui.UpDown_FileMenu->SetPosition(now.FileString);
+    ui.CheckBox_SaveParamEcran->setChecked(now.SaveSize);
+    ui.CheckBox_Open->setChecked(now.OpenStartFile);
     if (!ui.CheckBox_SaveYes->isChecked()) setUpEnabled(false);
 }
 
@@ -713,33 +707,33 @@ void TForm2_Nastroy::setUpEnabled(bool on) {
 
 void TForm2_Nastroy::CheckBox_SaveYesClick() {
     const bool on = ui.CheckBox_SaveYes->isChecked();
-    Form1->SaveStat = on;
+    change([&](SettingsSnapshot& s) { s.SaveStat = on; });
     if (on) {
         setUpEnabled(true);
     } else {
         RefreshSavingPage();
         ui.UpDown_FileMenu->SetPosition(0);
-        Form1->FileString = 0;
+        change([](SettingsSnapshot& s) { s.FileString = 0; });
         if (SaveHintShown) platform::ShowMessage(Rus->MsgSaveOffHint);
     }
     SaveHintShown = true;
 }
 
 void TForm2_Nastroy::UpDown_FileMenuClick() {
-    Form1->FileString = ui.UpDown_FileMenu->Position();
+    change([&](SettingsSnapshot& s) { s.FileString = ui.UpDown_FileMenu->Position(); });
 }
 
 void TForm2_Nastroy::CheckBox_SaveParamEcranClick() {
-    Form1->SaveSize = ui.CheckBox_SaveParamEcran->isChecked();
+    change([&](SettingsSnapshot& s) { s.SaveSize = ui.CheckBox_SaveParamEcran->isChecked(); });
 }
 
 void TForm2_Nastroy::CheckBox_OpenClick() {
-    Form1->OpenStartFile = ui.CheckBox_Open->isChecked();
+    change([&](SettingsSnapshot& s) { s.OpenStartFile = ui.CheckBox_Open->isChecked(); });
 }
 
 void TForm2_Nastroy::Button_DeleteInfClick() {
     ClearStoredSettings();
-    Form1->UpdateRecentFiles(true);
+    host_.StoredSettingsCleared();
     platform::ShowMessage(storeIsRegistry() ? Rus->MsgRegDeleting : Rus->MsgIniDeleting);
     history::runLog().OfferToClear();
 }
@@ -749,8 +743,10 @@ void TForm2_Nastroy::Button_DeleteInfClick() {
 void TForm2_Nastroy::RadioButtonINIClick() {
     if (storeIsIni() && ui.RadioButtonINI->isChecked()) return;
     if (TestIniPlace(true) || TestIniPlace(false)) {
-        Form1->SaveReestr = false;
-        Form1->SaveINI = true;
+        change([](SettingsSnapshot& s) {
+            s.SaveReestr = false;
+            s.SaveINI = true;
+        });
         MoveSettingsToIni();
         ui.Button_DeleteInf->setEnabled(true);
         ui.Button_DeleteInf->setText(cp1251::toQString(Rus->ClearIniCaption));
@@ -764,8 +760,10 @@ void TForm2_Nastroy::RadioButtonINIClick() {
 void TForm2_Nastroy::RadioButtonReestrClick() {
     if (storeIsRegistry() && ui.RadioButtonReestr->isChecked()) return;
     if (TestRegistryPlace()) {
-        Form1->SaveReestr = true;
-        Form1->SaveINI = false;
+        change([](SettingsSnapshot& s) {
+            s.SaveReestr = true;
+            s.SaveINI = false;
+        });
         MoveSettingsToRegistry();
         ui.Button_DeleteInf->setEnabled(true);
         ui.Button_DeleteInf->setText(cp1251::toQString(Rus->ClearRegCaption));

@@ -4,6 +4,7 @@
 #include "platform/TColor.h"
 #include "platform/TFont.h"
 #include "settings_dialog/Acceleration.h"
+#include "settings_dialog/SettingsHost.h"
 #include "settings_dialog/Snapshot.h"
 #include "ui_TForm2_Nastroy.h"
 
@@ -18,13 +19,14 @@ class QButtonGroup;
 // The settings dialog: five pages (speed, text amount, margins and font, target, saving)
 // and the buttons OK, Apply, Defaults and Cancel. Every change on a page takes effect on
 // the main window at once; the buttons only decide whether the changes stay. It exists
-// from program start to exit and is shown modally from the main window's menus.
+// from program start to exit and is shown modally from the main window's menus. It works on
+// the window through its host: the settings as a snapshot and a few live hooks.
 class TForm2_Nastroy : public QDialog {
     Q_OBJECT
 public:
     using parametr = SettingsSnapshot;
 
-    explicit TForm2_Nastroy(QWidget* owner = nullptr);
+    explicit TForm2_Nastroy(SettingsHost& host, QWidget* owner = nullptr);
     ~TForm2_Nastroy() override;
 
     Ui::TForm2_Nastroy ui;
@@ -123,6 +125,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Applies the current state changed by edit.
+    void change(const std::function<void(SettingsSnapshot&)>& edit);
+    // Hands the dialog's own settings (acceleration, target look) to the window.
+    void reportOwnSettings();
+    void takeAmount(QComboBox* box, int SettingsSnapshot::*field, const std::string& autoText);
+    void setMargin(int SettingsSnapshot::*margin, int position);
+    void drawMarginsPreview(const SettingsSnapshot& margins);
+    void recolourTargetPicture();
     void connectControls();
     void setUpLook();
     void setUpEnabled(bool on);
@@ -130,6 +140,7 @@ private:
     void setPageTabsVisible(bool visible, std::initializer_list<QWidget*> pages);
     friend class TForm1;
 
+    SettingsHost& host_;
     QButtonGroup* RadioGroup1_Items = nullptr;
 };
 

@@ -49,7 +49,7 @@ protected:
 
     void openForms() {
         form = std::make_unique<TForm1>();
-        dialog = std::make_unique<TForm2_Nastroy>();
+        dialog = std::make_unique<TForm2_Nastroy>(*form);
     }
     // As at exit: the main window saves first, then the dialog writes its own keys.
     void closeForms() {
