@@ -3,8 +3,6 @@
 #include "store/RegOrIni.h"
 #include "store/SettingsTable.h"
 
-#include <QTabWidget>
-
 namespace {
 
 // The dialog's own settings before a dialog has reported them.
@@ -26,26 +24,11 @@ void TForm1::R_AllClick() {
 }
 
 void TForm1::R_SpeedClick() {
-    if (!Form2_Nastroy) return;
-    const auto& d = Form2_Nastroy->ui;
-    const auto others = {static_cast<QWidget*>(d.TabSheet2_Texst_Format),
-                         static_cast<QWidget*>(d.TabSheet3_PoleFormat),
-                         static_cast<QWidget*>(d.TabSheet4_Save),
-                         static_cast<QWidget*>(d.TabSheet_Mishen)};
-    Form2_Nastroy->setPageTabsVisible(false, others);
-    Form2_Nastroy->ShowModal();
-    Form2_Nastroy->setPageTabsVisible(true, others);
+    if (Form2_Nastroy) Form2_Nastroy->ShowModalWithOnly(Form2_Nastroy->ui.TabSheet1_Spid);
 }
 
 void TForm1::R_TextClick() {
-    if (!Form2_Nastroy) return;
-    const auto& d = Form2_Nastroy->ui;
-    const auto others = {
-        static_cast<QWidget*>(d.TabSheet3_PoleFormat), static_cast<QWidget*>(d.TabSheet4_Save),
-        static_cast<QWidget*>(d.TabSheet1_Spid), static_cast<QWidget*>(d.TabSheet_Mishen)};
-    Form2_Nastroy->setPageTabsVisible(false, others);
-    Form2_Nastroy->ShowModal();
-    Form2_Nastroy->setPageTabsVisible(true, others);
+    if (Form2_Nastroy) Form2_Nastroy->ShowModalWithOnly(Form2_Nastroy->ui.TabSheet2_Texst_Format);
 }
 
 void TForm1::AccelerationRunningHook(bool running) {

@@ -774,9 +774,17 @@ void TForm2_Nastroy::RadioButtonReestrClick() {
     platform::messages().show(Rus->MsgRegImpossible, platform::MsgKind::Warning);
 }
 
-void TForm2_Nastroy::setPageTabsVisible(bool visible, std::initializer_list<QWidget*> pages) {
+int TForm2_Nastroy::ShowModalWithOnly(QWidget* page) {
     QTabWidget* tabs = ui.PageControl1_All_Nastroy;
-    for (QWidget* page : pages)
-        tabs->setTabVisible(tabs->indexOf(page), visible);
+    std::vector<QWidget*> others;
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->widget(i) != page) others.push_back(tabs->widget(i));
+    for (QWidget* other : others)
+        tabs->setTabVisible(tabs->indexOf(other), false);
     multilinetabs::update(tabs);
+    const int result = ShowModal();
+    for (QWidget* other : others)
+        tabs->setTabVisible(tabs->indexOf(other), true);
+    multilinetabs::update(tabs);
+    return result;
 }

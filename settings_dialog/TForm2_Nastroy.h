@@ -44,6 +44,8 @@ public:
     // modal result.
     static std::function<int(TForm2_Nastroy&)>& showModalHook();
     int ShowModal();
+    // Shows the dialog modally with one page on offer; the others come back afterwards.
+    int ShowModalWithOnly(QWidget* page);
 
     // Automatic acceleration (the countdown and its stored rest).
     Acceleration Accel;
@@ -85,8 +87,9 @@ public:
     void BitBtn_MiisenClick();
 
     // The target page. MishenTemplate is the built-in picture, never recoloured.
-    TColor MishenObod = clMaroon;
-    TColor MishenCentr = clNavy;
+    // Read from the store at construction (defaults in store/SettingsTable).
+    TColor MishenObod = 0;
+    TColor MishenCentr = 0;
     std::string FileMishen;
     TBitmap MishenTemplate;
     void RefreshTargetPage();
@@ -137,8 +140,6 @@ private:
     void setUpLook();
     void setUpEnabled(bool on);
     void fillShape(QWidget* shape, TColor colour);
-    void setPageTabsVisible(bool visible, std::initializer_list<QWidget*> pages);
-    friend class TForm1;
 
     SettingsHost& host_;
     QButtonGroup* RadioGroup1_Items = nullptr;
