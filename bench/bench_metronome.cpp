@@ -1,13 +1,17 @@
-// The metronome's two costs: redrawing all 101 pictures after a tempo change (it must fit
-// well inside the 25 ms redraw delay, so a redraw never lags a drag of the weight) and one
-// 5 ms animation tick. Baseline: copying the background into the 101 pictures, the least
-// any redraw has to do.
+// The metronome's costs: redrawing all 101 pictures after a tempo change (it must fit well
+// inside the 25 ms redraw delay, so a redraw never lags a drag of the weight), one 5 ms
+// animation tick, and how many swing pictures are painted a second. Baselines: copying the
+// background into the 101 pictures, the least any redraw has to do; painting every change
+// of the swing's picture.
 #include "app/TForm1.h"
+#include "metronome/MetronomeFace.h"
 #include "metronome/PendulumFrames.h"
 #include "metronome/PendulumSwing.h"
 #include "platform/Clock.h"
+#include "platform/TImage.h"
 #include "text/Text.h"
 
+#include <QAction>
 #include <QApplication>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -107,6 +111,66 @@ void BM_WindowTick(benchmark::State& state) {
     platform::setClock({});
 }
 BENCHMARK(BM_WindowTick)->Arg(0)->Arg(1)->ArgNames({"paint"})->Unit(benchmark::kMicrosecond);
+
+// The swing's pictures painted per second of a simulated clock, with the 5 ms tick and the
+// one-shot paint fired when due, against the same run's count of the pictures the tick
+// would paint if every change were painted (the rule before paints were limited to one per
+// screen refresh). Argument: the beat period in milliseconds.
+class StillSession : public MetronomeHost {
+public:
+    explicit StillSession(int spid) : spid_(spid) {}
+    int BeatPeriod() const override { return spid_; }
+    void SetBeatPeriod(int ms) override { spid_ = ms; }
+    bool BeatsOn() const override { return false; }
+    void SetBeatsOn(bool) override {}
+    std::int64_t PendulumClock() const override { return 0; }
+    void Swung(float) override {}
+
+private:
+    int spid_;
+};
+
+void BM_SwingPaints(benchmark::State& state) {
+    const auto spid = static_cast<std::uint32_t>(state.range(0));
+    constexpr std::int64_t kSimulatedMs = 10000;
+    std::int64_t now = 0;
+    platform::setClock([&now] { return now; });
+    FillRus();
+    TImage image;
+    QAction sound(nullptr);
+    StillSession session(static_cast<int>(spid));
+    MetronomeFace face({&image, &sound, &session});
+    face.CreateMetranomFrames();
+    face.ConnectFace();
+    face.DrawMetranomFrames(spid);
+    // No event loop runs, so the timers fire only by hand below.
+    face.StartSwinging();
+    double paints = 0, everyChange = 0;
+    for (auto _ : state) {
+        int shown = face.ShownPicture();
+        int lastOffset = 0;
+        const std::int64_t start = now;
+        for (now = start; now < start + kSimulatedMs; ++now) {
+            if (now % 5 == 0) {
+                const int offset = pendulum::swingOffset(pendulum::elapsedSeconds(now, 0), spid);
+                if (offset != lastOffset) ++everyChange;
+                lastOffset = offset;
+                face.Timer4_Metranom_RisTimer();
+            }
+            if (face.SwingPaintDue() >= 0 && now >= face.SwingPaintDue()) face.SwingPaintTimer();
+            if (face.ShownPicture() != shown) {
+                shown = face.ShownPicture();
+                ++paints;
+            }
+        }
+    }
+    const double seconds = static_cast<double>(state.iterations()) * kSimulatedMs / 1000.0;
+    state.counters["paints_per_s"] = paints / seconds;
+    state.counters["every_change_per_s"] = everyChange / seconds;
+    state.counters["share"] = everyChange > 0 ? paints / everyChange : 0;
+    platform::setClock({});
+}
+BENCHMARK(BM_SwingPaints)->Arg(120)->Arg(500)->Arg(2000)->ArgNames({"spid"})->Iterations(3);
 
 } // namespace
 

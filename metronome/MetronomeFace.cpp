@@ -29,6 +29,7 @@ MetronomeFace::MetronomeFace(const MetronomeFaceContext& context) : context_(con
 void MetronomeFace::ConnectFace() {
     animation_.OnTimer = [this] { Timer4_Metranom_RisTimer(); };
     redraw_.OnTimer = [this] { Timer5_Corect_Ris_MetranomTimer(); };
+    swingPaint_.OnTimer = [this] { SwingPaintTimer(); };
     TImage* face = context_.Image2_Metranom;
     face->OnMouseDown = [this](Qt::MouseButton b, int x, int y) {
         Image2_MetranomMouseDown(b, x, y);
@@ -85,6 +86,7 @@ void MetronomeFace::StartSwinging() {
 
 void MetronomeFace::StopSwinging() {
     animation_.SetEnabled(false);
+    cancelSwingPaint();
     ShowMetranomFrame(pendulum::kUprightFrame);
 }
 
@@ -113,19 +115,46 @@ void MetronomeFace::Timer5_Corect_Ris_MetranomTimer() {
 }
 
 void MetronomeFace::Timer4_Metranom_RisTimer() {
-    const float x = pendulum::elapsedSeconds(platform::msClock(), context_.Host->PendulumClock());
+    const std::int64_t now = platform::msClock();
+    showSwing(now);
+    context_.Host->Swung(pendulum::elapsedSeconds(now, context_.Host->PendulumClock()));
+}
+
+void MetronomeFace::showSwing(std::int64_t now) {
+    const float x = pendulum::elapsedSeconds(now, context_.Host->PendulumClock());
     const int offset = pendulum::swingOffset(x, Spid());
-    if (offset != shownFrame_) {
-        ShowMetranomFrame(pendulum::kUprightFrame + offset);
-        shownFrame_ = offset;
+    if (offset == shownFrame_) return;
+    // A clock reading before the last paint (a clock set back) allows a paint at once.
+    const std::int64_t since = now - lastSwingPaint_;
+    if (swingPainted_ && since >= 0 && since < kSwingPaintMs) {
+        if (!swingPaint_.Enabled()) {
+            swingPaintDue_ = lastSwingPaint_ + kSwingPaintMs;
+            swingPaint_.SetInterval(static_cast<int>(swingPaintDue_ - now));
+            swingPaint_.SetEnabled(true);
+        }
+        return;
     }
-    context_.Host->Swung(x);
+    cancelSwingPaint();
+    ShowMetranomFrame(pendulum::kUprightFrame + offset);
+    shownFrame_ = offset;
+    swingPainted_ = true;
+    lastSwingPaint_ = now;
+}
+
+void MetronomeFace::SwingPaintTimer() {
+    cancelSwingPaint();
+    if (animation_.Enabled()) showSwing(platform::msClock());
+}
+
+void MetronomeFace::cancelSwingPaint() {
+    swingPaint_.SetEnabled(false);
 }
 
 void MetronomeFace::Image2_MetranomMouseDown(Qt::MouseButton, int, int) {
     drag_.ButtonDown(context_.Host->BeatsOn());
     context_.Host->SetBeatsOn(false);
     animation_.SetEnabled(false);
+    cancelSwingPaint();
     context_.Image2_Metranom->SetCursor(Qt::PointingHandCursor);
 }
 

@@ -23,8 +23,15 @@ struct MetronomeFaceContext {
 // The metronome at the right of the main window: the 101 pendulum pictures for the tempo,
 // the swing shown by the 5 ms animation tick, the deferred redraw after a tempo change,
 // dragging the weight with the mouse, and the click of each beat.
+//
+// The swing's picture is a function of the clock, but a screen shows at most one picture a
+// refresh: a swing picture is painted only when it changes, and never sooner than
+// kSwingPaintMs after the previous one. A change that comes sooner arms a one-shot timer for
+// the moment the next paint is allowed, which shows the picture of the clock at that moment.
 class MetronomeFace : public QObject {
 public:
+    static constexpr int kSwingPaintMs = 16;
+
     explicit MetronomeFace(const MetronomeFaceContext& context);
 
     // Connects the timers, the face's mouse and the sound switch; called once.
@@ -54,6 +61,8 @@ public:
 
     void Timer4_Metranom_RisTimer();
     void Timer5_Corect_Ris_MetranomTimer();
+    // The one-shot paint of a swing picture that changed too soon after the previous paint.
+    void SwingPaintTimer();
     void Image2_MetranomMouseDown(Qt::MouseButton button, int x, int y);
     void Image2_MetranomMouseMove(Qt::MouseButton button, int x, int y);
     void Image2_MetranomMouseUp(Qt::MouseButton button, int x, int y);
@@ -67,13 +76,24 @@ public:
     const pendulum::WeightDrag& Drag() const { return drag_; }
     TTimer& Timer4_Metranom_Ris() { return animation_; }
     TTimer& Timer5_Corect_Ris_Metranom() { return redraw_; }
+    TTimer& SwingPaint() { return swingPaint_; }
+    // The clock reading at which the armed one-shot paint is due, -1 when none is armed.
+    std::int64_t SwingPaintDue() const { return swingPaint_.Enabled() ? swingPaintDue_ : -1; }
 
 private:
     void showCaption();
+    // Shows the swing's picture for the clock reading now, when it changed and a paint is
+    // allowed; otherwise arms the one-shot paint.
+    void showSwing(std::int64_t now);
+    void cancelSwingPaint();
 
     MetronomeFaceContext context_;
     TTimer animation_{nullptr, 5, true, true};
     TTimer redraw_{nullptr, 25, false};
+    TTimer swingPaint_{nullptr, kSwingPaintMs, false, true};
+    bool swingPainted_ = false;       // whether lastSwingPaint_ holds a paint
+    std::int64_t lastSwingPaint_ = 0; // clock reading of the last swing picture shown
+    std::int64_t swingPaintDue_ = 0;
     PendulumFrames frames_;
     TBitmap background_;    // the face's background, 113 x 401
     TBitmap base_;          // the base in front of the rod, 113 x 46, masked

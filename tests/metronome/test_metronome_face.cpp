@@ -1,5 +1,6 @@
 #include "app/TForm1.h"
 #include "metronome/MetronomeFace.h"
+#include "metronome/PendulumSwing.h"
 #include "platform/Cp1251.h"
 #include "platform/Sound.h"
 #include "platform/TImage.h"
@@ -242,6 +243,84 @@ TEST_F(FaceTest, StoppingTheSwingStandsThePendulumUpright) {
     EXPECT_TRUE(showing(50));
     face->StartSwinging();
     EXPECT_TRUE(face->Timer4_Metranom_Ris().Enabled());
+}
+
+// The picture the swing shows at clock reading t with the fixture's origin and tempo.
+int swingPicture(std::int64_t t, std::int64_t origin, std::uint32_t spid) {
+    return pendulum::kUprightFrame +
+           pendulum::swingOffset(pendulum::elapsedSeconds(t, origin), spid);
+}
+
+TEST_F(FaceTest, SwingPaintsAtMostOncePerRefreshAndShowsTheClocksPicture) {
+    std::int64_t start = 100000;
+    for (const int spid : {120, 500, 2000}) {
+        SCOPED_TRACE(spid);
+        session.period = spid;
+        session.origin = start;
+        face->StartSwinging();
+        std::vector<std::pair<std::int64_t, int>> paints;
+        int shown = face->ShownPicture();
+        const std::int64_t end = start + 2000;
+        for (std::int64_t t = start; t < end; ++t) {
+            clock.now = t;
+            if ((t - start) % 5 == 0) face->Timer4_Metranom_Ris().Fire();
+            if (face->SwingPaintDue() >= 0 && t >= face->SwingPaintDue()) face->SwingPaint().Fire();
+            if (face->ShownPicture() != shown) {
+                shown = face->ShownPicture();
+                paints.emplace_back(t, shown);
+                EXPECT_EQ(shown, swingPicture(t, session.origin, spid)) << t;
+            }
+        }
+        ASSERT_FALSE(paints.empty());
+        for (std::size_t i = 1; i < paints.size(); ++i)
+            EXPECT_GE(paints[i].first - paints[i - 1].first, MetronomeFace::kSwingPaintMs)
+                << paints[i].first;
+        // The swing still moves at the refresh rate where its picture changes that often:
+        // a 120 ms beat changes the picture on nearly every 5 ms tick.
+        if (spid == 120) {
+            EXPECT_GE(paints.size(), 2000u / 17);
+        }
+        face->StopSwinging();
+        start = end + 1000;
+    }
+}
+
+TEST_F(FaceTest, AChangeTooSoonIsShownWhenThePaintIsAllowed) {
+    session.period = 120;
+    face->StartSwinging();
+    tick(1000);
+    ASSERT_EQ(face->ShownPicture(), swingPicture(1000, 0, 120));
+    // Find a tick before the refresh interval is over whose picture differs.
+    std::int64_t early = 1001;
+    while (swingPicture(early, 0, 120) == face->ShownPicture())
+        ++early;
+    ASSERT_LT(early, 1000 + MetronomeFace::kSwingPaintMs);
+    tick(early);
+    EXPECT_EQ(face->ShownPicture(), swingPicture(1000, 0, 120)) << "too soon to paint";
+    EXPECT_EQ(face->SwingPaintDue(), 1000 + MetronomeFace::kSwingPaintMs);
+    EXPECT_TRUE(face->SwingPaint().Enabled());
+    EXPECT_LE(face->SwingPaint().Interval(), MetronomeFace::kSwingPaintMs);
+    clock.now = 1000 + MetronomeFace::kSwingPaintMs;
+    face->SwingPaint().Fire();
+    EXPECT_FALSE(face->SwingPaint().Enabled());
+    EXPECT_EQ(face->ShownPicture(), swingPicture(clock.now, 0, 120));
+
+    // Stopping the swing, or taking the weight, drops a paint still due.
+    for (const bool byMouse : {false, true}) {
+        tick(clock.now + MetronomeFace::kSwingPaintMs);
+        std::int64_t t = clock.now + 1;
+        while (swingPicture(t, 0, 120) == face->ShownPicture())
+            ++t;
+        tick(t);
+        ASSERT_TRUE(face->SwingPaint().Enabled());
+        if (byMouse)
+            face->Image2_MetranomMouseDown(Qt::LeftButton, 10, 10);
+        else
+            face->StopSwinging();
+        EXPECT_FALSE(face->SwingPaint().Enabled());
+        EXPECT_EQ(face->SwingPaintDue(), -1);
+        face->StartSwinging();
+    }
 }
 
 TEST_F(MetronomeOnWindow, ContinuousScrollStepsOnlyForward) {
