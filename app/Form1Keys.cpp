@@ -1,6 +1,4 @@
 #include "app/TForm1.h"
-#include "display/ScreenBitmaps.h"
-#include "indicator/BukPozicUnit.h"
 #include "metronome/Tempo.h"
 
 #include <QAction>
@@ -67,78 +65,16 @@ void TForm1::StepTempo(int beats) {
     if (next != spid) SetSpid(next);
 }
 
-// As a click on the outer end of the indicator's left stack, which stands for the start.
 void TForm1::GoToDocumentStart() {
-    if (!ui.N5->isEnabled()) return;
-    BukPozic->BukClick(Qt::LeftButton, 0, BukPozic->height() - 1);
-    IndicatorClick();
-}
-
-// The characters the screen starting at Pozic shows; 0 when it shows the document's end.
-std::int64_t TForm1::ScreenAdvance() {
-    ShowScreenAt(Pozic);
-    std::int64_t advance = 0;
-    for (int i = 0; i < View().Geo().LinesOnScreen; ++i) {
-        const LineRecord& line = View().Line(static_cast<std::uint8_t>(i));
-        if (line.ReachesEnd) return 0;
-        advance += line.Advance();
-    }
-    return advance;
-}
-
-// Shows the screen that starts at `position` without reading, as a jump of the indicator
-// does while reading is stopped, and leaves the reader at the position.
-void TForm1::ShowScreenAt(std::int64_t position) {
-    Pozic = std::clamp<std::int64_t>(position, 0, TextLength);
-    BukPozic->SetPosition(Pozic);
-    if (Pozic == 0)
-        Reader.Rewind();
-    else
-        Reader.Seek(Pozic - 1);
-    View().ResetWordRing();
-    View().PrimeComposer(Pozic, TextLength);
-    SuppressClick = true; // a page shown by a key is no beat
-    DrawScreen();
-    Timer1_metranom->SetEnabled(false);
-    if (Pozic == 0)
-        Reader.Rewind();
-    else
-        Reader.Seek(Pozic - 1);
-    View().ResetWordRing();
-    ShowReadStatus();
+    Session().GoToDocumentStart();
 }
 
 void TForm1::ScreenForward() {
-    if (Running || !ui.N5->isEnabled()) return;
-    const std::int64_t from = Pozic;
-    const std::int64_t advance = ScreenAdvance();
-    if (advance <= 0) return;
-    ShowScreenAt(from + advance);
-    ScreensPaged.push_back({from, Pozic});
+    Session().ScreenForward();
 }
 
-// Back over the screens PgDn went forward; elsewhere one indicator page step back, to the
-// start of a word as a jump of the indicator.
 void TForm1::ScreenBack() {
-    if (Running || !ui.N5->isEnabled() || Pozic == 0) return;
-    while (!ScreensPaged.empty() && ScreensPaged.back().second != Pozic)
-        ScreensPaged.pop_back();
-    if (!ScreensPaged.empty()) {
-        const std::int64_t to = ScreensPaged.back().first;
-        ScreensPaged.pop_back();
-        ShowScreenAt(to);
-        return;
-    }
-    if (BukPozic->PageStep() <= 0) return;
-    Pozic = std::max<std::int64_t>(0, Pozic - BukPozic->PageStep());
-    BukPozic->SetPosition(Pozic);
-    if (Pozic == 0)
-        Reader.Rewind();
-    else
-        Reader.Seek(Pozic - 1);
-    View().ResetWordRing();
-    SkipToWordStart();
-    ShowScreenAt(Pozic);
+    Session().ScreenBack();
 }
 
 void TForm1::ToggleFullScreen() {

@@ -60,9 +60,9 @@ void TForm1::LoadSettings() {
         if (!s.PanelMetranom) V_MetranomClick();
         if (!s.StatusBar) V_StatusClick();
 
-        TimePrevedSeans = s.TimePrevedSeans;
+        Session().SetTimePrevedSeans(s.TimePrevedSeans);
         SetSpid(static_cast<std::uint32_t>(s.Spid));
-        SpidAccount = s.SpidAccount;
+        Session().SetSpidAccount(s.SpidAccount);
 
         View().SetMargins({s.PoleTop, s.PoleBottom, s.PoleLeft, s.PoleRait, s.PoleInterval});
 
@@ -96,8 +96,8 @@ void TForm1::SaveSettings() {
         scope.document = ui.N5->isEnabled() && !ClipboardIsDocument() &&
                          recent::Storable(store, Documents().DocumentPath());
         s.PreviousFile = Documents().DocumentPath();
-        s.PreviousFilePozic = Pozic;
-        s.PreviousFileWWord = WWord;
+        s.PreviousFilePozic = Session().Pozic();
+        s.PreviousFileWWord = Session().WWord();
         s.PreviousFileKOD = Reader.GetEncoding();
         s.Saund = Face().Saund();
         const TextView& view = View();
@@ -111,8 +111,8 @@ void TForm1::SaveSettings() {
         s.PanelMetranom = ui.V_Metranom->isChecked();
         s.StatusBar = ui.V_Status->isChecked();
         // The total reading time saturates instead of wrapping past the stored integer's range.
-        const std::int64_t totalSeconds =
-            (platform::msClock() - StartClock) / 1000 + std::int64_t{TimePrevedSeans};
+        const std::int64_t totalSeconds = (platform::msClock() - Session().StartClock()) / 1000 +
+                                          std::int64_t{Session().TimePrevedSeans()};
         s.TimePrevedSeans = static_cast<int>(
             std::clamp<std::int64_t>(totalSeconds, 0, std::numeric_limits<std::int32_t>::max()));
         s.Spid = static_cast<int>(Spid());
@@ -121,7 +121,7 @@ void TForm1::SaveSettings() {
             s.acceleration = DialogSettings->acceleration;
             s.accelerationInterval = DialogSettings->accelerationInterval;
         }
-        s.SpidAccount = SpidAccount;
+        s.SpidAccount = Session().SpidAccount();
         const TextMargins& margins = view.Margins();
         s.PoleInterval = margins.Interval;
         s.PoleBottom = margins.Bottom;

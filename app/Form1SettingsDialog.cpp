@@ -39,7 +39,7 @@ SettingsSnapshot TForm1::Settings() const {
     SettingsSnapshot s = DialogSettings ? *DialogSettings : dialogDefaults();
     const TextView& view = View();
     s.Spid = static_cast<int>(Spid());
-    s.SpidAccount = SpidAccount;
+    s.SpidAccount = Session().SpidAccount();
     s.WordsT = view.WordsT();
     s.LinesT = view.LinesT();
     s.SimvolT = view.SimvolT();
@@ -66,7 +66,7 @@ void TForm1::ApplySettings(const SettingsSnapshot& s) {
     const SettingsSnapshot now = Settings();
     DialogSettings = s;
     if (s.Spid != now.Spid) SetSpid(static_cast<std::uint32_t>(s.Spid));
-    SpidAccount = s.SpidAccount;
+    Session().SetSpidAccount(s.SpidAccount);
     TextView& view = View();
     view.SetWordsT(s.WordsT);
     view.SetLinesT(s.LinesT);
@@ -95,7 +95,7 @@ void TForm1::RestartMetronomeRedraw() {
 }
 
 bool TForm1::ReadingRuns() const {
-    return Timer1_metranom->Enabled();
+    return Session().BeatTimer().Enabled();
 }
 
 const TextAreaGeometry& TForm1::TextArea() const {

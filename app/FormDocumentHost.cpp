@@ -2,10 +2,7 @@
 
 #include "app/ButtonGlyphs.h"
 #include "app/TForm1.h"
-#include "history/RunLog.h"
 #include "indicator/BukPozicUnit.h"
-#include "platform/Cp1251.h"
-#include "text/Text.h"
 
 DocumentCommandsContext FormDocumentHost::Context() {
     Ui::TForm1& ui = form_.ui;
@@ -28,43 +25,37 @@ DocumentCommandsContext FormDocumentHost::Context() {
 }
 
 std::int64_t FormDocumentHost::Pozic() const {
-    return form_.Pozic;
+    return form_.Session().Pozic();
 }
 void FormDocumentHost::SetPozic(std::int64_t pozic) {
-    form_.Pozic = pozic;
+    form_.Session().SetPozic(pozic);
 }
 std::int64_t FormDocumentHost::WWord() const {
-    return form_.WWord;
+    return form_.Session().WWord();
 }
 void FormDocumentHost::SetWWord(std::int64_t words) {
-    form_.WWord = words;
+    form_.Session().SetWWord(words);
 }
 std::int64_t FormDocumentHost::TextLength() const {
-    return form_.TextLength;
+    return form_.Session().TextLength();
 }
 void FormDocumentHost::SetTextLength(std::int64_t length) {
-    form_.TextLength = length;
+    form_.Session().SetTextLength(length);
+}
+void FormDocumentHost::SeekReader() {
+    form_.Session().SeekReader();
 }
 
 bool FormDocumentHost::Running() const {
-    return form_.Running;
+    return form_.Session().Running();
 }
 
 bool FormDocumentHost::HaltReading() {
-    if (!form_.Running) return false;
-    history::runLog().Ended(history::RunEnd::Halted, form_.Spid(), form_.SaveStat);
-    form_.Running = false;
-    form_.Timer1_metranom->SetEnabled(false);
-    form_.ui.N5->setText(cp1251::toQString(Rus->MenuStart));
-    form_.ui.Image1->hide();
-    form_.Face().StopSwinging();
-    ButtonGlyphs::ShowStartButton(form_.ui.SpeedButton2_Start, form_.ImageList4_Button, false);
-    return true;
+    return form_.Session().Halt();
 }
 
 void FormDocumentHost::EndHalt() {
-    form_.Running = true;
-    form_.N5Click();
+    form_.Session().CompleteHalt(true);
 }
 
 void FormDocumentHost::StartStop() {
@@ -76,8 +67,9 @@ bool FormDocumentHost::CanStart() const {
 }
 
 void FormDocumentHost::ShowPlace() {
-    form_.BukPozic->SetTotal(form_.TextLength);
-    form_.BukPozic->SetPosition(form_.Pozic);
+    ReadingSession& session = form_.Session();
+    session.Indicator()->SetTotal(session.TextLength());
+    session.Indicator()->SetPosition(session.Pozic());
 }
 
 void FormDocumentHost::DocumentLoaded() {
@@ -85,9 +77,9 @@ void FormDocumentHost::DocumentLoaded() {
     form_.View().ResetWordRing();
     // Image 0 of ImageList4_Button is the stop glyph, shown while reading runs.
     ButtonGlyphs::ShowStartButton(form_.ui.SpeedButton2_Start, form_.ImageList4_Button,
-                                  form_.Running);
+                                  form_.Session().Running());
     form_.ui.SpeedButton2_Start->show();
-    form_.ShowReadStatus();
+    form_.Session().ShowReadStatus();
     form_.ui.N5->setEnabled(true);
 }
 

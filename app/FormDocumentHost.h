@@ -19,6 +19,7 @@ public:
     void SetWWord(std::int64_t words) override;
     std::int64_t TextLength() const override;
     void SetTextLength(std::int64_t length) override;
+    void SeekReader() override;
     bool Running() const override;
     bool HaltReading() override;
     void EndHalt() override;

@@ -3,6 +3,7 @@
 #include "app/ButtonGlyphs.h"
 #include "app/FormDocumentHost.h"
 #include "app/FormMetronomeHost.h"
+#include "app/FormReadingHost.h"
 #include "history/RunLog.h"
 #include "indicator/BukPozicUnit.h"
 #include "platform/Anchors.h"
@@ -56,17 +57,16 @@ TForm1::TForm1(QWidget* owner) : QMainWindow(owner) {
     makeParts();
     connectMenu();
 
-    StartClock = platform::msClock();
     MinHeight = 296;
     MinWidth = 392;
-    Running = false;
-    CreateIndicator();
+    Session().CreateIndicator();
+    View().SetUpDisplay();
+    Session().connectTimersAndIndicator();
+    View().connectMenus();
     face_->CreateMetranomFrames();
     face_->ConnectFace();
     LoadSettings();
     View().InitTextArea();
-    WordsPerMin = 260;
-    LettersPerMin = 2000;
     face_->DrawMetranomFrames(Spid());
     FixStatusBarPlace();
     FormCreate();
@@ -178,15 +178,39 @@ void TForm1::makeView() {
     c.PageMode = ui.R_S_Ecran;
     c.ScrollMode = ui.R_S_Skroling;
     c.ScreenSizeChanged = [this](int chars) {
-        if (BukPozic) BukPozic->SetPageStep(chars);
+        if (session_ && Session().Indicator()) Session().Indicator()->SetPageStep(chars);
     };
-    c.ModeChanged = [this] {
-        if (Running) {
-            N5Click();
-            N5Click();
-        }
-    };
+    c.ModeChanged = [this] { Session().RestartIfRunning(); };
     view_ = std::make_unique<TextView>(c);
+}
+
+void TForm1::makeSession() {
+    sessionHost_ = std::make_unique<FormReadingHost>(*this);
+    ReadingSessionContext c;
+    c.Owner = this;
+    c.View = view_.get();
+    c.IndicatorPanel = ui.Panel1_Button;
+    c.StatusBar = ui.StatusBar1;
+    c.StartItem = ui.N5;
+    c.BeatPeriod = settingstable::DefaultSettings().Spid;
+    c.Host = sessionHost_.get();
+    session_ = std::make_unique<ReadingSession>(c);
+}
+
+void TForm1::N5Click() {
+    Session().StartStop();
+}
+
+void TForm1::Timer1_metranomTimer() {
+    Session().Beat();
+}
+
+void TForm1::DrawScreen() {
+    Session().DrawScreen();
+}
+
+void TForm1::IndicatorClick() {
+    Session().IndicatorClick();
 }
 
 void TForm1::growTextArea(int dw, int dh) {
@@ -223,8 +247,7 @@ void TForm1::R_S_SkrolingClick() {
 }
 
 void TForm1::makeTimers() {
-    Timer1_metranom = new TTimer(this, settingstable::DefaultSettings().Spid, false, true);
-    Timer3_vspiska = new TTimer(this, 1000, true);
+    makeSession();
     Timer_StartProgramLongir = new TTimer(this, 1000, true);
     Timer_StartProgramLongir->OnTimer = [this] { Timer_StartProgramLongirTimer(); };
 }
@@ -293,7 +316,7 @@ void TForm1::FormResize() {
     View().SetArea(ui.Panel2_Metranom->x() - 16, ui.Panel1_Button->y());
     View().Recalc();
     if (Width() > 430) ui.StatusBar1->SetPanelWidth(1, Width() - 330);
-    if (Running) N5Click();
+    if (Session().Running()) N5Click();
 }
 
 void TForm1::FixStatusBarPlace() {
@@ -317,10 +340,7 @@ void TForm1::V_ButonClick() {
     growTextArea(0, d);
     ui.V_Buton->setChecked(!hide);
     View().Recalc();
-    if (Running) {
-        N5Click();
-        N5Click();
-    }
+    Session().RestartIfRunning();
 }
 
 void TForm1::V_MetranomClick() {
@@ -333,10 +353,7 @@ void TForm1::V_MetranomClick() {
     growTextArea(d, 0);
     ui.V_Metranom->setChecked(!hide);
     View().Recalc();
-    if (Running) {
-        N5Click();
-        N5Click();
-    }
+    Session().RestartIfRunning();
 }
 
 void TForm1::V_StatusClick() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "display/LineComposer.h"
+#include "display/ReadingSession.h"
 #include "display/TextView.h"
 #include "metronome/MetronomeFace.h"
 #include "platform/TTimer.h"
@@ -51,8 +52,6 @@ public:
 
     Ui::TForm1 ui;
 
-    TTimer* Timer1_metranom;
-    TTimer* Timer3_vspiska;
     TTimer* Timer4_Metranom_Ris;
     TTimer* Timer5_Corect_Ris_Metranom;
     TTimer* Timer_StartProgramLongir;
@@ -62,16 +61,6 @@ public:
     // Start-up and window.
     int MinWidth = 0, MinHeight = 0;
     int LastWidth = 0, LastHeight = 0;
-
-    // Reading state.
-    bool Running = false;
-    int PendulumClock = 0; // clock at the last line-start beat: the pendulum's phase origin
-    int ScrollRow = 0;     // continuous-scroll rows painted since the last line-start beat
-    std::int64_t Pozic = 0, WWord = 0, TextLength = 0;
-    int SpidAccount = 0;
-    std::int64_t StartClock = 0;
-    int TimePrevedSeans = 0;
-    std::uint32_t WordsPerMin = 0, LettersPerMin = 0;
 
     // Storage flags.
     bool SaveStat = true, SaveSize = true, OpenStartFile = true, SaveReestr = false, SaveINI = true;
@@ -99,8 +88,6 @@ public:
 
     // Keys of the window (app/Form1Keys.cpp).
     bool WasMaximized = false;
-    // PgDn's steps as (from, to), so that PgUp goes back over them exactly.
-    std::vector<std::pair<std::int64_t, std::int64_t>> ScreensPaged;
     void ConnectKeys();
     void TempoFaster();
     void TempoMuchFaster();
@@ -110,8 +97,6 @@ public:
     void GoToDocumentStart();
     void ScreenForward();
     void ScreenBack();
-    std::int64_t ScreenAdvance();
-    void ShowScreenAt(std::int64_t position);
     void ToggleFullScreen();
     void LeaveFullScreen();
 
@@ -132,23 +117,15 @@ public:
     void R_S_SkrolingClick();
     void DrawScreen();
 
-    // Reading session (display/).
-    bool BeatPhase = false;          // true after a line-start beat
-    std::uint8_t TargetLine = 0;     // record of the line the target is on
-    std::uint8_t NextScrollLine = 0; // continuous mode: record of the next line to compose
-    TBukPozic* BukPozic = nullptr;   // the position indicator
+    // The reading session (display/ReadingSession.h): position, start and stop, the beat
+    // loop, the indicator, the statistics and paging; its handlers forward to it.
+    ReadingSession& Session() { return *session_; }
+    const ReadingSession& Session() const { return *session_; }
     void N5Click();
     void Timer1_metranomTimer();
-    void CreateIndicator();
     void IndicatorClick();
-    void SkipToWordStart();
-    void FollowShortenedDocument();
     // Tells the settings dialog's automatic acceleration that reading started or stopped.
     void AccelerationRunningHook(bool running);
-    // Statistics in the status bar.
-    void ShowReadStatus();
-    void ShowSpeed(const LineRecord& line);
-    void ShowTimes();
 
     // Metronome (metronome/): the face owns the pictures, the swing, the weight drag and the
     // click; the tempo is the beat timer's period.
@@ -206,7 +183,10 @@ protected:
 
 private:
     std::unique_ptr<TextView> view_;
+    std::unique_ptr<ReadingHost> sessionHost_;
+    std::unique_ptr<ReadingSession> session_;
     void makeView();
+    void makeSession();
     // The panels beside and below the text area moved by (dw, dh).
     void growTextArea(int dw, int dh);
     void connectMenu();

@@ -56,9 +56,9 @@ inline std::unique_ptr<TForm1> OpenWindow(const std::string& path, int clientWid
     font.SetHeight(-fontPixels);
     form->View().SetReadingFont(font);
     Reader.Open(path, 1251);
-    form->TextLength = Reader.CharCount();
-    form->Pozic = 0;
-    form->BukPozic->SetTotal(form->TextLength);
+    form->Session().SetTextLength(Reader.CharCount());
+    form->Session().SetPozic(0);
+    form->Session().Indicator()->SetTotal(form->Session().TextLength());
     form->View().ResetWordRing();
     if (mode == 1)
         form->R_S_SkrolingClick();

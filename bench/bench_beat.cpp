@@ -35,9 +35,10 @@ void BM_PageTurnBeat(benchmark::State& state) {
     double total = 0;
     for (auto _ : state) {
         // Walk to the beat that turns the page.
-        while (form->TargetLine < form->View().Geo().LinesOnScreen || form->BeatPhase) {
+        while (form->Session().TargetLine() < form->View().Geo().LinesOnScreen ||
+               form->Session().BeatPhase()) {
             form->Timer1_metranomTimer();
-            if (!form->Running) form->N5Click();
+            if (!form->Session().Running()) form->N5Click();
         }
         const auto start = std::chrono::steady_clock::now();
         form->Timer1_metranomTimer();
@@ -70,7 +71,7 @@ void BM_ScrollBeats(benchmark::State& state) {
         const double ms = Ms(std::chrono::steady_clock::now() - start);
         state.SetIterationTime(ms / 1000);
         total += ms;
-        if (!form->Running) form->N5Click();
+        if (!form->Session().Running()) form->N5Click();
     }
     state.counters["share_of_120ms_pct"] =
         100 * total / static_cast<double>(state.iterations()) / kShortestBeatMs;
@@ -163,7 +164,7 @@ void BM_NoSeparatorBeats(benchmark::State& state) {
         state.SetIterationTime(ms / 1000);
         total += ms;
         slowest = std::max(slowest, ms);
-        if (!form->Running) form->N5Click();
+        if (!form->Session().Running()) form->N5Click();
     }
     std::sort(cpuMs.begin(), cpuMs.end());
     const double p99 = cpuMs[cpuMs.size() * 99 / 100];

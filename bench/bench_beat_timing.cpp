@@ -57,18 +57,18 @@ int main(int argc, char** argv) {
     const int beats = argc > 1 ? std::atoi(argv[1]) : 500;
     const std::string path = beatbench::WriteProse(4 << 20);
     auto form = beatbench::OpenWindow(path, 640, 434, 24, 0);
-    form->Timer1_metranom->SetInterval(500);
+    form->Session().BeatTimer().SetInterval(500);
     const Deviation bare = deviationOf(bareTimer(beats));
 
     std::vector<double> at;
     std::vector<bool> pageTurn;
     const auto origin = std::chrono::steady_clock::now();
-    form->Timer1_metranom->OnTimer = [&] {
+    form->Session().BeatTimer().OnTimer = [&] {
         at.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - origin)
                 .count());
-        pageTurn.push_back(form->TargetLine >= form->View().Geo().LinesOnScreen &&
-                           !form->BeatPhase);
+        pageTurn.push_back(form->Session().TargetLine() >= form->View().Geo().LinesOnScreen &&
+                           !form->Session().BeatPhase());
         form->Timer1_metranomTimer();
         if (static_cast<int>(at.size()) >= beats) QApplication::quit();
     };

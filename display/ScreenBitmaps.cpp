@@ -3,5 +3,3 @@
 TBitmap PageBitmap;
 TBitmap OverlayBitmap;
 TBitmap LineBitmap;
-
-bool SuppressClick = false;

@@ -8,6 +8,3 @@
 extern TBitmap PageBitmap;
 extern TBitmap OverlayBitmap;
 extern TBitmap LineBitmap;
-
-// The next beat makes no click: set for the beat that a page turn runs itself.
-extern bool SuppressClick;

@@ -224,7 +224,7 @@ bool DocumentCommands::ReopenStoredDocument(int kod, std::int64_t pozic, std::in
     host_.SetWWord(words);
     // A position beyond a document that has since grown shorter stays as stored: the next
     // start finds the end reached and begins again at the first character.
-    if (pozic > 0) Reader.Seek(pozic - 1);
+    host_.SeekReader();
     ShowDocumentOpened(document->kod, false);
     return true;
 }
@@ -283,7 +283,7 @@ void DocumentCommands::SaveBuferClick() {
     host_.SetTitle(documenttexts::Caption(name));
     OpenDialog1.FileName = name;
     UpdateRecentFiles(true);
-    if (host_.Pozic() > 0) Reader.Seek(host_.Pozic() - 1);
+    host_.SeekReader();
     ShowFileSize(codepages::Detect);
     context_.SaveBufer->setVisible(false);
     CompleteHalt(halted);
@@ -330,7 +330,7 @@ void DocumentCommands::File1Click(QAction* item) {
     // A damaged store may hold negative values; reading starts at the beginning then.
     host_.SetPozic(std::max<std::int64_t>(stored.Pozic, 0));
     host_.SetWWord(std::max<std::int64_t>(stored.WWord, 0));
-    if (host_.Pozic() > 0) Reader.Seek(host_.Pozic() - 1);
+    host_.SeekReader();
     UpdateRecentFiles(true);
     ShowDocumentOpened(kod, false);
 }

@@ -17,6 +17,8 @@ public:
     virtual void SetWWord(std::int64_t words) = 0;
     virtual std::int64_t TextLength() const = 0;
     virtual void SetTextLength(std::int64_t length) = 0;
+    // Puts the reader at Pozic.
+    virtual void SeekReader() = 0;
 
     virtual bool Running() const = 0;
     // Halts a running reading while a document is chosen, leaving the reader and the

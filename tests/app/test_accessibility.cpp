@@ -61,7 +61,7 @@ TEST_F(Accessibility, MainControlsHaveNamesAndDescriptions) {
     } expected[] = {
         {ui.SpeedButton1_Open, "Открыть", QAccessible::Button},
         {ui.SpeedButton2_Start, "Старт", QAccessible::Button},
-        {form->BukPozic, "Позиция в тексте", QAccessible::Client},
+        {form->Session().Indicator(), "Позиция в тексте", QAccessible::Client},
         {ui.Image2_Metranom, "Метроном", QAccessible::Client},
         {ui.Image3_Pole, "Текст", QAccessible::Client},
         {form->View().Scroll(), "Текст", QAccessible::Client},
@@ -76,20 +76,21 @@ TEST_F(Accessibility, MainControlsHaveNamesAndDescriptions) {
     }
     EXPECT_TRUE(seen.at(ui.Image2_Metranom).description.contains(utf("120 ударов в минуту")))
         << seen.at(ui.Image2_Metranom).description.toStdString();
-    EXPECT_TRUE(seen.at(form->BukPozic).description.contains(utf("Документ не открыт")))
-        << seen.at(form->BukPozic).description.toStdString();
+    EXPECT_TRUE(
+        seen.at(form->Session().Indicator()).description.contains(utf("Документ не открыт")))
+        << seen.at(form->Session().Indicator()).description.toStdString();
 }
 
 TEST_F(Accessibility, TempoAndPositionFollowTheState) {
     form->SetSpid(1000);
     form->Face().Timer5_Corect_Ris_Metranom().Fire();
-    form->BukPozic->SetTotal(2000);
-    form->BukPozic->SetPosition(500);
+    form->Session().Indicator()->SetTotal(2000);
+    form->Session().Indicator()->SetPosition(500);
     auto seen = tree(*form);
     EXPECT_TRUE(seen.at(form->ui.Image2_Metranom).description.contains(utf("60 ударов в минуту")))
         << seen.at(form->ui.Image2_Metranom).description.toStdString();
-    EXPECT_TRUE(seen.at(form->BukPozic).description.contains(utf("Прочитано 25 %")))
-        << seen.at(form->BukPozic).description.toStdString();
+    EXPECT_TRUE(seen.at(form->Session().Indicator()).description.contains(utf("Прочитано 25 %")))
+        << seen.at(form->Session().Indicator()).description.toStdString();
 }
 
 TEST_F(Accessibility, TheStartButtonIsNamedByWhatAPressDoes) {
@@ -99,7 +100,7 @@ TEST_F(Accessibility, TheStartButtonIsNamedByWhatAPressDoes) {
     auto name = [&] { return tree(*form).at(form->ui.SpeedButton2_Start).name; };
     EXPECT_EQ(name(), utf("Старт"));
     form->N5Click();
-    ASSERT_TRUE(form->Running);
+    ASSERT_TRUE(form->Session().Running());
     EXPECT_EQ(name(), utf("Стоп"));
     form->N5Click();
     EXPECT_EQ(name(), utf("Старт"));

@@ -39,9 +39,10 @@ protected:
     // Reads the first screen through to its page turn and returns the position reached.
     std::int64_t ReadOneScreen() {
         form->N5Click();
-        while (form->TargetLine < form->View().Geo().LinesOnScreen || form->BeatPhase)
+        while (form->Session().TargetLine() < form->View().Geo().LinesOnScreen ||
+               form->Session().BeatPhase())
             Beat();
-        const std::int64_t at = form->Pozic;
+        const std::int64_t at = form->Session().Pozic();
         form->N5Click();
         return at;
     }
@@ -49,10 +50,10 @@ protected:
 
 TEST_F(Keys, SpaceStartsAndStopsAsTheStartButton) {
     Press(Qt::Key_Space);
-    EXPECT_TRUE(form->Running);
-    EXPECT_TRUE(form->Timer1_metranom->Enabled());
+    EXPECT_TRUE(form->Session().Running());
+    EXPECT_TRUE(form->Session().BeatTimer().Enabled());
     Press(Qt::Key_Space);
-    EXPECT_FALSE(form->Running);
+    EXPECT_FALSE(form->Session().Running());
     // Focus on a button of the window does not turn Space into a click on that button.
     form->ui.SpeedButton1_Open->setFocus();
     int opened = 0;
@@ -61,13 +62,13 @@ TEST_F(Keys, SpaceStartsAndStopsAsTheStartButton) {
         return std::optional<std::string>();
     });
     Press(Qt::Key_Space);
-    EXPECT_TRUE(form->Running);
+    EXPECT_TRUE(form->Session().Running());
     EXPECT_EQ(opened, 0);
     Press(Qt::Key_Space);
     // Without a document there is nothing to start.
     form->ui.N5->setEnabled(false);
     Press(Qt::Key_Space);
-    EXPECT_FALSE(form->Running);
+    EXPECT_FALSE(form->Session().Running());
 }
 
 TEST_F(Keys, SpaceDoesNothingWhileADialogHasTheFocus) {
@@ -80,7 +81,7 @@ TEST_F(Keys, SpaceDoesNothingWhileADialogHasTheFocus) {
     info.CheckBox_SaveViewStartInfForm->setFocus();
     const bool ticked = info.CheckBox_SaveViewStartInfForm->isChecked();
     QTest::keyClick(info.CheckBox_SaveViewStartInfForm, Qt::Key_Space);
-    EXPECT_FALSE(form->Running);
+    EXPECT_FALSE(form->Session().Running());
     EXPECT_NE(info.CheckBox_SaveViewStartInfForm->isChecked(), ticked) << "the dialog kept its key";
     const std::uint32_t spid = form->Spid();
     QTest::keyClick(info.CheckBox_SaveViewStartInfForm, Qt::Key_Up);
@@ -120,25 +121,25 @@ TEST_F(Keys, ArrowsStepTheTempoAsTheWeightDoes) {
     form->SetSpid(500);
     Press(Qt::Key_Space);
     Press(Qt::Key_Up);
-    EXPECT_TRUE(form->Running);
-    EXPECT_EQ(form->Timer1_metranom->Interval(), 60000 / 121);
+    EXPECT_TRUE(form->Session().Running());
+    EXPECT_EQ(form->Session().BeatTimer().Interval(), 60000 / 121);
 }
 
 TEST_F(Keys, HomeGoesBackToTheStartAsTheIndicatorsFirstPage) {
     ReadOneScreen();
-    ASSERT_GT(form->Pozic, 0);
+    ASSERT_GT(form->Session().Pozic(), 0);
     Press(Qt::Key_Home);
-    EXPECT_EQ(form->Pozic, 0);
-    EXPECT_EQ(form->BukPozic->Position(), 0);
-    EXPECT_FALSE(form->Running);
+    EXPECT_EQ(form->Session().Pozic(), 0);
+    EXPECT_EQ(form->Session().Indicator()->Position(), 0);
+    EXPECT_FALSE(form->Session().Running());
     // While reading, the reading goes on from the start.
     Press(Qt::Key_Space);
     for (int i = 0; i < 4; ++i)
         Beat();
-    ASSERT_GT(form->Pozic, 0);
+    ASSERT_GT(form->Session().Pozic(), 0);
     Press(Qt::Key_Home);
-    EXPECT_EQ(form->Pozic, 0);
-    EXPECT_TRUE(form->Running);
+    EXPECT_EQ(form->Session().Pozic(), 0);
+    EXPECT_TRUE(form->Session().Running());
 }
 
 TEST_F(Keys, PageKeysTurnWholeScreensWhileStopped) {
@@ -146,40 +147,43 @@ TEST_F(Keys, PageKeysTurnWholeScreensWhileStopped) {
     Press(Qt::Key_Home);
     const int clicksBefore = clicks->count;
     Press(Qt::Key_PageDown);
-    EXPECT_EQ(form->Pozic, screen) << "the next screen begins where reading the first ends";
-    EXPECT_EQ(form->BukPozic->Position(), screen);
+    EXPECT_EQ(form->Session().Pozic(), screen)
+        << "the next screen begins where reading the first ends";
+    EXPECT_EQ(form->Session().Indicator()->Position(), screen);
     Press(Qt::Key_PageDown);
-    const std::int64_t second = form->Pozic;
+    const std::int64_t second = form->Session().Pozic();
     EXPECT_GT(second, screen);
     Press(Qt::Key_PageUp);
-    EXPECT_EQ(form->Pozic, screen);
+    EXPECT_EQ(form->Session().Pozic(), screen);
     Press(Qt::Key_PageUp);
-    EXPECT_EQ(form->Pozic, 0);
+    EXPECT_EQ(form->Session().Pozic(), 0);
     Press(Qt::Key_PageUp);
-    EXPECT_EQ(form->Pozic, 0);
+    EXPECT_EQ(form->Session().Pozic(), 0);
     EXPECT_EQ(clicks->count, clicksBefore) << "turning pages by key makes no click";
-    EXPECT_FALSE(form->Timer1_metranom->Enabled());
+    EXPECT_FALSE(form->Session().BeatTimer().Enabled());
 
     // Starting after paging reads from the screen shown.
     Press(Qt::Key_PageDown);
     Press(Qt::Key_Space);
     Beat();
-    EXPECT_GT(form->Pozic, screen);
+    EXPECT_GT(form->Session().Pozic(), screen);
     // While reading the page keys do nothing.
-    const std::int64_t reading = form->Pozic;
+    const std::int64_t reading = form->Session().Pozic();
     Press(Qt::Key_PageDown);
     Press(Qt::Key_PageUp);
-    EXPECT_EQ(form->Pozic, reading);
+    EXPECT_EQ(form->Session().Pozic(), reading);
     Press(Qt::Key_Space);
 
     // Elsewhere PgUp goes one indicator page back, to a word's start; at the end PgDn stays.
-    form->Pozic = form->TextLength;
+    form->Session().SetPozic(form->Session().TextLength());
     Press(Qt::Key_PageDown);
-    EXPECT_EQ(form->Pozic, form->TextLength);
+    EXPECT_EQ(form->Session().Pozic(), form->Session().TextLength());
     Press(Qt::Key_PageUp);
-    EXPECT_LT(form->Pozic, form->TextLength);
-    EXPECT_GE(form->Pozic, form->TextLength - form->BukPozic->PageStep());
-    EXPECT_EQ(form->Pozic % 6, 0) << "word0 .. word9 are six characters with their space";
+    EXPECT_LT(form->Session().Pozic(), form->Session().TextLength());
+    EXPECT_GE(form->Session().Pozic(),
+              form->Session().TextLength() - form->Session().Indicator()->PageStep());
+    EXPECT_EQ(form->Session().Pozic() % 6, 0)
+        << "word0 .. word9 are six characters with their space";
 }
 
 TEST_F(Keys, F11AndEscapeEnterAndLeaveFullScreen) {
@@ -189,7 +193,7 @@ TEST_F(Keys, F11AndEscapeEnterAndLeaveFullScreen) {
     Press(Qt::Key_F11);
     QTRY_VERIFY(form->isFullScreen());
     QTRY_VERIFY(form->View().Geo().AreaWidth > area);
-    EXPECT_FALSE(form->Running) << "as on any resize, reading stops";
+    EXPECT_FALSE(form->Session().Running()) << "as on any resize, reading stops";
     Press(Qt::Key_Escape);
     QTRY_VERIFY(!form->isFullScreen());
     QTRY_COMPARE(form->size(), normal);

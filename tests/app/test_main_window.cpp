@@ -117,8 +117,8 @@ TEST_F(MainWindow, TimersHaveTheirDesignedIntervalsAndStates) {
         int interval;
         bool enabled;
     } cases[] = {
-        {fresh.Timer1_metranom, 500, false},
-        {fresh.Timer3_vspiska, 1000, true},
+        {&fresh.Session().BeatTimer(), 500, false},
+        {&fresh.Session().ClockTimer(), 1000, true},
         {&fresh.Face().Timer4_Metranom_Ris(), 5, true},
         {&fresh.Face().Timer5_Corect_Ris_Metranom(), 25, true},
         {fresh.Timer_StartProgramLongir, 1000, true},

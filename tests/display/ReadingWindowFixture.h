@@ -63,11 +63,11 @@ protected:
         const std::string path = testenv::freshDir("doc") + std::to_string(++serial) + ".txt";
         std::ofstream(path, std::ios::binary) << text;
         ASSERT_TRUE(Reader.Open(path, 1251));
-        form->TextLength = Reader.CharCount();
-        form->Pozic = 0;
-        form->WWord = 0;
-        form->BukPozic->SetTotal(form->TextLength);
-        form->BukPozic->SetPosition(0);
+        form->Session().SetTextLength(Reader.CharCount());
+        form->Session().SetPozic(0);
+        form->Session().SetWWord(0);
+        form->Session().Indicator()->SetTotal(form->Session().TextLength());
+        form->Session().Indicator()->SetPosition(0);
         form->View().ResetWordRing();
     }
 
@@ -82,9 +82,9 @@ protected:
 
     // Runs beats until reading stops by itself; false if it does not within `limit` beats.
     bool ReadToTheEnd(int limit = 100000) {
-        for (int i = 0; i < limit && form->Running; ++i)
+        for (int i = 0; i < limit && form->Session().Running(); ++i)
             Beat();
-        return !form->Running;
+        return !form->Session().Running();
     }
 
     std::unique_ptr<testsupport::FakeClock> clock;

@@ -66,34 +66,34 @@ Passed composeAlone(const std::string& text, const TForm1& form, const TextMeasu
 
 TEST_F(ReadingWindow, StartAtTheEndRestartsFromTheFirstCharacter) {
     Load(prose(50));
-    form->Pozic = form->TextLength + 3;
-    form->WWord = 17;
+    form->Session().SetPozic(form->Session().TextLength() + 3);
+    form->Session().SetWWord(17);
     form->N5Click();
     ASSERT_EQ(messages->shown.size(), 1u);
     EXPECT_EQ(messages->shown[0], Rus->MsgEndOfFile);
-    EXPECT_TRUE(form->Running);
-    EXPECT_EQ(form->Pozic, 0);
+    EXPECT_TRUE(form->Session().Running());
+    EXPECT_EQ(form->Session().Pozic(), 0);
     Beat();
-    EXPECT_GT(form->Pozic, 0);
-    EXPECT_EQ(form->WWord, 17 + form->View().Composer().LineRecords[0].LineWords);
+    EXPECT_GT(form->Session().Pozic(), 0);
+    EXPECT_EQ(form->Session().WWord(), 17 + form->View().Composer().LineRecords[0].LineWords);
     EXPECT_EQ(messages->shown.size(), 1u);
 }
 
 TEST_F(ReadingWindow, StartShowsTheScreenAndRunsTheFirstBeatAtOnce) {
     Load(prose(300));
     form->N5Click();
-    EXPECT_TRUE(form->Running);
-    EXPECT_TRUE(form->BeatPhase);
+    EXPECT_TRUE(form->Session().Running());
+    EXPECT_TRUE(form->Session().BeatPhase());
     EXPECT_EQ(clicks->count, 1);
-    EXPECT_TRUE(form->Timer1_metranom->Enabled());
+    EXPECT_TRUE(form->Session().BeatTimer().Enabled());
     EXPECT_TRUE(form->Face().Timer4_Metranom_Ris().Enabled());
     EXPECT_TRUE(form->ui.Image1->isVisible());
     EXPECT_EQ(form->ui.N5->text(), QString::fromUtf8("&Стоп"));
-    EXPECT_EQ(form->PendulumClock, 1000);
+    EXPECT_EQ(form->Session().PendulumClock(), 1000);
 
     form->N5Click();
-    EXPECT_FALSE(form->Running);
-    EXPECT_FALSE(form->Timer1_metranom->Enabled());
+    EXPECT_FALSE(form->Session().Running());
+    EXPECT_FALSE(form->Session().BeatTimer().Enabled());
     EXPECT_FALSE(form->Face().Timer4_Metranom_Ris().Enabled());
     EXPECT_FALSE(form->ui.Image1->isVisible());
     EXPECT_TRUE(form->ui.Image3_Pole->isVisible());
@@ -122,18 +122,18 @@ TEST_F(ReadingWindow, FourLinesAreWalkedAndTheNinthBeatTurnsThePage) {
             passed +=
                 form->View().Composer().LineRecords[static_cast<std::uint8_t>(line)].Advance();
     }
-    EXPECT_EQ(form->Pozic, passed);
-    EXPECT_EQ(form->TargetLine, 4);
+    EXPECT_EQ(form->Session().Pozic(), passed);
+    EXPECT_EQ(form->Session().TargetLine(), 4);
     EXPECT_EQ(clicks->count, 8);
 
     Beat(); // the ninth: a new screen, its first line-start beat, no second click
     EXPECT_EQ(clicks->count, 9);
-    EXPECT_EQ(form->TargetLine, 0);
-    EXPECT_TRUE(form->BeatPhase);
+    EXPECT_EQ(form->Session().TargetLine(), 0);
+    EXPECT_TRUE(form->Session().BeatPhase());
     EXPECT_EQ(target->y(), firstTop);
     EXPECT_EQ(target->x(), lineStart);
     EXPECT_NE(form->ui.Image3_Pole->Picture().image(), firstScreen);
-    EXPECT_TRUE(form->Timer1_metranom->Enabled());
+    EXPECT_TRUE(form->Session().BeatTimer().Enabled());
 }
 
 TEST_F(ReadingWindow, StopBeforeTheFirstLineEndStartsAgainFromTheFirstCharacter) {
@@ -141,12 +141,12 @@ TEST_F(ReadingWindow, StopBeforeTheFirstLineEndStartsAgainFromTheFirstCharacter)
     form->N5Click();
     const QImage first = PageBitmap.image().copy();
     form->N5Click();
-    EXPECT_EQ(form->Pozic, 0);
+    EXPECT_EQ(form->Session().Pozic(), 0);
     form->N5Click();
     EXPECT_EQ(PageBitmap.image(), first);
     Beat();
     const Passed alone = composeAlone(prose(300), *form, measure);
-    EXPECT_EQ(form->Pozic, alone.positions[0]);
+    EXPECT_EQ(form->Session().Pozic(), alone.positions[0]);
 }
 
 TEST_F(ReadingWindow, StopAndStartMidDocumentContinuesAtTheNextLine) {
@@ -156,14 +156,14 @@ TEST_F(ReadingWindow, StopAndStartMidDocumentContinuesAtTheNextLine) {
     form->N5Click();
     for (int i = 0; i < 5; ++i)
         Beat(); // three line ends
-    ASSERT_EQ(form->Pozic, alone.positions[2]);
+    ASSERT_EQ(form->Session().Pozic(), alone.positions[2]);
     form->N5Click();
     form->N5Click();
     std::size_t line = 3;
-    for (int i = 0; i < 40 && form->Running; ++i) {
+    for (int i = 0; i < 40 && form->Session().Running(); ++i) {
         Beat();
-        if (!form->BeatPhase) {
-            ASSERT_EQ(form->Pozic, alone.positions[line]) << line;
+        if (!form->Session().BeatPhase()) {
+            ASSERT_EQ(form->Session().Pozic(), alone.positions[line]) << line;
             ++line;
         }
     }
@@ -194,11 +194,11 @@ TEST_F(ReadingWindow, ReadingAWholeDocumentStopsAtItsEndInBothModes) {
         Layout(c.words, c.lines, c.chars);
         form->N5Click();
         ASSERT_TRUE(ReadToTheEnd());
-        EXPECT_EQ(form->Pozic, form->TextLength);
-        EXPECT_EQ(form->WWord, wordCount(c.text));
-        EXPECT_EQ(form->BukPozic->Position(), form->TextLength);
+        EXPECT_EQ(form->Session().Pozic(), form->Session().TextLength());
+        EXPECT_EQ(form->Session().WWord(), wordCount(c.text));
+        EXPECT_EQ(form->Session().Indicator()->Position(), form->Session().TextLength());
         EXPECT_EQ(form->ui.StatusBar1->PanelText(1),
-                  readstats::ReadStatusText(form->TextLength, wordCount(c.text)));
+                  readstats::ReadStatusText(form->Session().TextLength(), wordCount(c.text)));
         EXPECT_TRUE(messages->shown.empty());
     }
 }
@@ -215,16 +215,16 @@ TEST_F(ReadingWindow, ScrollModeFollowsTheDocumentAcrossTheRecordWrap) {
     EXPECT_TRUE(form->View().Scroll()->isVisible());
     std::size_t line = 0;
     bool wrapped = false;
-    while (form->Running && line < 600) {
-        const std::uint8_t before = form->NextScrollLine;
+    while (form->Session().Running() && line < 600) {
+        const std::uint8_t before = form->Session().NextScrollLine();
         Beat();
-        wrapped |= form->NextScrollLine < before;
-        if (!form->BeatPhase) {
-            ASSERT_EQ(form->Pozic, alone.positions[line]) << line;
-            ASSERT_EQ(form->WWord, alone.words[line]) << line;
+        wrapped |= form->Session().NextScrollLine() < before;
+        if (!form->Session().BeatPhase()) {
+            ASSERT_EQ(form->Session().Pozic(), alone.positions[line]) << line;
+            ASSERT_EQ(form->Session().WWord(), alone.words[line]) << line;
             ++line;
         } else {
-            EXPECT_EQ(form->ScrollRow, 0);
+            EXPECT_EQ(form->Session().ScrollRow(), 0);
         }
     }
     EXPECT_TRUE(wrapped);
@@ -241,8 +241,8 @@ TEST_F(ReadingWindow, ScrollViewShowsTheOverlayFromTheScrolledRow) {
     const TColor centre =
         OverlayBitmap.Canvas().Pixel(target->x() + target->width() / 2, target->y() + 3);
     EXPECT_EQ(centre, clMaroon);
-    form->ScrollRow = 7;
-    form->View().ShowScrollRows(form->ScrollRow);
+    form->Session().SetScrollRow(7);
+    form->View().ShowScrollRows(form->Session().ScrollRow());
     const QImage shown =
         form->View().Scroll()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QImage expected = OverlayBitmap.image().copy(0, 7, shown.width(), shown.height());
@@ -287,39 +287,39 @@ TEST_F(ReadingWindow, IndicatorJumpStartsAtTheNextWord) {
     for (int i = 0; i < 400; ++i)
         text += "abcdefgh ";
     Load(text);
-    form->BukPozic->SetPageStep(1004); // lands inside a word
-    QTest::mouseClick(form->BukPozic, Qt::LeftButton, {}, QPoint(80, 50));
-    ASSERT_TRUE(form->BukPozic->Flipped());
-    EXPECT_EQ(form->Pozic, 1008); // the word after the one at 1004 begins at 1008
-    EXPECT_EQ(form->BukPozic->Position(), 1008);
-    EXPECT_FALSE(form->Running);
-    EXPECT_FALSE(form->Timer1_metranom->Enabled());
+    form->Session().Indicator()->SetPageStep(1004); // lands inside a word
+    QTest::mouseClick(form->Session().Indicator(), Qt::LeftButton, {}, QPoint(80, 50));
+    ASSERT_TRUE(form->Session().Indicator()->Flipped());
+    EXPECT_EQ(form->Session().Pozic(), 1008); // the word after the one at 1004 begins at 1008
+    EXPECT_EQ(form->Session().Indicator()->Position(), 1008);
+    EXPECT_FALSE(form->Session().Running());
+    EXPECT_FALSE(form->Session().BeatTimer().Enabled());
     // The new screen begins with that word.
     form->N5Click();
     Beat();
-    EXPECT_EQ(form->Pozic, 1008 + form->View().Composer().LineRecords[0].Advance());
+    EXPECT_EQ(form->Session().Pozic(), 1008 + form->View().Composer().LineRecords[0].Advance());
     EXPECT_EQ(form->View().Composer().LineRecords[0].LineChars % 9, 0);
 }
 
 TEST_F(ReadingWindow, IndicatorJumpSkipsAtMostTwentyCharacters) {
     Load("a " + std::string(100, 'b') + " c");
-    form->BukPozic->SetPageStep(10);
-    QTest::mouseClick(form->BukPozic, Qt::LeftButton, {}, QPoint(80, 50));
-    ASSERT_TRUE(form->BukPozic->Flipped());
-    EXPECT_EQ(form->Pozic, 30);
+    form->Session().Indicator()->SetPageStep(10);
+    QTest::mouseClick(form->Session().Indicator(), Qt::LeftButton, {}, QPoint(80, 50));
+    ASSERT_TRUE(form->Session().Indicator()->Flipped());
+    EXPECT_EQ(form->Session().Pozic(), 30);
 }
 
 TEST_F(ReadingWindow, PressThatMovesNothingLeavesTheReadingAlone) {
     Load(prose(300));
     form->N5Click();
     Beat();
-    const std::int64_t pozic = form->Pozic;
+    const std::int64_t pozic = form->Session().Pozic();
     // At the start of the document a press on the left half changes nothing.
-    form->BukPozic->SetPosition(0);
-    QTest::mouseClick(form->BukPozic, Qt::LeftButton, {}, QPoint(10, 50));
-    ASSERT_FALSE(form->BukPozic->Flipped());
-    EXPECT_EQ(form->Pozic, pozic);
-    EXPECT_TRUE(form->Running);
+    form->Session().Indicator()->SetPosition(0);
+    QTest::mouseClick(form->Session().Indicator(), Qt::LeftButton, {}, QPoint(10, 50));
+    ASSERT_FALSE(form->Session().Indicator()->Flipped());
+    EXPECT_EQ(form->Session().Pozic(), pozic);
+    EXPECT_TRUE(form->Session().Running());
 }
 
 TEST_F(ReadingWindow, MenuCommandsSetAlignmentAndMode) {
@@ -347,7 +347,7 @@ TEST_F(ReadingWindow, MenuCommandsSetAlignmentAndMode) {
     EXPECT_TRUE(form->ui.R_S_Skroling->isChecked());
     EXPECT_FALSE(form->ui.R_S_Ecran->isChecked());
     EXPECT_EQ(form->View().Geo().LinesFit, pageFit + 2);
-    EXPECT_TRUE(form->Running); // restarted
+    EXPECT_TRUE(form->Session().Running()); // restarted
     EXPECT_TRUE(form->View().Scroll()->isVisible());
     form->ui.R_S_Ecran->trigger();
     EXPECT_EQ(form->View().Regim_skrol(), 0);
@@ -375,23 +375,23 @@ TEST_F(ReadingWindow, AlignmentChangeShowsOnTheNextComposedLine) {
 }
 
 TEST_F(ReadingWindow, StatusTexts) {
-    form->Pozic = 6000;
-    form->WWord = 850;
-    form->ShowReadStatus();
+    form->Session().SetPozic(6000);
+    form->Session().SetWWord(850);
+    form->Session().ShowReadStatus();
     EXPECT_EQ(form->ui.StatusBar1->PanelText(1),
               Rus->ReadLabel + "6000 (850" + Rus->WordsEqLabel + "2" + Rus->PagesLabel + ")");
     LineRecord line;
     line.LineWords = 10;
     line.LineChars = 60;
-    form->Timer1_metranom->SetInterval(500);
-    form->ShowSpeed(line);
-    EXPECT_EQ(form->WordsPerMin, 277u);
-    EXPECT_EQ(form->LettersPerMin, 2077u);
+    form->Session().BeatTimer().SetInterval(500);
+    form->Session().ShowSpeed(line);
+    EXPECT_EQ(form->Session().WordsPerMin(), 277u);
+    EXPECT_EQ(form->Session().LettersPerMin(), 2077u);
     EXPECT_EQ(form->ui.StatusBar1->PanelText(2), "277" + Rus->WordsPerMinLabel);
 
-    form->TimePrevedSeans = 7200;
-    clock->now = form->StartClock + (3 * 3600 + 5 * 60 + 7) * 1000 + 999;
-    form->Timer3_vspiska->Fire();
+    form->Session().SetTimePrevedSeans(7200);
+    clock->now = form->Session().StartClock() + (3 * 3600 + 5 * 60 + 7) * 1000 + 999;
+    form->Session().ClockTimer().Fire();
     EXPECT_EQ(form->ui.StatusBar1->PanelText(3), "3:05:07");
     EXPECT_EQ(form->ui.StatusBar1->PanelText(4), "005:05:07");
 }
@@ -438,10 +438,43 @@ TEST_F(ReadingWindow, ScreenshotsOfComposedScreens) {
     form->N5Click();
     for (int i = 0; i < 3; ++i)
         Beat();
-    form->ScrollRow = form->View().Geo().LinePitch / 2;
-    form->View().ShowScrollRows(form->ScrollRow);
+    form->Session().SetScrollRow(form->View().Geo().LinePitch / 2);
+    form->View().ShowScrollRows(form->Session().ScrollRow());
     QApplication::processEvents();
     form->grab().save(QString::fromUtf8(dir) + "/composed-scrolling.png");
 }
 
 } // namespace
+
+// Between beats the continuous view moves up with the pendulum's swing, counted from the
+// line-start beat, and never back; it does not move in page mode or while stopped.
+TEST_F(ReadingWindow, ContinuousScrollStepsOnlyForwardWithTheSwing) {
+    std::string text;
+    for (int i = 0; i < 300; ++i)
+        text += "word ";
+    Load(text);
+    form->View().SetMargins({14, 14, 14, 14, 10});
+    form->View().Recalc();
+    ASSERT_EQ(form->View().Geo().LinePitch, 30);
+    auto tick = [this](std::int64_t ms) {
+        clock->now = ms;
+        form->Face().Timer4_Metranom_Ris().Fire();
+    };
+    tick(250);
+    EXPECT_EQ(form->Session().ScrollRow(), 0) << "page mode does not scroll";
+    form->R_S_SkrolingClick();
+    tick(250);
+    EXPECT_EQ(form->Session().ScrollRow(), 0) << "only while reading";
+    clock->now = 0;
+    form->N5Click();
+    ASSERT_TRUE(form->Session().Running());
+    ASSERT_EQ(form->Session().PendulumClock(), 0);
+    tick(250);
+    EXPECT_EQ(form->Session().ScrollRow(), 8);
+    EXPECT_EQ(form->View().Scroll()->FirstRow(), 8);
+    tick(100);
+    EXPECT_EQ(form->Session().ScrollRow(), 8);
+    tick(1000);
+    EXPECT_EQ(form->Session().ScrollRow(), 30);
+    form->N5Click();
+}

@@ -47,7 +47,7 @@ protected:
     // Starts, reads `lines` lines over `ms` milliseconds.
     void Read(int lines, std::int64_t ms) {
         form->N5Click();
-        for (int i = 0; i < 2 * lines && form->Running; ++i)
+        for (int i = 0; i < 2 * lines && form->Session().Running(); ++i)
             Beat();
         clock->now += ms;
     }
@@ -70,7 +70,7 @@ TEST_F(HistoryWindow, EachWayARunEndsWritesARowOfWhatItRead) {
          [&] {
              form->resize(form->width() + 40, form->height());
              QApplication::processEvents();
-             EXPECT_FALSE(form->Running);
+             EXPECT_FALSE(form->Session().Running());
          },
          RunEnd::Stopped},
         {"end of document", [&] { EXPECT_TRUE(ReadToTheEnd()); }, RunEnd::EndOfDocument},
@@ -91,8 +91,8 @@ TEST_F(HistoryWindow, EachWayARunEndsWritesARowOfWhatItRead) {
         form->Documents().SetDocumentPath("/books/prose.txt");
         form->View().SetMode(expectedRows % 2 == 0 ? 0 : 1);
         Read(3, 6000);
-        const std::int64_t words = form->WWord;
-        const std::int64_t chars = form->Pozic;
+        const std::int64_t words = form->Session().WWord();
+        const std::int64_t chars = form->Session().Pozic();
         c.end();
         const auto rows = Rows();
         ASSERT_EQ(rows.size(), ++expectedRows) << c.name;
@@ -134,7 +134,7 @@ TEST_F(HistoryWindow, ShortRunsACancelledOpenAndSavingOffLeaveNoSecondRow) {
     filedialogs::setChooser(
         [](TFileDialog::Kind, const std::string&) { return std::optional<std::string>(); });
     form->N2Click(); // halted for the Open dialog, which is cancelled: reading stays stopped
-    EXPECT_FALSE(form->Running);
+    EXPECT_FALSE(form->Session().Running());
     ASSERT_EQ(Rows().size(), 1u);
     EXPECT_EQ(Rows()[0].endedBy, RunEnd::Halted);
 

@@ -88,7 +88,7 @@ protected:
 
 TEST_F(MetronomeOnWindow, StartsAt120WithTheWeightOnRow117) {
     EXPECT_EQ(form->Spid(), 500u);
-    EXPECT_EQ(form->Timer1_metranom->Interval(), 500);
+    EXPECT_EQ(form->Session().BeatTimer().Interval(), 500);
     EXPECT_TRUE(face().Timer4_Metranom_Ris().Enabled());
     EXPECT_TRUE(face().Timer5_Corect_Ris_Metranom().Enabled()); // redraws once after start
     EXPECT_TRUE(form->ui.Image2_Metranom->Picture().Empty());   // until the first tick shows one
@@ -323,39 +323,16 @@ TEST_F(FaceTest, AChangeTooSoonIsShownWhenThePaintIsAllowed) {
     }
 }
 
-TEST_F(MetronomeOnWindow, ContinuousScrollStepsOnlyForward) {
-    auto pitch30 = [this] {
-        TextAreaGeometry geo = form->View().Geo();
-        geo.LinePitch = 30;
-        form->View().OverrideGeometry(geo);
-    };
-    pitch30();
-    tick(250);
-    EXPECT_EQ(form->ScrollRow, 0) << "page mode does not scroll";
-    form->View().SetMode(1);
-    pitch30();
-    tick(250);
-    EXPECT_EQ(form->ScrollRow, 0) << "only while reading";
-    form->Running = true;
-    tick(250);
-    EXPECT_EQ(form->ScrollRow, 8);
-    tick(100);
-    EXPECT_EQ(form->ScrollRow, 8);
-    tick(1000);
-    EXPECT_EQ(form->ScrollRow, 30);
-    form->Running = false;
-}
-
 TEST_F(MetronomeOnWindow, PendulumPhaseFollowsTheBeatLoop) {
-    form->PendulumClock = 700;
+    form->Session().SetPendulumClock(700);
     tick(950);
     EXPECT_EQ(face().ShownFrame(), 50);
-    form->Timer1_metranom->SetEnabled(true);
+    form->Session().BeatTimer().SetEnabled(true);
     face().Image2_MetranomMouseDown(Qt::LeftButton, 10, 10);
-    EXPECT_FALSE(form->Timer1_metranom->Enabled());
+    EXPECT_FALSE(form->Session().BeatTimer().Enabled());
     face().Image2_MetranomMouseUp(Qt::LeftButton, 10, 10);
-    EXPECT_TRUE(form->Timer1_metranom->Enabled());
-    form->Timer1_metranom->SetEnabled(false);
+    EXPECT_TRUE(form->Session().BeatTimer().Enabled());
+    form->Session().BeatTimer().SetEnabled(false);
 }
 
 TEST_F(FaceTest, SoundSwitchCaptionNamesTheNextActionAndGatesTheClick) {

@@ -204,7 +204,7 @@ TEST_F(ButtonsTest, DefaultsResetTheShowingPageOnly) {
     ui.RadioGroup1_Letters->setChecked(true);
     ui.BitBtn4->click();
     EXPECT_EQ(form->Spid(), 500u);
-    EXPECT_EQ(form->SpidAccount, 0);
+    EXPECT_EQ(form->Session().SpidAccount(), 0);
     EXPECT_FALSE(dialog->acceleration);
     EXPECT_FALSE(ui.CheckBox_uscor->isChecked());
     EXPECT_EQ(ui.TrackBar1_Grubo->value(), 120);

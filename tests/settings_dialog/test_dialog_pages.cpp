@@ -146,9 +146,9 @@ TEST_F(DialogTest, SpeedPageShowsAndSetsTheTempo) {
     EXPECT_TRUE(form->Face().Timer5_Corect_Ris_Metranom().Enabled());
 
     ui.RadioGroup1_Letters->setChecked(true);
-    EXPECT_EQ(form->SpidAccount, 1);
+    EXPECT_EQ(form->Session().SpidAccount(), 1);
     ui.RadioGroup1_Words->setChecked(true);
-    EXPECT_EQ(form->SpidAccount, 0);
+    EXPECT_EQ(form->Session().SpidAccount(), 0);
 }
 
 TEST_F(DialogTest, IntervalIsTakenOnlyFromTheArrows) {
@@ -210,7 +210,7 @@ TEST_F(DialogTest, TickingTheBoxWhileReadingArmsTheCountdown) {
     openForms();
     // More than one interval loads as one interval.
     EXPECT_EQ(dialog->accelerationRest, 1200);
-    form->Timer1_metranom->SetEnabled(true);
+    form->Session().BeatTimer().SetEnabled(true);
     clock->now = 50000;
     dialog->ui.CheckBox_uscor->setChecked(true);
     EXPECT_TRUE(dialog->Timer_acceleration.Enabled());
@@ -221,7 +221,7 @@ TEST_F(DialogTest, TickingTheBoxWhileReadingArmsTheCountdown) {
     EXPECT_FALSE(dialog->Timer_acceleration.Enabled());
     EXPECT_FALSE(dialog->AccelerationRunning(true, true));
     EXPECT_EQ(dialog->accelerationRest, 1000);
-    form->Timer1_metranom->SetEnabled(false);
+    form->Session().BeatTimer().SetEnabled(false);
 }
 
 TEST_F(DialogTest, StoredIntervalOutsideTheControlsRangeIsBroughtIntoIt) {
@@ -507,8 +507,8 @@ TEST_F(DialogTest, TimersGoOnWhileTheDialogIsShown) {
     // The clock panels' timer stands for all of them (the tempo's own interval is set by
     // the speed page when it is shown).
     int ticks = 0;
-    form->Timer3_vspiska->SetInterval(1);
-    form->Timer3_vspiska->OnTimer = [&] { ++ticks; };
+    form->Session().ClockTimer().SetInterval(1);
+    form->Session().ClockTimer().OnTimer = [&] { ++ticks; };
     TForm2_Nastroy::showModalHook() = nullptr;
     QTimer::singleShot(50, dialog.get(), [this] { dialog->ui.BitBtn1->click(); });
     EXPECT_EQ(dialog->ShowModal(), QDialog::Accepted);

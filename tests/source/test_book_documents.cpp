@@ -103,10 +103,10 @@ protected:
     }
     void ReadOneLine() {
         form->N5Click();
-        ASSERT_TRUE(form->Running);
+        ASSERT_TRUE(form->Session().Running());
         form->Timer1_metranomTimer();
         form->N5Click();
-        ASSERT_GT(form->Pozic, 0);
+        ASSERT_GT(form->Session().Pozic(), 0);
     }
     std::string Epub(const std::string& name) {
         MakeZip(dir + name, EpubEntries("3.0"));
@@ -134,17 +134,17 @@ TEST_F(BookDocuments, OpenedLikeATextFileAndReopenedAtTheNextStart) {
     ASSERT_TRUE(shown.empty());
     EXPECT_EQ(form->windowTitle(), Caption(book));
     EXPECT_EQ(form->Documents().DocumentPath(), book);
-    EXPECT_EQ(form->TextLength, CodePoints(EpubLines));
+    EXPECT_EQ(form->Session().TextLength(), CodePoints(EpubLines));
     EXPECT_EQ(Entry(0), (recent::Entry{book, 0, 0, Utf8}));
     ReadOneLine();
-    const std::int64_t pozic = form->Pozic, words = form->WWord;
+    const std::int64_t pozic = form->Session().Pozic(), words = form->Session().WWord();
 
     Restart();
     EXPECT_EQ(form->windowTitle(), Caption(book));
     EXPECT_EQ(form->Documents().DocumentPath(), book);
-    EXPECT_EQ(form->Pozic, pozic);
-    EXPECT_EQ(form->WWord, words);
-    EXPECT_EQ(form->TextLength, CodePoints(EpubLines));
+    EXPECT_EQ(form->Session().Pozic(), pozic);
+    EXPECT_EQ(form->Session().WWord(), words);
+    EXPECT_EQ(form->Session().TextLength(), CodePoints(EpubLines));
     EXPECT_EQ(Entry(0), (recent::Entry{book, pozic, words, Utf8}));
     EXPECT_TRUE(shown.empty());
 }
@@ -156,9 +156,9 @@ TEST_F(BookDocuments, DropAndRecentListOpenBooks) {
     WriteFile(book, Recode(Fb2Source("windows-1251"), "CP1251"));
     form->FilesDropped({QString::fromStdString(book)});
     EXPECT_EQ(form->windowTitle(), Caption(book));
-    EXPECT_EQ(form->TextLength, CodePoints(Fb2Lines));
+    EXPECT_EQ(form->Session().TextLength(), CodePoints(Fb2Lines));
     ReadOneLine();
-    const std::int64_t pozic = form->Pozic;
+    const std::int64_t pozic = form->Session().Pozic();
 
     Open(text);
     ASSERT_EQ(form->windowTitle(), Caption(text));
@@ -166,8 +166,8 @@ TEST_F(BookDocuments, DropAndRecentListOpenBooks) {
     EXPECT_EQ(form->ui.File1->data().toByteArray().toStdString(), book);
     form->ui.File1->trigger();
     EXPECT_EQ(form->windowTitle(), Caption(book));
-    EXPECT_EQ(form->Pozic, pozic);
-    EXPECT_EQ(form->TextLength, CodePoints(Fb2Lines));
+    EXPECT_EQ(form->Session().Pozic(), pozic);
+    EXPECT_EQ(form->Session().TextLength(), CodePoints(Fb2Lines));
     EXPECT_TRUE(shown.empty());
 }
 
@@ -178,7 +178,7 @@ TEST_F(BookDocuments, ABadBookShowsWhyAndChangesNothing) {
     ReadOneLine();
     form->SaveSettings();
     const std::string stored = StoredSettings();
-    const std::int64_t pozic = form->Pozic, length = form->TextLength;
+    const std::int64_t pozic = form->Session().Pozic(), length = form->Session().TextLength();
 
     const std::string bad = Epub("bad.epub");
     const std::string zip = ReadFile(bad);
@@ -194,8 +194,8 @@ TEST_F(BookDocuments, ABadBookShowsWhyAndChangesNothing) {
     EXPECT_TRUE(cp1251::toQString(shown[1]).contains(QString::fromUtf8("нет текста")));
     EXPECT_EQ(form->windowTitle(), Caption(text));
     EXPECT_EQ(form->Documents().DocumentPath(), text);
-    EXPECT_EQ(form->Pozic, pozic);
-    EXPECT_EQ(form->TextLength, length);
+    EXPECT_EQ(form->Session().Pozic(), pozic);
+    EXPECT_EQ(form->Session().TextLength(), length);
     EXPECT_EQ(StoredSettings(), stored);
     EXPECT_FALSE(std::filesystem::exists(dir + "cache/Tarvik/Vornalet") &&
                  !std::filesystem::is_empty(dir + "cache/Tarvik/Vornalet"));
@@ -238,7 +238,7 @@ TEST_F(BookDocuments, WithSavingOffTheTextIsKeptNowhere) {
     const std::string book = Epub("book.epub");
     Open(book);
     EXPECT_EQ(form->windowTitle(), Caption(book));
-    EXPECT_EQ(form->TextLength, CodePoints(EpubLines));
+    EXPECT_EQ(form->Session().TextLength(), CodePoints(EpubLines));
     EXPECT_FALSE(std::filesystem::exists(dir + "cache"));
     form->SaveStat = true;
     Open(book);

@@ -29,6 +29,13 @@ public:
     void SetWWord(std::int64_t w) override { words = w; }
     std::int64_t TextLength() const override { return length; }
     void SetTextLength(std::int64_t l) override { length = l; }
+    // As the session does: the reader stands at Pozic.
+    void SeekReader() override {
+        if (pozic == 0)
+            Reader.Rewind();
+        else
+            Reader.Seek(pozic - 1);
+    }
     bool Running() const override { return running; }
     bool HaltReading() override {
         calls.push_back("halt");

@@ -87,9 +87,9 @@ protected:
     }
     void startAndReadOneLine() {
         form->N5Click();
-        ASSERT_TRUE(form->Running);
+        ASSERT_TRUE(form->Session().Running());
         form->Timer1_metranomTimer(); // the line-end beat of the first line
-        ASSERT_GT(form->Pozic, 0);
+        ASSERT_GT(form->Session().Pozic(), 0);
     }
     static recent::Entry entry(int n) {
         TRegOrIni store;
@@ -132,20 +132,20 @@ TEST_F(Documents, OpenWhileReadingHaltsAndStoresTheLeftDocumentsPlace) {
     const std::string b = write("b.txt", prose(3));
     open(a);
     startAndReadOneLine();
-    const std::int64_t leftPozic = form->Pozic, leftWords = form->WWord;
+    const std::int64_t leftPozic = form->Session().Pozic(), leftWords = form->Session().WWord();
 
     open(b);
-    EXPECT_FALSE(form->Running);
-    EXPECT_FALSE(form->Timer1_metranom->Enabled());
+    EXPECT_FALSE(form->Session().Running());
+    EXPECT_FALSE(form->Session().BeatTimer().Enabled());
     EXPECT_FALSE(form->Face().Timer4_Metranom_Ris().Enabled());
     EXPECT_TRUE(form->ui.Image1->isHidden());
     EXPECT_EQ(form->ui.N5->text(), cp1251::toQString(Rus->MenuStart));
     EXPECT_TRUE(showsGlyph(1));
     EXPECT_EQ(form->windowTitle(), caption(b));
-    EXPECT_EQ(form->Pozic, 0);
-    EXPECT_EQ(form->WWord, 0);
-    EXPECT_EQ(form->TextLength, std::int64_t(prose(3).size()));
-    EXPECT_EQ(form->BukPozic->Total(), form->TextLength);
+    EXPECT_EQ(form->Session().Pozic(), 0);
+    EXPECT_EQ(form->Session().WWord(), 0);
+    EXPECT_EQ(form->Session().TextLength(), std::int64_t(prose(3).size()));
+    EXPECT_EQ(form->Session().Indicator()->Total(), form->Session().TextLength());
     EXPECT_EQ(panel0(), utf("Файл ") + QString::number(prose(3).size()) + utf(" байт"));
     // The place in a was written to the entry-0 keys before the switch, and moved down with it.
     EXPECT_EQ(entry(0), (Entry{b, 0, 0, 1251}));
@@ -158,23 +158,23 @@ TEST_F(Documents, CancelOrAFileThatCannotBeOpenedChangesNothing) {
     const std::string a = write("a.txt", prose(40));
     open(a);
     startAndReadOneLine();
-    const std::int64_t pozic = form->Pozic;
+    const std::int64_t pozic = form->Session().Pozic();
 
     answers.push_back(std::nullopt);
     form->N2Click();
     EXPECT_EQ(form->windowTitle(), caption(a));
-    EXPECT_EQ(form->Pozic, pozic);
+    EXPECT_EQ(form->Session().Pozic(), pozic);
     EXPECT_EQ(form->Documents().DocumentPath(), a);
     // The reading was stopped for the dialog and ends as an ordinary stop at its place.
-    EXPECT_FALSE(form->Running);
+    EXPECT_FALSE(form->Session().Running());
     EXPECT_EQ(Reader.CharPosition(), pozic);
 
     for (const std::string& bad : {dir + "missing.txt", dir}) {
         open(bad);
         EXPECT_EQ(form->windowTitle(), caption(a));
         EXPECT_EQ(form->Documents().DocumentPath(), a);
-        EXPECT_EQ(form->Pozic, pozic);
-        EXPECT_EQ(form->TextLength, std::int64_t(prose(40).size()));
+        EXPECT_EQ(form->Session().Pozic(), pozic);
+        EXPECT_EQ(form->Session().TextLength(), std::int64_t(prose(40).size()));
     }
     EXPECT_EQ(entry(0).Path, a);
     EXPECT_EQ(entry(1), Entry{});
@@ -188,7 +188,7 @@ TEST_F(Documents, ADropOfThreeFilesOpensOnlyTheLast) {
     form->FilesDropped(
         {QString::fromStdString(a), QString::fromStdString(b), QString::fromStdString(c)});
     EXPECT_EQ(form->windowTitle(), caption(c));
-    EXPECT_EQ(form->TextLength, 2);
+    EXPECT_EQ(form->Session().TextLength(), 2);
     EXPECT_EQ(entry(0).Path, c);
     EXPECT_EQ(entry(1).Path, z);
     EXPECT_EQ(entry(2), Entry{});
@@ -205,29 +205,29 @@ TEST_F(Documents, ADropWhileReadingGoesOnFromTheNewDocumentsFirstCharacter) {
     const std::string b = write("b.txt", cp("Новая книга."));
     open(a);
     startAndReadOneLine();
-    const std::int64_t leftPozic = form->Pozic;
+    const std::int64_t leftPozic = form->Session().Pozic();
 
     form->FilesDropped({QString::fromStdString(b)});
-    EXPECT_TRUE(form->Running);
-    EXPECT_TRUE(form->Timer1_metranom->Enabled());
-    EXPECT_EQ(form->Pozic, 0);
-    EXPECT_EQ(form->TextLength, 12);
+    EXPECT_TRUE(form->Session().Running());
+    EXPECT_TRUE(form->Session().BeatTimer().Enabled());
+    EXPECT_EQ(form->Session().Pozic(), 0);
+    EXPECT_EQ(form->Session().TextLength(), 12);
     EXPECT_TRUE(showsGlyph(0)) << "the button still offers to stop";
     EXPECT_EQ(entry(1).Path, a);
     EXPECT_EQ(entry(1).Pozic, leftPozic);
 
     // The one line of b, counted from its first character, ends the reading.
     form->Timer1_metranomTimer();
-    EXPECT_EQ(form->Pozic, 12);
-    EXPECT_EQ(form->WWord, 2);
-    EXPECT_FALSE(form->Running);
+    EXPECT_EQ(form->Session().Pozic(), 12);
+    EXPECT_EQ(form->Session().WWord(), 2);
+    EXPECT_FALSE(form->Session().Running());
 }
 
 TEST_F(Documents, ClipboardReadWhileAFileIsOpenThenAFailedRead) {
     const std::string a = write("a.txt", prose(40));
     open(a);
-    form->Pozic = 57;
-    form->WWord = 11;
+    form->Session().SetPozic(57);
+    form->Session().SetWWord(11);
     clipboard = cp("Текст из буфера обмена");
 
     form->ReadBuferClick();
@@ -236,8 +236,8 @@ TEST_F(Documents, ClipboardReadWhileAFileIsOpenThenAFailedRead) {
     EXPECT_TRUE(form->ui.FileRazdel->isVisible());
     EXPECT_EQ(menuPaths(), std::vector<std::string>{a});
     EXPECT_EQ(entry(0), (Entry{a, 57, 11, 1251}));
-    EXPECT_EQ(form->Pozic, 0);
-    EXPECT_EQ(form->TextLength, std::int64_t(clipboard->size()));
+    EXPECT_EQ(form->Session().Pozic(), 0);
+    EXPECT_EQ(form->Session().TextLength(), std::int64_t(clipboard->size()));
     EXPECT_TRUE(form->ui.N5->isEnabled());
     EXPECT_FALSE(form->ui.SpeedButton2_Start->isHidden());
     EXPECT_TRUE(log->shown.empty());
@@ -257,25 +257,25 @@ TEST_F(Documents, PastedTextWithLineFeedsReadsAsSeparateWords) {
     clipboard = cp("первая строка\nвторая строка\nтретья");
     form->ReadBuferClick();
     form->N5Click();
-    for (int beat = 0; beat < 40 && form->Running; ++beat)
+    for (int beat = 0; beat < 40 && form->Session().Running(); ++beat)
         form->Timer1_metranomTimer();
-    EXPECT_FALSE(form->Running);
-    EXPECT_EQ(form->Pozic, form->TextLength);
-    EXPECT_EQ(form->WWord, 5);
+    EXPECT_FALSE(form->Session().Running());
+    EXPECT_EQ(form->Session().Pozic(), form->Session().TextLength());
+    EXPECT_EQ(form->Session().WWord(), 5);
 }
 
 TEST_F(Documents, ADocumentShortenedWhileReadEndsWhereItsFileNowEnds) {
     const std::string path = write("shrinks.txt", prose(300)); // about 17 KB
     open(path);
     form->N5Click();
-    ASSERT_TRUE(form->Running);
+    ASSERT_TRUE(form->Session().Running());
     ASSERT_EQ(::truncate(path.c_str(), 5000), 0);
-    for (int beat = 0; beat < 2000 && form->Running; ++beat)
+    for (int beat = 0; beat < 2000 && form->Session().Running(); ++beat)
         form->Timer1_metranomTimer();
-    EXPECT_FALSE(form->Running);
-    EXPECT_EQ(form->TextLength, 5000);
-    EXPECT_EQ(form->Pozic, 5000);
-    EXPECT_EQ(form->BukPozic->Total(), 5000);
+    EXPECT_FALSE(form->Session().Running());
+    EXPECT_EQ(form->Session().TextLength(), 5000);
+    EXPECT_EQ(form->Session().Pozic(), 5000);
+    EXPECT_EQ(form->Session().Indicator()->Total(), 5000);
     EXPECT_EQ(panel0(), utf("Файл 5000 байт"));
 }
 
@@ -283,14 +283,14 @@ TEST_F(Documents, AFailedClipboardReadKeepsTheFile) {
     const std::string a = write("a.txt", prose(40));
     open(a);
     startAndReadOneLine();
-    const std::int64_t pozic = form->Pozic;
+    const std::int64_t pozic = form->Session().Pozic();
     form->ReadBuferClick();
     EXPECT_EQ(form->windowTitle(), caption(a));
     EXPECT_EQ(log->shown, std::vector<std::string>{Rus->MsgClipboardFailed});
     EXPECT_TRUE(form->ui.N5->isEnabled());
     EXPECT_FALSE(form->ui.SaveBufer->isVisible());
-    EXPECT_FALSE(form->Running);
-    EXPECT_EQ(form->Pozic, pozic);
+    EXPECT_FALSE(form->Session().Running());
+    EXPECT_EQ(form->Session().Pozic(), pozic);
     EXPECT_EQ(Reader.CharPosition(), pozic);
 }
 
@@ -313,8 +313,8 @@ TEST_F(Documents, ClipboardReadWithNoDocumentKeepsTheStoredPlace) {
 TEST_F(Documents, SavingClipboardTextUnderANewName) {
     clipboard = prose(5);
     form->ReadBuferClick();
-    form->Pozic = 116;
-    form->WWord = 20;
+    form->Session().SetPozic(116);
+    form->Session().SetWWord(20);
     const std::string name = dir + "saved.txt";
     answers.push_back(name);
     form->SaveBuferClick();
@@ -323,7 +323,7 @@ TEST_F(Documents, SavingClipboardTextUnderANewName) {
     EXPECT_EQ(form->Documents().DocumentPath(), name);
     EXPECT_EQ(slurp(name), *clipboard);
     EXPECT_EQ(entry(0), (Entry{name, 116, 20, 1251}));
-    EXPECT_EQ(form->Pozic, 116);
+    EXPECT_EQ(form->Session().Pozic(), 116);
     EXPECT_EQ(Reader.CharPosition(), 116);
     EXPECT_FALSE(form->ui.SaveBufer->isVisible());
     EXPECT_TRUE(log->shown.empty());
@@ -361,12 +361,12 @@ TEST_F(Documents, SavedTextKeepsTheEncodingChosenForIt) {
 
 TEST_F(Documents, AnEmptyFileReachesTheEndAtOnce) {
     open(write("empty.txt", ""));
-    EXPECT_EQ(form->TextLength, 0);
+    EXPECT_EQ(form->Session().TextLength(), 0);
     EXPECT_EQ(panel0(), utf("Файл 0 байт"));
     EXPECT_TRUE(form->ui.N5->isEnabled());
     form->N5Click();
     EXPECT_EQ(log->shown, std::vector<std::string>{Rus->MsgEndOfFile});
-    if (form->Running) form->N5Click();
+    if (form->Session().Running()) form->N5Click();
 }
 
 TEST_F(Documents, RecentDocumentsKeepTheirPlacesAndReopenThere) {
@@ -374,11 +374,11 @@ TEST_F(Documents, RecentDocumentsKeepTheirPlacesAndReopenThere) {
                       c = write("c.txt", prose(12));
     open(a);
     form->KOD_Click(form->ui.KOD_Dos866);
-    form->Pozic = 70;
-    form->WWord = 12;
+    form->Session().SetPozic(70);
+    form->Session().SetWWord(12);
     open(b);
-    form->Pozic = 30;
-    form->WWord = 5;
+    form->Session().SetPozic(30);
+    form->Session().SetWWord(5);
     open(c);
     EXPECT_EQ(entry(0), (Entry{c, 0, 0, 1251}));
     EXPECT_EQ(entry(1), (Entry{b, 30, 5, 1251}));
@@ -387,12 +387,12 @@ TEST_F(Documents, RecentDocumentsKeepTheirPlacesAndReopenThere) {
 
     form->ui.File2->trigger();
     EXPECT_EQ(form->windowTitle(), caption(a));
-    EXPECT_EQ(form->Pozic, 70);
-    EXPECT_EQ(form->WWord, 12);
+    EXPECT_EQ(form->Session().Pozic(), 70);
+    EXPECT_EQ(form->Session().WWord(), 12);
     EXPECT_EQ(Reader.GetEncoding(), codepages::Dos866);
     EXPECT_TRUE(form->ui.KOD_Dos866->isChecked());
     EXPECT_EQ(Reader.CharPosition(), 70);
-    EXPECT_EQ(form->BukPozic->Position(), 70);
+    EXPECT_EQ(form->Session().Indicator()->Position(), 70);
     EXPECT_EQ(entry(0), (Entry{a, 70, 12, 866}));
     EXPECT_EQ(entry(1), (Entry{c, 0, 0, 1251}));
     EXPECT_EQ(entry(2), (Entry{b, 30, 5, 1251}));
@@ -405,7 +405,7 @@ TEST_F(Documents, OpeningAListedDocumentMovesItToEntryZeroAtTheStart) {
     for (int i = 0; i < 4; ++i) {
         d.push_back(write("d" + std::to_string(i) + ".txt", prose(3 + i)));
         open(d.back());
-        form->Pozic = 10 + i;
+        form->Session().SetPozic(10 + i);
     }
     open(d[0]); // listed at entry 3
     EXPECT_EQ(entry(0), (Entry{d[0], 0, 0, 1251}));
@@ -445,7 +445,7 @@ TEST_F(Documents, APathTheIniFileCannotHoldIsNeitherListedNorStoredAndOverwrites
     const std::string broken = write("line\nbreak.txt", prose(30));
     open(a);
     startAndReadOneLine();
-    const std::int64_t aPozic = form->Pozic, aWords = form->WWord;
+    const std::int64_t aPozic = form->Session().Pozic(), aWords = form->Session().WWord();
     open(broken);
     EXPECT_EQ(form->windowTitle(), caption(broken)) << "it opens and reads as any document";
     startAndReadOneLine();
@@ -460,7 +460,7 @@ TEST_F(Documents, APathTheIniFileCannotHoldIsNeitherListedNorStoredAndOverwrites
     EXPECT_EQ(entry(2), Entry{});
 
     open(broken);
-    form->Pozic = 7;
+    form->Session().SetPozic(7);
     form->SaveSettings(); // the exit save writes none of the four keys
     EXPECT_EQ(entry(0), (Entry{c, 0, 0, 1251}));
     EXPECT_EQ(slurp(dir + "Vornalet.ini").find("break"), std::string::npos);
@@ -486,29 +486,29 @@ TEST_F(Documents, OpeningADocumentRewritesTheStoreOnceAndKeepsNoEntryBeyondTheKe
 TEST_F(Documents, AStoredPlaceBeyondAShortenedDocument) {
     const std::string a = write("a.txt", prose(10)), b = write("b.txt", prose(2));
     open(a);
-    form->Pozic = 300;
+    form->Session().SetPozic(300);
     open(b);
     std::filesystem::resize_file(a, 10);
     form->ui.File1->trigger();
     EXPECT_EQ(form->windowTitle(), caption(a));
-    EXPECT_EQ(form->Pozic, 300);
-    EXPECT_EQ(form->TextLength, 10);
+    EXPECT_EQ(form->Session().Pozic(), 300);
+    EXPECT_EQ(form->Session().TextLength(), 10);
     EXPECT_EQ(Reader.CharPosition(), 0);
     form->N5Click();
     EXPECT_EQ(log->shown, std::vector<std::string>{Rus->MsgEndOfFile});
-    EXPECT_EQ(form->Pozic, 0);
-    if (form->Running) form->N5Click();
+    EXPECT_EQ(form->Session().Pozic(), 0);
+    if (form->Session().Running()) form->N5Click();
 }
 
 TEST_F(Documents, ARecentDocumentThatIsGoneChangesNothing) {
     const std::string a = write("a.txt", prose(10)), b = write("b.txt", prose(2));
     open(a);
     open(b);
-    form->Pozic = 40;
+    form->Session().SetPozic(40);
     std::filesystem::remove(a);
     form->ui.File1->trigger();
     EXPECT_EQ(form->windowTitle(), caption(b));
-    EXPECT_EQ(form->Pozic, 40);
+    EXPECT_EQ(form->Session().Pozic(), 40);
     EXPECT_EQ(menuPaths(), std::vector<std::string>{a});
     EXPECT_TRUE(log->shown.empty());
 }
@@ -533,7 +533,7 @@ TEST_F(Documents, PathsThat1251CannotSpellOpenListAndRoundTrip) {
     EXPECT_EQ(entry(1).Path, odd);
     form->ui.File1->trigger();
     EXPECT_EQ(form->windowTitle(), caption(odd));
-    EXPECT_EQ(form->TextLength, std::int64_t(prose(2).size()));
+    EXPECT_EQ(form->Session().TextLength(), std::int64_t(prose(2).size()));
     EXPECT_NE(slurp(dir + "Vornalet.ini").find(odd), std::string::npos);
 }
 
@@ -561,22 +561,22 @@ TEST_F(Documents, EncodingMenuReexpressesLengthAndPlace) {
     EXPECT_TRUE(form->ui.N11->menuAction()->isEnabled());
     EXPECT_TRUE(form->ui.KOD_Windows1251->isChecked());
     form->ui.KOD_Unicode->trigger();
-    EXPECT_EQ(form->TextLength, 500);
-    EXPECT_EQ(form->BukPozic->Total(), 500);
+    EXPECT_EQ(form->Session().TextLength(), 500);
+    EXPECT_EQ(form->Session().Indicator()->Total(), 500);
     EXPECT_EQ(panel0(), utf("Файл 1000 байт(500)"));
     EXPECT_TRUE(form->ui.KOD_Unicode->isChecked());
     form->KOD_Click(form->ui.KOD_Windows1251);
-    EXPECT_EQ(form->TextLength, 1001);
+    EXPECT_EQ(form->Session().TextLength(), 1001);
     EXPECT_EQ(panel0(), utf("Файл 1001 байт"));
     EXPECT_TRUE(form->ui.KOD_Windows1251->isChecked());
 
     // At an odd byte the reader moves on one byte; the place is that byte's character.
-    form->Pozic = 3;
+    form->Session().SetPozic(3);
     Reader.Seek(2);
     form->KOD_Click(form->ui.KOD_Unicode);
     EXPECT_EQ(Reader.CharPosition(), 2);
-    EXPECT_EQ(form->Pozic, 2);
-    EXPECT_EQ(form->BukPozic->Position(), 2);
+    EXPECT_EQ(form->Session().Pozic(), 2);
+    EXPECT_EQ(form->Session().Indicator()->Position(), 2);
 }
 
 TEST_F(Documents, Utf8DocumentsOpenCountCharactersAndComeBackInTheirEncoding) {
@@ -588,30 +588,30 @@ TEST_F(Documents, Utf8DocumentsOpenCountCharactersAndComeBackInTheirEncoding) {
     EXPECT_EQ(Reader.GetEncoding(), codepages::Utf8);
     EXPECT_TRUE(form->ui.KOD_Utf8->isChecked());
     EXPECT_EQ(form->ui.KOD_Utf8->text(), utf("Юникод (UTF-8)"));
-    EXPECT_EQ(form->TextLength, 26);
-    EXPECT_EQ(form->BukPozic->Total(), 26);
+    EXPECT_EQ(form->Session().TextLength(), 26);
+    EXPECT_EQ(form->Session().Indicator()->Total(), 26);
     EXPECT_EQ(panel0(), utf("Файл 48 байт(26)"));
 
     // To Windows-1251 and back on the same byte: "два" begins at character 5, byte 9.
     Reader.Seek(4);
     form->KOD_Click(form->ui.KOD_Windows1251);
-    EXPECT_EQ(form->Pozic, 9);
-    EXPECT_EQ(form->TextLength, 48);
+    EXPECT_EQ(form->Session().Pozic(), 9);
+    EXPECT_EQ(form->Session().TextLength(), 48);
     EXPECT_EQ(panel0(), utf("Файл 48 байт"));
     form->KOD_Click(form->ui.KOD_Utf8);
-    EXPECT_EQ(form->Pozic, 5);
-    EXPECT_EQ(form->BukPozic->Position(), 5);
+    EXPECT_EQ(form->Session().Pozic(), 5);
+    EXPECT_EQ(form->Session().Indicator()->Position(), 5);
     EXPECT_EQ(Reader.NextChar(), static_cast<unsigned char>(cp("д")[0]));
 
     // Stored as 65001 with its place, and reopened so.
-    form->Pozic = 13;
-    form->WWord = 3;
+    form->Session().SetPozic(13);
+    form->Session().SetWWord(3);
     open(other);
     EXPECT_EQ(entry(1), (Entry{path, 13, 3, codepages::Utf8}));
     form->ui.File1->trigger();
     EXPECT_EQ(Reader.GetEncoding(), codepages::Utf8);
     EXPECT_TRUE(form->ui.KOD_Utf8->isChecked());
-    EXPECT_EQ(form->Pozic, 13);
+    EXPECT_EQ(form->Session().Pozic(), 13);
     EXPECT_EQ(Reader.NextChar(), static_cast<unsigned char>(cp("ч")[0]));
 }
 
@@ -628,12 +628,12 @@ TEST_F(Documents, Cp866ShowsItsDotAndBullet) {
 TEST_F(Documents, SwitchingTheEncodingWhileReadingGoesOnAtTheSamePlace) {
     open(write("a.txt", prose(40)));
     startAndReadOneLine();
-    const std::int64_t pozic = form->Pozic;
+    const std::int64_t pozic = form->Session().Pozic();
     form->KOD_Click(form->ui.KOD_KOI8_R);
-    EXPECT_TRUE(form->Running);
-    EXPECT_EQ(form->Pozic, pozic);
+    EXPECT_TRUE(form->Session().Running());
+    EXPECT_EQ(form->Session().Pozic(), pozic);
     form->Timer1_metranomTimer();
-    EXPECT_GT(form->Pozic, pozic);
+    EXPECT_GT(form->Session().Pozic(), pozic);
     form->N5Click();
 }
 

@@ -152,10 +152,10 @@ TEST_F(Catalogue, ClipboardTextAtExitKeepsTheFileReadLast) {
     {
         Session s;
         s->FilesDropped({QFile::decodeName(doc.c_str())});
-        s->Pozic = 42;
+        s->Session().SetPozic(42);
         s->ReadBuferClick();
         EXPECT_TRUE(s->ClipboardIsDocument());
-        s->Pozic = 3;
+        s->Session().SetPozic(3);
     }
     platform::setClipboardSource(nullptr);
     EXPECT_EQ(stored("Files", "PreviousFile"), doc);
@@ -181,7 +181,7 @@ TEST_F(Catalogue, TheTotalReadingTimeSaturatesInsteadOfWrapping) {
     platform::setClock([&now] { return now; });
     {
         Session s;
-        EXPECT_EQ(s->TimePrevedSeans, 2147483600);
+        EXPECT_EQ(s->Session().TimePrevedSeans(), 2147483600);
         now = 100000; // 100 s of this run would carry the total past 2^31 - 1
     }
     platform::setClock(nullptr);
@@ -298,8 +298,8 @@ TEST_P(CatalogueRoundTrip, EverySettingComesBackAtTheNextStart) {
         Session s;
         s->FilesDropped({QFile::decodeName(doc.c_str())});
         s->KOD_Click(s->ui.KOD_Dos866);
-        s->Pozic = 1234;
-        s->WWord = 200;
+        s->Session().SetPozic(1234);
+        s->Session().SetWWord(200);
         s->V_ZvukClick();
         s->V_R_RaitClick();
         s->View().SetWordsT(7);
@@ -311,7 +311,7 @@ TEST_P(CatalogueRoundTrip, EverySettingComesBackAtTheNextStart) {
         s->V_MetranomClick();
         s->V_StatusClick();
         s->SetSpid(750);
-        s->SpidAccount = 1;
+        s->Session().SetSpidAccount(1);
         s->View().SetMargins({20, 21, 22, 23, 4});
         s->View().SetReadingFont(font);
         s->SaveSize = false;
@@ -325,8 +325,8 @@ TEST_P(CatalogueRoundTrip, EverySettingComesBackAtTheNextStart) {
     Session s;
     EXPECT_TRUE(s->ui.N5->isEnabled());
     EXPECT_EQ(s->Documents().DocumentPath(), doc);
-    EXPECT_EQ(s->Pozic, 1234);
-    EXPECT_EQ(s->WWord, 200);
+    EXPECT_EQ(s->Session().Pozic(), 1234);
+    EXPECT_EQ(s->Session().WWord(), 200);
     EXPECT_EQ(Reader.GetEncoding(), 866);
     EXPECT_TRUE(s->ui.KOD_Dos866->isChecked());
     EXPECT_FALSE(s->Face().Saund());
@@ -342,7 +342,7 @@ TEST_P(CatalogueRoundTrip, EverySettingComesBackAtTheNextStart) {
     EXPECT_FALSE(s->ui.V_Metranom->isChecked());
     EXPECT_FALSE(s->ui.V_Status->isChecked());
     EXPECT_EQ(s->Spid(), 750u);
-    EXPECT_EQ(s->SpidAccount, 1);
+    EXPECT_EQ(s->Session().SpidAccount(), 1);
     EXPECT_EQ(s->View().Margins().Top, 20);
     EXPECT_EQ(s->View().Margins().Bottom, 21);
     EXPECT_EQ(s->View().Margins().Left, 22);
@@ -356,7 +356,7 @@ TEST_P(CatalogueRoundTrip, EverySettingComesBackAtTheNextStart) {
     EXPECT_EQ(s->Width(), 800);
     EXPECT_EQ(s->Height(), 600);
     EXPECT_EQ(s->FileString, 6);
-    EXPECT_GE(s->TimePrevedSeans, 0);
+    EXPECT_GE(s->Session().TimePrevedSeans(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, CatalogueRoundTrip, ::testing::Values("current", "registr"),
@@ -384,9 +384,9 @@ TEST_F(Catalogue, LoadingIsOneRewriteAndTheExitSaveOneAtomicCommit) {
     const auto beforeStart = platform::replacedFiles();
     auto s = std::make_unique<Session>();
     EXPECT_LE(platform::replacedFiles() - beforeStart, 1u) << "the start's loading";
-    EXPECT_EQ((*s)->Pozic, 24);
+    EXPECT_EQ((*s)->Session().Pozic(), 24);
 
-    (*s)->Pozic = 60;
+    (*s)->Session().SetPozic(60);
     // Another instance saves its own exit state while this one runs.
     platform::IniFile(dir + "Vornalet.ini").WriteString("Files", "PreviousFilePozic", "999");
     const auto beforeExit = platform::replacedFiles();

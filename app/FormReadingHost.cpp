@@ -1,0 +1,43 @@
+#include "app/FormReadingHost.h"
+
+#include "app/ButtonGlyphs.h"
+#include "app/TForm1.h"
+#include "history/RunLog.h"
+
+void FormReadingHost::RunStarted(int mode) {
+    history::runLog().Started(form_.Spid(), mode, form_.HistoryDocument());
+}
+
+void FormReadingHost::RunEnded(ReadingEnd why) {
+    history::RunEnd end = history::RunEnd::Stopped;
+    if (why == ReadingEnd::Halted) end = history::RunEnd::Halted;
+    if (why == ReadingEnd::EndOfDocument) end = history::RunEnd::EndOfDocument;
+    history::runLog().Ended(end, form_.Spid(), form_.SaveStat);
+}
+
+void FormReadingHost::LineRead(int advance, int words) {
+    history::runLog().LineRead(advance, words);
+}
+
+void FormReadingHost::Swinging(bool on) {
+    if (on)
+        form_.Face().StartSwinging();
+    else
+        form_.Face().StopSwinging();
+}
+
+void FormReadingHost::Click() {
+    form_.Face().Click();
+}
+
+void FormReadingHost::ShowRunning(bool running) {
+    ButtonGlyphs::ShowStartButton(form_.ui.SpeedButton2_Start, form_.ImageList4_Button, running);
+}
+
+void FormReadingHost::AccelerationRunning(bool running) {
+    form_.AccelerationRunningHook(running);
+}
+
+void FormReadingHost::DocumentShortened() {
+    form_.ShowFileSize(0);
+}

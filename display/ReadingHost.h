@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+
+// Why a run of reading ended, for the history of runs.
+enum class ReadingEnd { Stopped, Halted, EndOfDocument };
+
+// What the reading session tells the rest of the program: the history of runs, the
+// metronome's swing and click, the start button's glyph, the dialog's automatic
+// acceleration and the document's size panel. The main window implements it.
+class ReadingHost {
+public:
+    virtual ~ReadingHost() = default;
+
+    // A run began in display mode `mode`; a run ended; a line was read.
+    virtual void RunStarted(int mode) = 0;
+    virtual void RunEnded(ReadingEnd why) = 0;
+    virtual void LineRead(int advance, int words) = 0;
+
+    // The pendulum swings while reading runs and stands upright when it stops.
+    virtual void Swinging(bool on) = 0;
+    // The click of a beat.
+    virtual void Click() = 0;
+    // The start button shows what a press does.
+    virtual void ShowRunning(bool running) = 0;
+    // Reading started or stopped, for the automatic acceleration.
+    virtual void AccelerationRunning(bool running) = 0;
+    // The document turned out shorter than its length (the file was shortened while read).
+    virtual void DocumentShortened() = 0;
+};

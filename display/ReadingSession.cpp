@@ -1,0 +1,311 @@
+#include "display/ReadingSession.h"
+
+#include "display/LineComposer.h"
+#include "display/ReadingStats.h"
+#include "display/TextView.h"
+#include "indicator/BukPozicUnit.h"
+#include "metronome/PendulumSwing.h"
+#include "platform/Anchors.h"
+#include "platform/Clock.h"
+#include "platform/Cp1251.h"
+#include "platform/Messages.h"
+#include "platform/StatusBar.h"
+#include "platform/TTimer.h"
+#include "source/Riedfilecharunit.h"
+#include "text/Text.h"
+
+#include <QAction>
+#include <algorithm>
+
+ReadingSession::ReadingSession(const ReadingSessionContext& context)
+    : ctx_(context), view_(*context.View), host_(*context.Host),
+      beatTimer_(new TTimer(context.Owner, context.BeatPeriod, false, true)),
+      clockTimer_(new TTimer(context.Owner, 1000, true)), startClock_(platform::msClock()) {}
+
+void ReadingSession::CreateIndicator() {
+    indicator_ = new TBukPozic(ctx_.IndicatorPanel);
+    anchors::SetBounds(indicator_, 192, 16, 105, 73);
+    indicator_->SetPictureHeight(73);
+    indicator_->SetPictureWidth(105);
+    indicator_->SetVisible(true);
+}
+
+void ReadingSession::connectTimersAndIndicator() {
+    beatTimer_->OnTimer = [this] { Beat(); };
+    clockTimer_->OnTimer = [this] { ShowTimes(); };
+    indicator_->OnClick = [this](Qt::MouseButton, int, int) { IndicatorClick(); };
+}
+
+void ReadingSession::SeekReader() {
+    if (pozic_ == 0)
+        Reader.Rewind();
+    else
+        Reader.Seek(pozic_ - 1);
+}
+
+void ReadingSession::SkipToWordStart() {
+    if (pozic_ == 0) return;
+    for (int i = 0; i < 20; ++i) {
+        const unsigned char ch = Reader.NextChar();
+        ++pozic_;
+        if (pozic_ > textLength_) {
+            pozic_ = textLength_;
+            return;
+        }
+        indicator_->SetPosition(indicator_->Position() + 1);
+        if (ch == 13 || ch == 10 || ch == 32 || ch == 9) return;
+    }
+}
+
+void ReadingSession::FollowShortenedDocument() {
+    // The reader ends the document where a read came back short (the file was shortened
+    // while it was read); the length, the indicator and the size panel follow.
+    if (Reader.CharCount() >= textLength_) return;
+    textLength_ = Reader.CharCount();
+    view_.Composer().TextLength = textLength_;
+    indicator_->SetTotal(textLength_);
+    host_.DocumentShortened();
+}
+
+void ReadingSession::showStartCaption(bool running) {
+    ctx_.StartItem->setText(cp1251::toQString(running ? Rus->MenuStop : Rus->MenuStart));
+}
+
+bool ReadingSession::documentLoaded() const {
+    return ctx_.StartItem->isEnabled();
+}
+
+void ReadingSession::StartStop() {
+    if (!running_)
+        start();
+    else
+        stop();
+}
+
+void ReadingSession::start() {
+    running_ = true;
+    if (pozic_ >= textLength_) {
+        platform::ShowMessage(Rus->MsgEndOfFile);
+        pozic_ = 0;
+        SeekReader();
+    }
+    view_.PrimeComposer(pozic_, textLength_);
+    const int mode = view_.Regim_skrol();
+    host_.RunStarted(mode);
+    if (mode == 1) {
+        scrollRow_ = 0;
+        view_.ShowScrollView(true);
+    }
+    DrawScreen();
+    host_.Swinging(true);
+    showStartCaption(true);
+    if (mode == 0) view_.ShowTarget(true);
+    host_.ShowRunning(true);
+    host_.AccelerationRunning(true);
+}
+
+void ReadingSession::stop() {
+    running_ = false;
+    host_.RunEnded(ReadingEnd::Stopped);
+    beatTimer_->SetEnabled(false);
+    showStartCaption(false);
+    view_.ShowTarget(false);
+    host_.Swinging(false);
+    SeekReader();
+    view_.ResetWordRing();
+    host_.ShowRunning(false);
+    view_.ShowScrollView(false);
+    host_.AccelerationRunning(false);
+}
+
+void ReadingSession::RestartIfRunning() {
+    if (!running_) return;
+    StartStop();
+    StartStop();
+}
+
+bool ReadingSession::Halt() {
+    if (!running_) return false;
+    host_.RunEnded(ReadingEnd::Halted);
+    running_ = false;
+    beatTimer_->SetEnabled(false);
+    showStartCaption(false);
+    view_.ShowTarget(false);
+    host_.Swinging(false);
+    host_.ShowRunning(false);
+    return true;
+}
+
+// The halt leaves the reader and the composed lines where reading was, for the document
+// that is loaded next. When none is (Cancel, a failure, or the same text saved as a file),
+// the halt ends as an ordinary stop, so the next start reads on from Pozic.
+void ReadingSession::CompleteHalt(bool halted) {
+    if (!halted) return;
+    running_ = true;
+    StartStop();
+}
+
+void ReadingSession::DrawScreen() {
+    beatTimer_->SetEnabled(false);
+    view_.DrawScreen(textLength_);
+    targetLine_ = 0;
+    beatPhase_ = false;
+    if (view_.Regim_skrol() == 1)
+        nextScrollLine_ = static_cast<std::uint8_t>(view_.Geo().LinesOnScreen);
+    Beat();
+    beatTimer_->SetEnabled(true);
+}
+
+void ReadingSession::Beat() {
+    if (!suppressClick_) host_.Click();
+    suppressClick_ = false;
+    beatPhase_ = !beatPhase_;
+    if (beatPhase_) {
+        pendulumClock_ = static_cast<int>(platform::msClock());
+        if (view_.Regim_skrol() == 0) {
+            view_.TargetDownOneLine();
+            if (targetLine_ >= view_.Geo().LinesOnScreen) {
+                suppressClick_ = true;
+                DrawScreen();
+            }
+        } else {
+            view_.TargetToScrollLineStart();
+            view_.ScrollInLine(nextScrollLine_, textLength_);
+            ++nextScrollLine_;
+            scrollRow_ = 0;
+            view_.OverlayTarget(scrollRow_);
+        }
+        return;
+    }
+
+    view_.TargetToLineEnd();
+    const LineRecord& line = view_.Line(targetLine_);
+    FollowShortenedDocument();
+    pozic_ = std::min(pozic_ + line.Advance(), textLength_);
+    // The line that reached the end of the document takes the position to its end, also
+    // when the reading began on separators the priming skipped.
+    if (line.ReachesEnd) pozic_ = textLength_;
+    indicator_->SetPosition(pozic_);
+    wword_ += line.LineWords;
+    host_.LineRead(line.Advance(), line.LineWords);
+    if (pozic_ >= textLength_) {
+        host_.RunEnded(ReadingEnd::EndOfDocument);
+        StartStop();
+    }
+    ShowReadStatus();
+    ShowSpeed(line);
+    ++targetLine_;
+    if (view_.Regim_skrol() == 1) view_.OverlayTarget(scrollRow_);
+}
+
+void ReadingSession::Swung(float seconds, std::uint32_t spid) {
+    if (view_.Regim_skrol() != 1 || !running_) return;
+    const int row = pendulum::scrollRow(seconds, view_.Geo().LinePitch, spid);
+    if (row <= scrollRow_) return;
+    scrollRow_ = row;
+    view_.ShowScrollRows(row);
+}
+
+void ReadingSession::IndicatorClick() {
+    // A press that did not move the position leaves the reading where it is.
+    if (!indicator_->Flipped()) {
+        ShowReadStatus();
+        return;
+    }
+    pozic_ = indicator_->Position();
+    SeekReader();
+    view_.ResetWordRing();
+    SkipToWordStart();
+    if (running_) {
+        RestartIfRunning();
+    } else {
+        view_.PrimeComposer(pozic_, textLength_);
+        DrawScreen();
+        beatTimer_->SetEnabled(false);
+        // Composing the screen read on; a later start composes from Pozic again, as after a
+        // stop.
+        SeekReader();
+        view_.ResetWordRing();
+    }
+    ShowReadStatus();
+}
+
+void ReadingSession::ShowReadStatus() {
+    ctx_.StatusBar->SetPanelText(1, readstats::ReadStatusText(pozic_, wword_));
+}
+
+void ReadingSession::ShowSpeed(const LineRecord& line) {
+    readstats::UpdateSpeed(wordsPerMin_, lettersPerMin_, line,
+                           static_cast<std::uint32_t>(beatTimer_->Interval()));
+    ctx_.StatusBar->SetPanelText(2,
+                                 readstats::SpeedText(wordsPerMin_, lettersPerMin_, spidAccount_));
+}
+
+void ReadingSession::ShowTimes() {
+    const std::int64_t s = readstats::WholeSeconds(platform::msClock(), startClock_);
+    ctx_.StatusBar->SetPanelText(3, readstats::RunTimeText(s));
+    ctx_.StatusBar->SetPanelText(4, readstats::TotalTimeText(timePrevedSeans_ + s));
+}
+
+// As a click on the outer end of the indicator's left stack, which stands for the start.
+void ReadingSession::GoToDocumentStart() {
+    if (!documentLoaded()) return;
+    indicator_->BukClick(Qt::LeftButton, 0, indicator_->height() - 1);
+    IndicatorClick();
+}
+
+std::int64_t ReadingSession::ScreenAdvance() {
+    ShowScreenAt(pozic_);
+    std::int64_t advance = 0;
+    for (int i = 0; i < view_.Geo().LinesOnScreen; ++i) {
+        const LineRecord& line = view_.Line(static_cast<std::uint8_t>(i));
+        if (line.ReachesEnd) return 0;
+        advance += line.Advance();
+    }
+    return advance;
+}
+
+// As a jump of the indicator does while reading is stopped.
+void ReadingSession::ShowScreenAt(std::int64_t position) {
+    pozic_ = std::clamp<std::int64_t>(position, 0, textLength_);
+    indicator_->SetPosition(pozic_);
+    SeekReader();
+    view_.ResetWordRing();
+    view_.PrimeComposer(pozic_, textLength_);
+    suppressClick_ = true; // a page shown by a key is no beat
+    DrawScreen();
+    beatTimer_->SetEnabled(false);
+    SeekReader();
+    view_.ResetWordRing();
+    ShowReadStatus();
+}
+
+void ReadingSession::ScreenForward() {
+    if (running_ || !documentLoaded()) return;
+    const std::int64_t from = pozic_;
+    const std::int64_t advance = ScreenAdvance();
+    if (advance <= 0) return;
+    ShowScreenAt(from + advance);
+    screensPaged_.push_back({from, pozic_});
+}
+
+// Back over the screens PgDn went forward; elsewhere one indicator page step back, to the
+// start of a word as a jump of the indicator.
+void ReadingSession::ScreenBack() {
+    if (running_ || !documentLoaded() || pozic_ == 0) return;
+    while (!screensPaged_.empty() && screensPaged_.back().second != pozic_)
+        screensPaged_.pop_back();
+    if (!screensPaged_.empty()) {
+        const std::int64_t to = screensPaged_.back().first;
+        screensPaged_.pop_back();
+        ShowScreenAt(to);
+        return;
+    }
+    if (indicator_->PageStep() <= 0) return;
+    pozic_ = std::max<std::int64_t>(0, pozic_ - indicator_->PageStep());
+    indicator_->SetPosition(pozic_);
+    SeekReader();
+    view_.ResetWordRing();
+    SkipToWordStart();
+    ShowScreenAt(pozic_);
+}

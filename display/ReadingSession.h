@@ -1,0 +1,148 @@
+#pragma once
+
+#include "display/ReadingHost.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+class QAction;
+class QObject;
+class QWidget;
+class TBukPozic;
+class TStatusBar;
+class TTimer;
+class TextView;
+struct LineRecord;
+
+// What the reading session works with, handed over by the window that owns it.
+struct ReadingSessionContext {
+    QObject* Owner = nullptr;          // parent of the timers
+    TextView* View = nullptr;          // draws the screens and the target
+    QWidget* IndicatorPanel = nullptr; // the panel the position indicator is placed on
+    TStatusBar* StatusBar = nullptr;
+    QAction* StartItem = nullptr; // start/stop; enabled while a document is loaded
+    int BeatPeriod = 0;           // the beat timer's first period: the default tempo
+    ReadingHost* Host = nullptr;
+};
+
+// The reading session: the position in the document (Pozic, WWord, TextLength), whether
+// reading runs, the beat loop that moves the target between the ends of the lines, the beat
+// timer, the position indicator, the statistics in the status bar and paging by screens.
+//
+// The reader stands at Pozic whenever reading does not run: every change of the position
+// while stopped ends with SeekReader.
+class ReadingSession {
+public:
+    explicit ReadingSession(const ReadingSessionContext& context);
+    ReadingSession(const ReadingSession&) = delete;
+    ReadingSession& operator=(const ReadingSession&) = delete;
+
+    // Makes the position indicator on its panel.
+    void CreateIndicator();
+    // The beat, the clock panels' second and the indicator's click.
+    void connectTimersAndIndicator();
+
+    // Position.
+    std::int64_t Pozic() const { return pozic_; }
+    std::int64_t WWord() const { return wword_; }
+    std::int64_t TextLength() const { return textLength_; }
+    void SetPozic(std::int64_t pozic) { pozic_ = pozic; }
+    void SetWWord(std::int64_t words) { wword_ = words; }
+    void SetTextLength(std::int64_t length) { textLength_ = length; }
+    // Puts the reader at Pozic: the character before it is read again by the seek; at 0 the
+    // reader is rewound.
+    void SeekReader();
+    // Moves Pozic on to the next separator (at most 20 characters), so a jump lands at the
+    // start of a word.
+    void SkipToWordStart();
+    // The reader ends the document where a read came back short: the length follows.
+    void FollowShortenedDocument();
+
+    // Start and stop (the start button and its menu item).
+    bool Running() const { return running_; }
+    void StartStop();
+    // A running reading starts again, composed afresh at Pozic.
+    void RestartIfRunning();
+    // Stops a running reading for a document about to be loaded, leaving the reader and the
+    // composed lines where reading was; true if it ran. CompleteHalt ends the halt as an
+    // ordinary stop when no document was loaded after all.
+    bool Halt();
+    void CompleteHalt(bool halted);
+
+    // The beat handler.
+    void Beat();
+    // Composes and shows a screen from Pozic and runs its first beat.
+    void DrawScreen();
+    TTimer& BeatTimer() const { return *beatTimer_; }
+    TTimer& ClockTimer() const { return *clockTimer_; }
+    bool BeatPhase() const { return beatPhase_; } // true after a line-start beat
+    std::uint8_t TargetLine() const { return targetLine_; }
+    std::uint8_t NextScrollLine() const { return nextScrollLine_; }
+    // The clock at the last line-start beat: the origin of the pendulum's swing.
+    int PendulumClock() const { return pendulumClock_; }
+    void SetPendulumClock(int clock) { pendulumClock_ = clock; }
+    // Continuous mode: rows the page has moved up since the last line-start beat.
+    int ScrollRow() const { return scrollRow_; }
+    void SetScrollRow(int row) { scrollRow_ = row; }
+    // Continuous mode: the text moves up in step with the swing, `seconds` after its origin,
+    // never back.
+    void Swung(float seconds, std::uint32_t spid);
+
+    // The position indicator and its click.
+    TBukPozic* Indicator() const { return indicator_; }
+    void IndicatorClick();
+
+    // Statistics.
+    void ShowReadStatus();
+    void ShowSpeed(const LineRecord& line);
+    void ShowTimes();
+    int SpidAccount() const { return spidAccount_; } // 0 words, 1 letters per minute
+    void SetSpidAccount(int account) { spidAccount_ = account; }
+    std::int64_t StartClock() const { return startClock_; }
+    int TimePrevedSeans() const { return timePrevedSeans_; } // seconds of earlier runs
+    void SetTimePrevedSeans(int seconds) { timePrevedSeans_ = seconds; }
+    std::uint32_t WordsPerMin() const { return wordsPerMin_; }
+    std::uint32_t LettersPerMin() const { return lettersPerMin_; }
+
+    // Paging by screens while reading is stopped.
+    void GoToDocumentStart();
+    void ScreenForward();
+    void ScreenBack();
+    // The characters the screen starting at Pozic shows; 0 when it shows the document's end.
+    std::int64_t ScreenAdvance();
+    // Shows the screen that starts at `position` without reading, and leaves the reader
+    // there.
+    void ShowScreenAt(std::int64_t position);
+
+private:
+    void start();
+    void stop();
+    bool documentLoaded() const;
+    void showStartCaption(bool running);
+
+    ReadingSessionContext ctx_;
+    TextView& view_;
+    ReadingHost& host_;
+    TTimer* beatTimer_;
+    TTimer* clockTimer_;
+    TBukPozic* indicator_ = nullptr;
+
+    bool running_ = false;
+    std::int64_t pozic_ = 0, wword_ = 0, textLength_ = 0;
+    bool beatPhase_ = false;
+    std::uint8_t targetLine_ = 0;     // record of the line the target is on
+    std::uint8_t nextScrollLine_ = 0; // continuous mode: record of the next line to compose
+    int pendulumClock_ = 0;
+    int scrollRow_ = 0;
+    // The next beat makes no click: set for the beat that a page turn runs itself.
+    bool suppressClick_ = false;
+
+    int spidAccount_ = 0;
+    std::int64_t startClock_;
+    int timePrevedSeans_ = 0;
+    std::uint32_t wordsPerMin_ = 260, lettersPerMin_ = 2000;
+
+    // PgDn's steps as (from, to), so that PgUp goes back over them exactly.
+    std::vector<std::pair<std::int64_t, std::int64_t>> screensPaged_;
+};
