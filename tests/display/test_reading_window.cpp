@@ -478,3 +478,16 @@ TEST_F(ReadingWindow, ContinuousScrollStepsOnlyForwardWithTheSwing) {
     EXPECT_EQ(form->Session().ScrollRow(), 30);
     form->N5Click();
 }
+
+// The one way the session puts the reader at its position: the next character read is the
+// one at Pozic, from the first character to the last, and again after reading on.
+TEST_F(ReadingWindow, SeekReaderPutsTheReaderAtThePosition) {
+    const std::string text = "abcdef ghij";
+    Load(text);
+    for (const int at : {0, 1, 5, 10, 0, 7}) {
+        form->Session().SetPozic(at);
+        form->Session().SeekReader();
+        EXPECT_EQ(Reader.NextChar(), static_cast<unsigned char>(text[at])) << at;
+        Reader.NextChar();
+    }
+}
