@@ -5,6 +5,7 @@
 // designed 24 pixels) and 8 pt are measured too. "with_paint" adds painting the window
 // afterwards, which Qt does after the handler returns.
 #include "bench/BeatWindow.h"
+#include "bench/QtBenchmarks.h"
 #include "display/ScrollView.h"
 
 #include <algorithm>
@@ -185,14 +186,10 @@ BENCHMARK(BM_NoSeparatorBeats)
 } // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    unlink(Document().c_str());
-    for (const int kind : {OneLetter, Zeros, Ligatures, ShapedMix})
-        unlink(NoSeparatorDocument(kind).c_str());
-    platform::setClickSound(nullptr);
-    return 0;
+    return RunQtBenchmarks(argc, argv, [] {
+        unlink(Document().c_str());
+        for (const int kind : {OneLetter, Zeros, Ligatures, ShapedMix})
+            unlink(NoSeparatorDocument(kind).c_str());
+        platform::setClickSound(nullptr);
+    });
 }

@@ -3,6 +3,7 @@
 // text (19 MB of it).
 // "ratio" is the extraction's time per pass divided by the read(2) pass of its own file;
 // "text_MB/s" is the rate of text written.
+#include "bench/ReadBaseline.h"
 #include "books/BookExtraction.h"
 #include "books/BookFormat.h"
 
@@ -116,19 +117,9 @@ double Seconds(std::chrono::steady_clock::duration d) {
 std::map<std::string, double> baselineSeconds;
 
 void Read2(benchmark::State& state, const std::string& path) {
-    char buffer[64 * 1024];
     double total = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const int fd = open(path.c_str(), O_RDONLY);
-        unsigned sum = 0;
-        ssize_t n;
-        while ((n = read(fd, buffer, sizeof buffer)) > 0)
-            sum += static_cast<unsigned char>(buffer[n - 1]);
-        close(fd);
-        benchmark::DoNotOptimize(sum);
-        total += Seconds(std::chrono::steady_clock::now() - start);
-    }
+    for (auto _ : state)
+        total += ReadPassSeconds(path, 64 * 1024);
     baselineSeconds[path] = total / static_cast<double>(state.iterations());
     state.SetBytesProcessed(state.iterations() * FileSize(path));
 }

@@ -1,6 +1,7 @@
 // The progress window with 10,000 runs in the history: opening it (reading the runs, making
 // the charts and the table, showing and painting it) against the baseline of reading the
 // rows alone from the same database. The ratio says what the window adds to the reading.
+#include "bench/QtBenchmarks.h"
 #include "history/ProgressWindow.h"
 #include "history/RunStore.h"
 #include "tests/history/GeneratedRuns.h"
@@ -49,10 +50,5 @@ BENCHMARK(BM_OpenProgressWindow)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks(argc, argv);
 }

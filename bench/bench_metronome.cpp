@@ -4,6 +4,7 @@
 // background into the 101 pictures, the least any redraw has to do; painting every change
 // of the swing's picture.
 #include "app/TForm1.h"
+#include "bench/QtBenchmarks.h"
 #include "metronome/MetronomeFace.h"
 #include "metronome/PendulumFrames.h"
 #include "metronome/PendulumSwing.h"
@@ -175,10 +176,5 @@ BENCHMARK(BM_SwingPaints)->Arg(120)->Arg(500)->Arg(2000)->ArgNames({"spid"})->It
 } // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks(argc, argv);
 }

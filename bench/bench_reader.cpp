@@ -1,6 +1,7 @@
 // Reading a 256 MB document character by character through the reader, in every encoding,
 // against read(2) of the same file in 4096-byte blocks measured in the same run. Each
 // encoding reports "ratio": its time per pass divided by the read(2) pass.
+#include "bench/ReadBaseline.h"
 #include "source/CodePages.h"
 #include "source/Riedfilecharunit.h"
 
@@ -45,19 +46,9 @@ double Seconds(std::chrono::steady_clock::duration d) {
 
 void BM_Read2Blocks(benchmark::State& state) {
     const std::string& path = DocumentPath();
-    char buffer[4096];
     double total = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const int fd = open(path.c_str(), O_RDONLY);
-        unsigned sum = 0;
-        ssize_t n;
-        while ((n = read(fd, buffer, sizeof buffer)) > 0)
-            sum += static_cast<unsigned char>(buffer[n - 1]);
-        close(fd);
-        benchmark::DoNotOptimize(sum);
-        total += Seconds(std::chrono::steady_clock::now() - start);
-    }
+    for (auto _ : state)
+        total += ReadPassSeconds(path, 4096);
     baselineSeconds = total / static_cast<double>(state.iterations());
     state.SetBytesProcessed(state.iterations() * DocumentSize);
 }

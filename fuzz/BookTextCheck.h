@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fuzz/FuzzSupport.h"
+
 #include <cstdint>
 #include <string>
 #include <sys/mman.h>
@@ -8,10 +10,6 @@
 // What every extracted book text must be, whatever the input: UTF-8, lines ending in CR LF
 // with no other CR or LF, no line starting or ending with a space, no two spaces in a row.
 namespace booktextcheck {
-
-inline void Check(bool ok) {
-    if (!ok) __builtin_trap();
-}
 
 inline bool ValidUtf8(const std::string& s) {
     std::size_t i = 0;

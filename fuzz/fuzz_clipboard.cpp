@@ -3,6 +3,7 @@
 // errors it checks the conversion's promises: one byte per UTF-16 unit, each either the
 // character's own 1251 byte or '?', the text cut at its first zero; and that reading the
 // document in 1251 gives exactly those bytes.
+#include "fuzz/FuzzSupport.h"
 #include "platform/Clipboard.h"
 #include "platform/Cp1251.h"
 #include "source/CodePages.h"
@@ -12,14 +13,6 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
-
-namespace {
-
-void Check(bool ok) {
-    if (!ok) __builtin_trap();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > 1 << 20) return 0;

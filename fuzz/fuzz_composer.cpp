@@ -5,6 +5,7 @@
 // after the end is empty.
 #include "display/LineComposer.h"
 #include "display/TextMeasure.h"
+#include "fuzz/FuzzSupport.h"
 #include "source/CodePages.h"
 #include "source/Riedfilecharunit.h"
 
@@ -13,25 +14,6 @@
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
-
-namespace {
-
-void Check(bool ok) {
-    if (!ok) __builtin_trap();
-}
-
-const std::string& TempPath() {
-    static const std::string path = [] {
-        std::string pattern = "/tmp/fuzz_composer-XXXXXX";
-        const int fd = mkstemp(pattern.data());
-        if (fd < 0) std::abort();
-        close(fd);
-        return pattern;
-    }();
-    return path;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 8) return 0;
@@ -47,13 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (unsigned k = 0; k < repeat && doc.size() < (1u << 18); ++k)
         doc.append(reinterpret_cast<const char*>(data) + 8, size - 8);
 
-    FILE* f = std::fopen(TempPath().c_str(), "wb");
+    FILE* f = std::fopen(ScratchFile("fuzz_composer").c_str(), "wb");
     if (!f) return 0;
     std::fwrite(doc.data(), 1, doc.size(), f);
     std::fclose(f);
     static TRiedFileChar reader;
-    Check(reader.Open(TempPath(), encoding));
-    unlink(TempPath().c_str());
+    Check(reader.Open(ScratchFile("fuzz_composer"), encoding));
+    unlink(ScratchFile("fuzz_composer").c_str());
 
     FixedWidthMeasure measure(charWidth, 20);
     LineComposer composer(reader, &measure);

@@ -8,6 +8,7 @@
 #include "books/ByteSource.h"
 #include "books/EpubText.h"
 #include "fuzz/BookTextCheck.h"
+#include "fuzz/FuzzSupport.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -19,25 +20,12 @@
 
 namespace {
 
-using booktextcheck::Check;
-
-const std::string& TempPath() {
-    static const std::string path = [] {
-        std::string pattern = "/tmp/fuzz_epub-XXXXXX";
-        const int fd = mkstemp(pattern.data());
-        if (fd < 0) std::abort();
-        close(fd);
-        return pattern;
-    }();
-    return path;
-}
-
 void ExtractFile() {
-    const books::BookFormat format = books::DetectBookFormat(TempPath());
+    const books::BookFormat format = books::DetectBookFormat(ScratchFile("fuzz_epub"));
     if (format == books::BookFormat::NotBook) return;
     books::BookOpenOptions options;
     options.persistent = false;
-    const books::BookText text = books::ExtractBook(TempPath(), format, options);
+    const books::BookText text = books::ExtractBook(ScratchFile("fuzz_epub"), format, options);
     Check(text.problem.error != books::BookError::Unreadable &&
           text.problem.error != books::BookError::CannotWrite &&
           text.problem.error != books::BookError::Cancelled);
@@ -56,7 +44,7 @@ void ExtractFile() {
 
 void PackEpub(const std::vector<std::string>& parts) {
     int error = 0;
-    zip_t* zip = zip_open(TempPath().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    zip_t* zip = zip_open(ScratchFile("fuzz_epub").c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     Check(zip != nullptr);
     const std::string mimetype = "application/epub+zip";
     const std::string container =
@@ -81,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
     switch (data[0] % 3) {
     case 0: {
-        FILE* f = std::fopen(TempPath().c_str(), "wb");
+        FILE* f = std::fopen(ScratchFile("fuzz_epub").c_str(), "wb");
         if (!f) return 0;
         std::fwrite(rest.data(), 1, rest.size(), f);
         std::fclose(f);
@@ -113,6 +101,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     }
     // Made afresh by the next input: nothing is left behind when the run ends.
-    unlink(TempPath().c_str());
+    unlink(ScratchFile("fuzz_epub").c_str());
     return 0;
 }

@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     books::BookTextWriter out(fd);
     books::MemorySource source(bytes, size);
     const books::BookProblem problem = books::ExtractFb2(source, out);
-    booktextcheck::Check(!problem || problem.error == books::BookError::MalformedXml);
-    booktextcheck::Check(out.Finish());
+    Check(!problem || problem.error == books::BookError::MalformedXml);
+    Check(out.Finish());
     if (!problem) booktextcheck::CheckText(booktextcheck::ReadBack(fd));
     close(fd);
     return 0;

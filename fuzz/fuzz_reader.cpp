@@ -2,6 +2,7 @@
 // from the clipboard, read, seeked and switched between encodings. Besides memory errors it
 // checks the reader's promises: seeks inside the document land where asked, seeks outside
 // change nothing, and 1251 reading delivers the document's own bytes.
+#include "fuzz/FuzzSupport.h"
 #include "platform/Clipboard.h"
 #include "source/CodePages.h"
 #include "source/Riedfilecharunit.h"
@@ -13,21 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-const std::string& TempPath() {
-    static const std::string path = [] {
-        std::string pattern = "/tmp/fuzz_reader-XXXXXX";
-        const int fd = mkstemp(pattern.data());
-        if (fd < 0) std::abort();
-        close(fd);
-        return pattern;
-    }();
-    return path;
-}
-
-void Check(bool ok) {
-    if (!ok) __builtin_trap();
-}
 
 class Ops {
 public:
@@ -111,15 +97,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string doc(reinterpret_cast<const char*>(data) + 2 * (size >= 2), split);
     Ops ops(data + 2 + split, size >= 2 ? size - 2 - split : 0);
 
-    FILE* f = std::fopen(TempPath().c_str(), "wb");
+    FILE* f = std::fopen(ScratchFile("fuzz_reader").c_str(), "wb");
     if (!f) return 0;
     std::fwrite(doc.data(), 1, doc.size(), f);
     std::fclose(f);
 
     static TRiedFileChar reader;
-    Check(reader.Open(TempPath(), encoding));
+    Check(reader.Open(ScratchFile("fuzz_reader"), encoding));
     // The reader keeps the file open; removed now, it leaves nothing behind when the run ends.
-    unlink(TempPath().c_str());
+    unlink(ScratchFile("fuzz_reader").c_str());
     Check(reader.GetSize() == static_cast<std::int64_t>(doc.size()));
     if (encoding != 0) Check(reader.GetEncoding() == encoding);
     const int detected = codepages::DetectEncoding(

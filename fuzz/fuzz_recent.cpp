@@ -4,6 +4,7 @@
 // listed twice, the menu shows at most the kept number and never an empty path, the document
 // opened is entry 0 exactly when the store can hold its path, and after the save the store
 // holds no entry beyond the kept number and reads back as the list that was saved.
+#include "fuzz/FuzzSupport.h"
 #include "fuzz/ScratchDir.h"
 #include "source/RecentFiles.h"
 #include "store/RegOrIni.h"
@@ -13,14 +14,6 @@
 #include <fstream>
 #include <set>
 #include <string>
-
-namespace {
-
-void Check(bool ok) {
-    if (!ok) __builtin_trap();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > 65536) return 0;

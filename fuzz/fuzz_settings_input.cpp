@@ -2,6 +2,7 @@
 // picture file chosen for the target (the first byte picks the extension). Besides memory
 // errors it checks the promises: a taken value is positive, and whatever the file holds the
 // target stays a 65 x 65 picture.
+#include "fuzz/FuzzSupport.h"
 #include "fuzz/ScratchDir.h"
 #include "settings_dialog/TargetPicture.h"
 #include "settings_dialog/TextAmount.h"
@@ -11,14 +12,6 @@
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
-
-namespace {
-
-void Check(bool ok) {
-    if (!ok) __builtin_trap();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

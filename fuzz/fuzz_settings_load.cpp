@@ -3,6 +3,7 @@
 // written back as the exit writes it. Besides memory errors, undefined behaviour and slow inputs
 // (the runs have a per-input time limit) it checks that every loaded value is in its range and that
 // what was written reads back the same.
+#include "fuzz/FuzzSupport.h"
 #include "fuzz/ScratchDir.h"
 #include "store/RegOrIni.h"
 #include "store/SettingsTable.h"
@@ -13,10 +14,6 @@
 #include <string>
 
 namespace {
-
-void Check(bool ok) {
-    if (!ok) __builtin_trap();
-}
 
 void CheckRanges(const StoredSettings& s) {
     for (int limit : {s.WordsT, s.LinesT, s.SimvolT})

@@ -2,6 +2,7 @@
 // encodings. What the reader delivers is checked against the toolkit's own UTF-8 decoder:
 // every character, the length, the place after each seek (random ones and short hops
 // forward), and that a switch keeps the byte.
+#include "fuzz/FuzzSupport.h"
 #include "platform/Cp1251.h"
 #include "source/CodePages.h"
 #include "source/Riedfilecharunit.h"
@@ -16,21 +17,6 @@
 #include <vector>
 
 namespace {
-
-void Check(bool ok) {
-    if (!ok) __builtin_trap();
-}
-
-const std::string& TempPath() {
-    static const std::string path = [] {
-        std::string pattern = "/tmp/fuzz_utf8-XXXXXX";
-        const int fd = mkstemp(pattern.data());
-        if (fd < 0) std::abort();
-        close(fd);
-        return pattern;
-    }();
-    return path;
-}
 
 // Each character as the reader must deliver it, with the byte it begins at.
 struct Expected {
@@ -77,13 +63,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Expected expected = Reference(doc);
     const std::int64_t n = static_cast<std::int64_t>(expected.chars.size());
 
-    FILE* f = std::fopen(TempPath().c_str(), "wb");
+    FILE* f = std::fopen(ScratchFile("fuzz_utf8").c_str(), "wb");
     if (!f) return 0;
     std::fwrite(doc.data(), 1, doc.size(), f);
     std::fclose(f);
     static TRiedFileChar reader;
-    Check(reader.Open(TempPath(), codepages::Utf8));
-    unlink(TempPath().c_str());
+    Check(reader.Open(ScratchFile("fuzz_utf8"), codepages::Utf8));
+    unlink(ScratchFile("fuzz_utf8").c_str());
     Check(reader.CharCount() == n);
 
     for (std::int64_t i = 0; i < n; ++i) {

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+// A broken promise of the code under test: a finding, with the input that broke it.
+inline void Check(bool ok) {
+    if (!ok) __builtin_trap();
+}
+
+// One file path for a fuzzer's whole run (the program keeps nothing per path that could grow
+// from input to input). Each input writes it afresh and unlinks it when done.
+inline const std::string& ScratchFile(const char* name) {
+    static const std::string path = [name] {
+        std::string pattern = std::string("/tmp/") + name + "-XXXXXX";
+        const int fd = mkstemp(pattern.data());
+        if (fd < 0) std::abort();
+        close(fd);
+        return pattern;
+    }();
+    return path;
+}
