@@ -3,6 +3,7 @@
 #include "app/TFormStartInfo.h"
 #include "store/RegOrIni.h"
 #include "store/SettingsTable.h"
+#include "ui_TForm1.h"
 
 #include <exception>
 

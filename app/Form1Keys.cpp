@@ -1,5 +1,6 @@
 #include "app/TForm1.h"
 #include "metronome/Tempo.h"
+#include "ui_TForm1.h"
 
 #include <QAction>
 #include <algorithm>
@@ -26,8 +27,8 @@ void addKey(TForm1& f, const QKeySequence& key, void (TForm1::*handler)()) {
 } // namespace
 
 void TForm1::ConnectKeys() {
-    ui.N2->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    ui.N5->setShortcut(QKeySequence(Qt::Key_Space));
+    ui->N2->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    ui->N5->setShortcut(QKeySequence(Qt::Key_Space));
     addKey(*this, QKeySequence(Qt::Key_Up), &TForm1::TempoFaster);
     addKey(*this, QKeySequence(Qt::SHIFT | Qt::Key_Up), &TForm1::TempoMuchFaster);
     addKey(*this, QKeySequence(Qt::Key_Down), &TForm1::TempoSlower);

@@ -1,6 +1,7 @@
 #include "app/TForm1.h"
 #include "history/ProgressWindow.h"
 #include "history/RunLog.h"
+#include "ui_TForm1.h"
 
 #include <QDate>
 

@@ -7,6 +7,7 @@
 #include "store/SettingsRanges.h"
 #include "store/SettingsTable.h"
 #include "text/Text.h"
+#include "ui_TForm1.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -93,7 +94,7 @@ void TForm1::SaveSettings() {
     s.SaveStat = SaveStat;
     settingstable::SaveScope scope;
     if (SaveStat) {
-        scope.document = ui.N5->isEnabled() && !ClipboardIsDocument() &&
+        scope.document = ui->N5->isEnabled() && !ClipboardIsDocument() &&
                          recent::Storable(store, Documents().DocumentPath());
         s.PreviousFile = Documents().DocumentPath();
         s.PreviousFilePozic = Session().Pozic();
@@ -107,9 +108,9 @@ void TForm1::SaveSettings() {
         s.LinesT = view.LinesT();
         s.SimvolT = view.SimvolT();
         s.FonColor = view.FonColor();
-        s.PanelButton = ui.V_Buton->isChecked();
-        s.PanelMetranom = ui.V_Metranom->isChecked();
-        s.StatusBar = ui.V_Status->isChecked();
+        s.PanelButton = ui->V_Buton->isChecked();
+        s.PanelMetranom = ui->V_Metranom->isChecked();
+        s.StatusBar = ui->V_Status->isChecked();
         // The total reading time saturates instead of wrapping past the stored integer's range.
         const std::int64_t totalSeconds = (platform::msClock() - Session().StartClock()) / 1000 +
                                           std::int64_t{Session().TimePrevedSeans()};

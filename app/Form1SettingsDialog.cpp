@@ -2,6 +2,7 @@
 #include "settings_dialog/TForm2_Nastroy.h"
 #include "store/RegOrIni.h"
 #include "store/SettingsTable.h"
+#include "ui_TForm1.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ const TextAreaGeometry& TForm1::TextArea() const {
 }
 
 TImage& TForm1::TargetImage() {
-    return *ui.Image1;
+    return *ui->Image1;
 }
 
 void TForm1::StoredSettingsCleared() {

@@ -1,11 +1,11 @@
 #include "app/FormDocumentHost.h"
 
 #include "app/ButtonGlyphs.h"
-#include "app/TForm1.h"
+#include "app/TForm1Widgets.h"
 #include "indicator/BukPozicUnit.h"
 
 DocumentCommandsContext FormDocumentHost::Context() {
-    Ui::TForm1& ui = form_.ui;
+    Ui::TForm1& ui = form_.Widgets();
     DocumentCommandsContext c;
     c.Window = &form_;
     c.StatusBar1 = ui.StatusBar1;
@@ -63,7 +63,7 @@ void FormDocumentHost::StartStop() {
 }
 
 bool FormDocumentHost::CanStart() const {
-    return form_.ui.N5->isEnabled();
+    return form_.Widgets().N5->isEnabled();
 }
 
 void FormDocumentHost::ShowPlace() {
@@ -76,16 +76,16 @@ void FormDocumentHost::DocumentLoaded() {
     ShowPlace();
     form_.View().ResetWordRing();
     // Image 0 of ImageList4_Button is the stop glyph, shown while reading runs.
-    ButtonGlyphs::ShowStartButton(form_.ui.SpeedButton2_Start, form_.ImageList4_Button,
+    ButtonGlyphs::ShowStartButton(form_.Widgets().SpeedButton2_Start, form_.ImageList4_Button,
                                   form_.Session().Running());
-    form_.ui.SpeedButton2_Start->show();
+    form_.Widgets().SpeedButton2_Start->show();
     form_.Session().ShowReadStatus();
-    form_.ui.N5->setEnabled(true);
+    form_.Widgets().N5->setEnabled(true);
 }
 
 void FormDocumentHost::NoDocument() {
-    form_.ui.SpeedButton2_Start->hide();
-    form_.ui.N5->setEnabled(false);
+    form_.Widgets().SpeedButton2_Start->hide();
+    form_.Widgets().N5->setEnabled(false);
 }
 
 QString FormDocumentHost::Title() const {

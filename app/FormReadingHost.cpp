@@ -1,7 +1,7 @@
 #include "app/FormReadingHost.h"
 
 #include "app/ButtonGlyphs.h"
-#include "app/TForm1.h"
+#include "app/TForm1Widgets.h"
 #include "history/RunLog.h"
 
 void FormReadingHost::RunStarted(int mode) {
@@ -31,7 +31,8 @@ void FormReadingHost::Click() {
 }
 
 void FormReadingHost::ShowRunning(bool running) {
-    ButtonGlyphs::ShowStartButton(form_.ui.SpeedButton2_Start, form_.ImageList4_Button, running);
+    ButtonGlyphs::ShowStartButton(form_.Widgets().SpeedButton2_Start, form_.ImageList4_Button,
+                                  running);
 }
 
 void FormReadingHost::AccelerationRunning(bool running) {

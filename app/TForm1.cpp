@@ -1,4 +1,5 @@
 #include "app/TForm1.h"
+#include "ui_TForm1.h"
 
 #include "app/ButtonGlyphs.h"
 #include "app/FormDocumentHost.h"
@@ -48,9 +49,9 @@ private:
 
 } // namespace
 
-TForm1::TForm1(QWidget* owner) : QMainWindow(owner) {
+TForm1::TForm1(QWidget* owner) : QMainWindow(owner), ui(std::make_unique<Ui::TForm1>()) {
     Form1 = this;
-    ui.setupUi(this);
+    ui->setupUi(this);
     makeView();
     applyDesignedLook();
     makeTimers();
@@ -79,10 +80,10 @@ TForm1::~TForm1() {
 }
 
 int TForm1::ClientWidth() const {
-    return ui.ClientArea->width();
+    return ui->ClientArea->width();
 }
 int TForm1::ClientHeight() const {
-    return ui.ClientArea->height();
+    return ui->ClientArea->height();
 }
 
 // Before the window is first shown (the stored size) a size never exceeds the screen, and
@@ -97,8 +98,8 @@ void TForm1::SetClientWidth(int w) {
     }
     w = std::min(w, screenfit::Room(this).width() - extra);
     resize(w + extra, height());
-    ui.ClientArea->resize(w, ui.ClientArea->height());
-    anchors::Apply(ui.ClientArea);
+    ui->ClientArea->resize(w, ui->ClientArea->height());
+    anchors::Apply(ui->ClientArea);
 }
 
 void TForm1::SetClientHeight(int h) {
@@ -109,32 +110,32 @@ void TForm1::SetClientHeight(int h) {
     }
     h = std::min(h, screenfit::Room(this).height() - extra);
     resize(width(), h + extra);
-    ui.ClientArea->resize(ui.ClientArea->width(), h);
-    anchors::Apply(ui.ClientArea);
+    ui->ClientArea->resize(ui->ClientArea->width(), h);
+    anchors::Apply(ui->ClientArea);
 }
 
 void TForm1::applyDesignedLook() {
     setWindowTitle(utf("Ворналет // Vornalet //"));
-    look::FillBackground(ui.ClientArea, clBlack);
+    look::FillBackground(ui->ClientArea, clBlack);
     View().SetReadingFont(settingstable::FontOf(settingstable::DefaultSettings()));
     for (QWidget* panel :
-         {static_cast<QWidget*>(ui.Panel1_Button), static_cast<QWidget*>(ui.Panel2_Metranom),
-          static_cast<QWidget*>(ui.Panel1), static_cast<QWidget*>(ui.Panel2)}) {
+         {static_cast<QWidget*>(ui->Panel1_Button), static_cast<QWidget*>(ui->Panel2_Metranom),
+          static_cast<QWidget*>(ui->Panel1), static_cast<QWidget*>(ui->Panel2)}) {
         look::FillBackground(panel, clBtnFace);
     }
     const QFont small = look::DesignedFace(11);
-    ui.StatusBar1->setFont(small);
-    ui.Panel1_Button->setFont(small);
+    ui->StatusBar1->setFont(small);
+    ui->Panel1_Button->setFont(small);
 
     // The panels lie above the pictures that share their place, as windowed controls do.
     for (QWidget* panel :
-         {static_cast<QWidget*>(ui.StatusBar1), static_cast<QWidget*>(ui.Panel1_Button),
-          static_cast<QWidget*>(ui.Panel2_Metranom), static_cast<QWidget*>(ui.Panel1),
-          static_cast<QWidget*>(ui.Panel2)}) {
+         {static_cast<QWidget*>(ui->StatusBar1), static_cast<QWidget*>(ui->Panel1_Button),
+          static_cast<QWidget*>(ui->Panel2_Metranom), static_cast<QWidget*>(ui->Panel1),
+          static_cast<QWidget*>(ui->Panel2)}) {
         panel->raise();
     }
 
-    ui.StatusBar1->SetPanels({
+    ui->StatusBar1->SetPanels({
         {cp1251::fromQString(utf("Файл 0 байт")), 130},
         {cp1251::fromQString(utf("Прочитанно 0 (0 слов=0 страниц)")), 310},
         {cp1251::fromQString(utf("0 слов/мин")), 75},
@@ -143,23 +144,23 @@ void TForm1::applyDesignedLook() {
     });
 
     ImageList4_Button = {ButtonGlyphs::Stop(), ButtonGlyphs::Start()};
-    ui.SpeedButton1_Open->setIcon(QIcon(QPixmap::fromImage(ButtonGlyphs::Open())));
-    ui.SpeedButton1_Open->setIconSize(QSize(70, 70));
-    ui.SpeedButton2_Start->setIcon(QIcon(QPixmap::fromImage(ImageList4_Button[1])));
-    ui.SpeedButton2_Start->setIconSize(QSize(70, 70));
+    ui->SpeedButton1_Open->setIcon(QIcon(QPixmap::fromImage(ButtonGlyphs::Open())));
+    ui->SpeedButton1_Open->setIconSize(QSize(70, 70));
+    ui->SpeedButton2_Start->setIcon(QIcon(QPixmap::fromImage(ImageList4_Button[1])));
+    ui->SpeedButton2_Start->setIconSize(QSize(70, 70));
 
     // Designed size: 640 x 434 client, centred on the desktop; the constraint keeps the
     // window from being dragged below 395 x 296.
-    ui.ClientArea->setMinimumSize(kConstraintWidth - kNonClientWidth,
-                                  kConstraintHeight - kNonClientHeight);
+    ui->ClientArea->setMinimumSize(kConstraintWidth - kNonClientWidth,
+                                   kConstraintHeight - kNonClientHeight);
     // Filters run last-installed first: the anchors must place the controls before the
     // resize handling reads their places.
-    ui.ClientArea->installEventFilter(new ClientResizeFilter(this));
-    anchors::install(ui.ClientArea, QSize(640, 434));
+    ui->ClientArea->installEventFilter(new ClientResizeFilter(this));
+    anchors::install(ui->ClientArea, QSize(640, 434));
     // The client area has its designed size during construction, before the window's
     // layout first runs, as a designed form's client has.
-    ui.ClientArea->resize(640, 434);
-    resize(640, 434 + ui.MainMenu1->sizeHint().height());
+    ui->ClientArea->resize(640, 434);
+    resize(640, 434 + ui->MainMenu1->sizeHint().height());
     // Centred on the desktop for the size it is shown with, which the stored settings
     // may change.
     screenfit::CentreOnFirstShow(this);
@@ -167,16 +168,16 @@ void TForm1::applyDesignedLook() {
 
 void TForm1::makeView() {
     TextViewContext c;
-    c.ClientArea = ui.ClientArea;
-    c.MeasureLabel = ui.Label_Standart;
-    c.TextImage = ui.Image3_Pole;
-    c.Target = ui.Image1;
-    c.AlignJustify = ui.V_R_Shirina;
-    c.AlignCentre = ui.V_R_Centr;
-    c.AlignLeft = ui.V_R_Left;
-    c.AlignRight = ui.V_R_Rait;
-    c.PageMode = ui.R_S_Ecran;
-    c.ScrollMode = ui.R_S_Skroling;
+    c.ClientArea = ui->ClientArea;
+    c.MeasureLabel = ui->Label_Standart;
+    c.TextImage = ui->Image3_Pole;
+    c.Target = ui->Image1;
+    c.AlignJustify = ui->V_R_Shirina;
+    c.AlignCentre = ui->V_R_Centr;
+    c.AlignLeft = ui->V_R_Left;
+    c.AlignRight = ui->V_R_Rait;
+    c.PageMode = ui->R_S_Ecran;
+    c.ScrollMode = ui->R_S_Skroling;
     c.ScreenSizeChanged = [this](int chars) {
         if (session_ && Session().Indicator()) Session().Indicator()->SetPageStep(chars);
     };
@@ -189,9 +190,9 @@ void TForm1::makeSession() {
     ReadingSessionContext c;
     c.Owner = this;
     c.View = view_.get();
-    c.IndicatorPanel = ui.Panel1_Button;
-    c.StatusBar = ui.StatusBar1;
-    c.StartItem = ui.N5;
+    c.IndicatorPanel = ui->Panel1_Button;
+    c.StatusBar = ui->StatusBar1;
+    c.StartItem = ui->N5;
     c.BeatPeriod = settingstable::DefaultSettings().Spid;
     c.Host = sessionHost_.get();
     session_ = std::make_unique<ReadingSession>(c);
@@ -257,7 +258,7 @@ void TForm1::makeTimers() {
 void TForm1::makeParts() {
     faceHost_ = std::make_unique<FormMetronomeHost>(*this);
     face_ = std::make_unique<MetronomeFace>(
-        MetronomeFaceContext{ui.Image2_Metranom, ui.V_Zvuk, faceHost_.get()});
+        MetronomeFaceContext{ui->Image2_Metranom, ui->V_Zvuk, faceHost_.get()});
     auto documentHost = std::make_unique<FormDocumentHost>(*this);
     documents_ = std::make_unique<DocumentCommands>(documentHost->Context());
     documentHost_ = std::move(documentHost);
@@ -268,18 +269,18 @@ void TForm1::OnTriggered(QAction* action, void (TForm1::*handler)()) {
 }
 
 void TForm1::connectMenu() {
-    OnTriggered(ui.N4, &TForm1::N4Click);
-    OnTriggered(ui.N5, &TForm1::N5Click);
-    OnTriggered(ui.V_Buton, &TForm1::V_ButonClick);
-    OnTriggered(ui.V_Metranom, &TForm1::V_MetranomClick);
-    OnTriggered(ui.V_Status, &TForm1::V_StatusClick);
-    OnTriggered(ui.R_All, &TForm1::R_AllClick);
-    OnTriggered(ui.R_Speed, &TForm1::R_SpeedClick);
-    OnTriggered(ui.R_Text, &TForm1::R_TextClick);
-    OnTriggered(ui.R_Progress, &TForm1::R_ProgressClick);
-    OnTriggered(ui.HelpStartform, &TForm1::HelpStartformClick);
-    OnTriggered(ui.N9, &TForm1::N9Click);
-    connect(ui.SpeedButton2_Start, &QToolButton::clicked, this, [this] { N5Click(); });
+    OnTriggered(ui->N4, &TForm1::N4Click);
+    OnTriggered(ui->N5, &TForm1::N5Click);
+    OnTriggered(ui->V_Buton, &TForm1::V_ButonClick);
+    OnTriggered(ui->V_Metranom, &TForm1::V_MetranomClick);
+    OnTriggered(ui->V_Status, &TForm1::V_StatusClick);
+    OnTriggered(ui->R_All, &TForm1::R_AllClick);
+    OnTriggered(ui->R_Speed, &TForm1::R_SpeedClick);
+    OnTriggered(ui->R_Text, &TForm1::R_TextClick);
+    OnTriggered(ui->R_Progress, &TForm1::R_ProgressClick);
+    OnTriggered(ui->HelpStartform, &TForm1::HelpStartformClick);
+    OnTriggered(ui->N9, &TForm1::N9Click);
+    connect(ui->SpeedButton2_Start, &QToolButton::clicked, this, [this] { N5Click(); });
 }
 
 void TForm1::FormCreate() {
@@ -313,59 +314,59 @@ void TForm1::FormResize() {
     }
     LastWidth = Width();
     LastHeight = Height();
-    View().SetArea(ui.Panel2_Metranom->x() - 16, ui.Panel1_Button->y());
+    View().SetArea(ui->Panel2_Metranom->x() - 16, ui->Panel1_Button->y());
     View().Recalc();
-    if (Width() > 430) ui.StatusBar1->SetPanelWidth(1, Width() - 330);
+    if (Width() > 430) ui->StatusBar1->SetPanelWidth(1, Width() - 330);
     if (Session().Running()) N5Click();
 }
 
 void TForm1::FixStatusBarPlace() {
-    TStatusBar* bar = ui.StatusBar1;
+    TStatusBar* bar = ui->StatusBar1;
     const int d = bar->height() - (ClientHeight() - bar->y());
     if (d == 0) return;
     anchors::SetTop(bar, bar->y() - d);
-    anchors::SetTop(ui.Panel1_Button, ui.Panel1_Button->y() - d);
-    anchors::SetHeight(ui.Panel2, ui.Panel2->height() - d);
-    anchors::SetHeight(ui.Panel2_Metranom, ui.Panel2_Metranom->height() - d);
+    anchors::SetTop(ui->Panel1_Button, ui->Panel1_Button->y() - d);
+    anchors::SetHeight(ui->Panel2, ui->Panel2->height() - d);
+    anchors::SetHeight(ui->Panel2_Metranom, ui->Panel2_Metranom->height() - d);
     growTextArea(0, -d);
     View().Recalc();
 }
 
 void TForm1::V_ButonClick() {
-    QFrame* panel = ui.Panel1_Button;
+    QFrame* panel = ui->Panel1_Button;
     const bool hide = panel->height() == 111;
     const int d = hide ? 95 : -95;
     anchors::SetBounds(panel, panel->x(), panel->y() + d, panel->width(), hide ? 16 : 111);
-    anchors::SetHeight(ui.Panel2, ui.Panel2->height() + d);
+    anchors::SetHeight(ui->Panel2, ui->Panel2->height() + d);
     growTextArea(0, d);
-    ui.V_Buton->setChecked(!hide);
+    ui->V_Buton->setChecked(!hide);
     View().Recalc();
     Session().RestartIfRunning();
 }
 
 void TForm1::V_MetranomClick() {
-    QFrame* panel = ui.Panel2_Metranom;
+    QFrame* panel = ui->Panel2_Metranom;
     const bool hide = panel->width() == 144;
     const int d = hide ? 128 : -128;
     anchors::SetBounds(panel, panel->x() + d, panel->y(), hide ? 16 : 144, panel->height());
-    anchors::SetWidth(ui.Panel1_Button, ui.Panel1_Button->width() + d);
-    anchors::SetWidth(ui.Panel1, ui.Panel1->width() + d);
+    anchors::SetWidth(ui->Panel1_Button, ui->Panel1_Button->width() + d);
+    anchors::SetWidth(ui->Panel1, ui->Panel1->width() + d);
     growTextArea(d, 0);
-    ui.V_Metranom->setChecked(!hide);
+    ui->V_Metranom->setChecked(!hide);
     View().Recalc();
     Session().RestartIfRunning();
 }
 
 void TForm1::V_StatusClick() {
-    TStatusBar* bar = ui.StatusBar1;
+    TStatusBar* bar = ui->StatusBar1;
     const bool hide = !bar->isHidden();
     const int h = hide ? bar->height() : -bar->height();
     bar->setVisible(!hide);
-    anchors::SetHeight(ui.Panel2_Metranom, ui.Panel2_Metranom->height() + h);
-    anchors::SetTop(ui.Panel1_Button, ui.Panel1_Button->y() + h);
-    anchors::SetHeight(ui.Panel2, ui.Panel2->height() + h);
+    anchors::SetHeight(ui->Panel2_Metranom, ui->Panel2_Metranom->height() + h);
+    anchors::SetTop(ui->Panel1_Button, ui->Panel1_Button->y() + h);
+    anchors::SetHeight(ui->Panel2, ui->Panel2->height() + h);
     growTextArea(0, h);
-    ui.V_Status->setChecked(!hide);
+    ui->V_Status->setChecked(!hide);
 }
 
 void TForm1::N4Click() {

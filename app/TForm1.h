@@ -8,7 +8,6 @@
 #include "settings_dialog/SettingsHost.h"
 #include "source/DocumentCommands.h"
 #include "source/Riedfilecharunit.h"
-#include "ui_TForm1.h"
 
 #include <QImage>
 #include <QMainWindow>
@@ -24,6 +23,10 @@ namespace history {
 class ProgressWindow;
 }
 class TBukPozic;
+
+namespace Ui {
+class TForm1;
+}
 
 // The main window. It owns the reading state; each subsystem keeps its own handlers and
 // logic in its folder (the members are declared here, grouped by subsystem, and defined in
@@ -50,7 +53,8 @@ public:
     static constexpr int kConstraintWidth = 395;
     static constexpr int kConstraintHeight = 296;
 
-    Ui::TForm1 ui;
+    // The designed widgets; callers include "app/TForm1Widgets.h" to use them.
+    Ui::TForm1& Widgets() const { return *ui; }
 
     TTimer* Timer4_Metranom_Ris;
     TTimer* Timer5_Corect_Ris_Metranom;
@@ -182,6 +186,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    std::unique_ptr<Ui::TForm1> ui;
     std::unique_ptr<TextView> view_;
     std::unique_ptr<ReadingHost> sessionHost_;
     std::unique_ptr<ReadingSession> session_;

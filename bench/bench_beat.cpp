@@ -4,6 +4,7 @@
 // lists; the dialog sets no limit, and smaller fonts put more words on a page, so 18 pt (the
 // designed 24 pixels) and 8 pt are measured too. "with_paint" adds painting the window
 // afterwards, which Qt does after the handler returns.
+#include "app/TForm1Widgets.h"
 #include "bench/BeatWindow.h"
 #include "bench/QtBenchmarks.h"
 #include "display/ScrollView.h"
@@ -43,7 +44,7 @@ void BM_PageTurnBeat(benchmark::State& state) {
         }
         const auto start = std::chrono::steady_clock::now();
         form->Timer1_metranomTimer();
-        if (paint) form->ui.ClientArea->repaint();
+        if (paint) form->Widgets().ClientArea->repaint();
         const double ms = Ms(std::chrono::steady_clock::now() - start);
         state.SetIterationTime(ms / 1000);
         total += ms;

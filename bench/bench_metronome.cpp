@@ -3,7 +3,7 @@
 // animation tick, and how many swing pictures are painted a second. Baselines: copying the
 // background into the 101 pictures, the least any redraw has to do; painting every change
 // of the swing's picture.
-#include "app/TForm1.h"
+#include "app/TForm1Widgets.h"
 #include "bench/QtBenchmarks.h"
 #include "metronome/MetronomeFace.h"
 #include "metronome/PendulumFrames.h"
@@ -107,7 +107,7 @@ void BM_WindowTick(benchmark::State& state) {
     for (auto _ : state) {
         now += 25; // 1/20 of a beat at 120 beats per minute: a different picture
         form.Face().Timer4_Metranom_Ris().Fire();
-        if (paint) form.ui.Image2_Metranom->repaint();
+        if (paint) form.Widgets().Image2_Metranom->repaint();
     }
     platform::setClock({});
 }

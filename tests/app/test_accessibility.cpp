@@ -1,4 +1,4 @@
-#include "app/TForm1.h"
+#include "app/TForm1Widgets.h"
 #include "display/ScrollView.h"
 #include "indicator/BukPozicUnit.h"
 #include "tests/TestEnv.h"
@@ -53,7 +53,7 @@ protected:
 } // namespace
 
 TEST_F(Accessibility, MainControlsHaveNamesAndDescriptions) {
-    const Ui::TForm1& ui = form->ui;
+    const Ui::TForm1& ui = form->Widgets();
     const struct {
         QObject* control;
         const char* name;
@@ -87,8 +87,9 @@ TEST_F(Accessibility, TempoAndPositionFollowTheState) {
     form->Session().Indicator()->SetTotal(2000);
     form->Session().Indicator()->SetPosition(500);
     auto seen = tree(*form);
-    EXPECT_TRUE(seen.at(form->ui.Image2_Metranom).description.contains(utf("60 ударов в минуту")))
-        << seen.at(form->ui.Image2_Metranom).description.toStdString();
+    EXPECT_TRUE(
+        seen.at(form->Widgets().Image2_Metranom).description.contains(utf("60 ударов в минуту")))
+        << seen.at(form->Widgets().Image2_Metranom).description.toStdString();
     EXPECT_TRUE(seen.at(form->Session().Indicator()).description.contains(utf("Прочитано 25 %")))
         << seen.at(form->Session().Indicator()).description.toStdString();
 }
@@ -97,7 +98,7 @@ TEST_F(Accessibility, TheStartButtonIsNamedByWhatAPressDoes) {
     const std::string path = testenv::freshDir("accessibility") + "doc.txt";
     std::ofstream(path) << "one two three four five six seven eight nine ten\r\n";
     form->Documents().OpenDroppedFile(path);
-    auto name = [&] { return tree(*form).at(form->ui.SpeedButton2_Start).name; };
+    auto name = [&] { return tree(*form).at(form->Widgets().SpeedButton2_Start).name; };
     EXPECT_EQ(name(), utf("Старт"));
     form->N5Click();
     ASSERT_TRUE(form->Session().Running());

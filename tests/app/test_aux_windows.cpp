@@ -1,5 +1,5 @@
 #include "app/TAboutBox.h"
-#include "app/TForm1.h"
+#include "app/TForm1Widgets.h"
 #include "app/TFormStartInfo.h"
 #include "app/TSplashForm.h"
 #include "platform/Shell.h"
@@ -98,7 +98,7 @@ TEST_F(AuxWindows, AboutBoxIsModelessAndItsLinksGoToTheShell) {
     r.form->V_ButonClick();
     QApplication::processEvents();
     EXPECT_TRUE(about.isVisible());
-    EXPECT_EQ(r.form->ui.Panel1_Button->height(), 16);
+    EXPECT_EQ(r.form->Widgets().Panel1_Button->height(), 16);
 
     std::vector<std::string> opened;
     platform::setShellOpener([&](const std::string& url) { opened.push_back(url); });

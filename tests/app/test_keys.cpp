@@ -1,5 +1,6 @@
 // The main window's keys, pressed on the real window (offscreen): each key's effect, and
 // that a dialog or an open menu keeps its own keys.
+#include "app/TForm1Widgets.h"
 #include "app/TFormStartInfo.h"
 #include "metronome/Tempo.h"
 #include "source/FileDialogs.h"
@@ -25,7 +26,7 @@ protected:
         Layout(1000, 3, 1000);
         Load(prose(600));
         // A loaded document enables the start item and shows the start button.
-        form->ui.N5->setEnabled(true);
+        form->Widgets().N5->setEnabled(true);
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     }
@@ -55,7 +56,7 @@ TEST_F(Keys, SpaceStartsAndStopsAsTheStartButton) {
     Press(Qt::Key_Space);
     EXPECT_FALSE(form->Session().Running());
     // Focus on a button of the window does not turn Space into a click on that button.
-    form->ui.SpeedButton1_Open->setFocus();
+    form->Widgets().SpeedButton1_Open->setFocus();
     int opened = 0;
     filedialogs::setChooser([&](TFileDialog::Kind, const std::string&) {
         ++opened;
@@ -66,7 +67,7 @@ TEST_F(Keys, SpaceStartsAndStopsAsTheStartButton) {
     EXPECT_EQ(opened, 0);
     Press(Qt::Key_Space);
     // Without a document there is nothing to start.
-    form->ui.N5->setEnabled(false);
+    form->Widgets().N5->setEnabled(false);
     Press(Qt::Key_Space);
     EXPECT_FALSE(form->Session().Running());
 }
@@ -214,13 +215,13 @@ TEST_F(Keys, CtrlOOpensAndTheMenusShowTheKeys) {
     });
     Press(Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(opened, 1);
-    EXPECT_EQ(form->ui.N2->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
-    EXPECT_EQ(form->ui.N5->shortcut(), QKeySequence(Qt::Key_Space));
-    EXPECT_EQ(form->ui.ReadBufer->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_V));
+    EXPECT_EQ(form->Widgets().N2->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+    EXPECT_EQ(form->Widgets().N5->shortcut(), QKeySequence(Qt::Key_Space));
+    EXPECT_EQ(form->Widgets().ReadBufer->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_V));
 }
 
 TEST_F(Keys, AnOpenMenuKeepsItsArrows) {
-    QMenu* menu = form->ui.N7;
+    QMenu* menu = form->Widgets().N7;
     menu->popup(form->mapToGlobal(QPoint(10, 10)));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
     const std::uint32_t spid = form->Spid();

@@ -1,4 +1,4 @@
-#include "app/TForm1.h"
+#include "app/TForm1Widgets.h"
 #include "platform/Clock.h"
 #include "platform/Cp1251.h"
 #include "tests/support/FakeClock.h"
@@ -45,7 +45,7 @@ TEST_F(MainWindow, StartsWithTheDesignedLayout) {
     EXPECT_EQ(form->ClientHeight(), 434);
     EXPECT_EQ(form->Width(), 648);
     EXPECT_EQ(form->Height(), 480);
-    const Ui::TForm1& ui = form->ui;
+    const Ui::TForm1& ui = form->Widgets();
     struct Case {
         QWidget* widget;
         QRect designed;
@@ -78,7 +78,7 @@ TEST_F(MainWindow, StartsWithTheDesignedLayout) {
 }
 
 TEST_F(MainWindow, MenuHasTheDesignedCaptionsAndStates) {
-    const Ui::TForm1& ui = form->ui;
+    const Ui::TForm1& ui = form->Widgets();
     EXPECT_EQ(ui.N4->text(), utf("В&ыход"));
     EXPECT_EQ(ui.N5->text(), utf("&Старт"));
     EXPECT_FALSE(ui.N5->isEnabled());
@@ -135,7 +135,7 @@ TEST_F(MainWindow, TimersHaveTheirDesignedIntervalsAndStates) {
 
 TEST_F(MainWindow, ResizingMovesAnchoredControlsAndWidensStatusPanelOne) {
     resizeClient(800, 500);
-    const Ui::TForm1& ui = form->ui;
+    const Ui::TForm1& ui = form->Widgets();
     EXPECT_EQ(ui.StatusBar1->geometry(), QRect(0, 481, 800, 19));
     EXPECT_EQ(ui.Panel1_Button->geometry(), QRect(0, 370, 657, 111));
     EXPECT_EQ(ui.Panel2_Metranom->geometry(), QRect(656, 0, 144, 481));
@@ -152,7 +152,7 @@ TEST_F(MainWindow, ResizingMovesAnchoredControlsAndWidensStatusPanelOne) {
 TEST_F(MainWindow, ASizeBelowTheMinimumSnapsBack) {
     // The designed constraint keeps a user from dragging that small; lift it to see the
     // resize handling itself.
-    form->ui.ClientArea->setMinimumSize(0, 0);
+    form->Widgets().ClientArea->setMinimumSize(0, 0);
     form->setMinimumSize(0, 0);
     QApplication::processEvents();
     resizeClient(300, 200);
@@ -166,7 +166,7 @@ TEST_F(MainWindow, ASizeBelowTheMinimumSnapsBack) {
 }
 
 TEST_F(MainWindow, PanelTogglesMoveByTheirExactAmounts) {
-    const Ui::TForm1& ui = form->ui;
+    const Ui::TForm1& ui = form->Widgets();
     const int areaHeight = form->View().Geo().AreaHeight;
     const int areaWidth = form->View().Geo().AreaWidth;
 

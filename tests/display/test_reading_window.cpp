@@ -1,3 +1,4 @@
+#include "app/TForm1Widgets.h"
 #include "display/ReadingStats.h"
 #include "display/ScreenBitmaps.h"
 #include "display/ScrollView.h"
@@ -87,17 +88,17 @@ TEST_F(ReadingWindow, StartShowsTheScreenAndRunsTheFirstBeatAtOnce) {
     EXPECT_EQ(clicks->count, 1);
     EXPECT_TRUE(form->Session().BeatTimer().Enabled());
     EXPECT_TRUE(form->Face().Timer4_Metranom_Ris().Enabled());
-    EXPECT_TRUE(form->ui.Image1->isVisible());
-    EXPECT_EQ(form->ui.N5->text(), QString::fromUtf8("&Стоп"));
+    EXPECT_TRUE(form->Widgets().Image1->isVisible());
+    EXPECT_EQ(form->Widgets().N5->text(), QString::fromUtf8("&Стоп"));
     EXPECT_EQ(form->Session().PendulumClock(), 1000);
 
     form->N5Click();
     EXPECT_FALSE(form->Session().Running());
     EXPECT_FALSE(form->Session().BeatTimer().Enabled());
     EXPECT_FALSE(form->Face().Timer4_Metranom_Ris().Enabled());
-    EXPECT_FALSE(form->ui.Image1->isVisible());
-    EXPECT_TRUE(form->ui.Image3_Pole->isVisible());
-    EXPECT_EQ(form->ui.N5->text(), QString::fromUtf8("&Старт"));
+    EXPECT_FALSE(form->Widgets().Image1->isVisible());
+    EXPECT_TRUE(form->Widgets().Image3_Pole->isVisible());
+    EXPECT_EQ(form->Widgets().N5->text(), QString::fromUtf8("&Старт"));
 }
 
 TEST_F(ReadingWindow, FourLinesAreWalkedAndTheNinthBeatTurnsThePage) {
@@ -105,13 +106,13 @@ TEST_F(ReadingWindow, FourLinesAreWalkedAndTheNinthBeatTurnsThePage) {
     Layout(1000, 4, 1000);
     ASSERT_EQ(form->View().Geo().LinesOnScreen, 4);
     form->N5Click();
-    const TImage* target = form->ui.Image1;
+    const TImage* target = form->Widgets().Image1;
     const int firstTop = target->y();
     const int lineStart = form->View().Geo().LineLeft - target->width() / 2;
     const int lineEnd =
         form->View().Geo().AreaRight - target->width() / 2 - form->View().Margins().Rait;
     EXPECT_EQ(target->x(), lineStart);
-    const QImage firstScreen = form->ui.Image3_Pole->Picture().image();
+    const QImage firstScreen = form->Widgets().Image3_Pole->Picture().image();
     std::int64_t passed = 0;
     for (int beat = 2; beat <= 8; ++beat) {
         Beat();
@@ -132,7 +133,7 @@ TEST_F(ReadingWindow, FourLinesAreWalkedAndTheNinthBeatTurnsThePage) {
     EXPECT_TRUE(form->Session().BeatPhase());
     EXPECT_EQ(target->y(), firstTop);
     EXPECT_EQ(target->x(), lineStart);
-    EXPECT_NE(form->ui.Image3_Pole->Picture().image(), firstScreen);
+    EXPECT_NE(form->Widgets().Image3_Pole->Picture().image(), firstScreen);
     EXPECT_TRUE(form->Session().BeatTimer().Enabled());
 }
 
@@ -197,7 +198,7 @@ TEST_F(ReadingWindow, ReadingAWholeDocumentStopsAtItsEndInBothModes) {
         EXPECT_EQ(form->Session().Pozic(), form->Session().TextLength());
         EXPECT_EQ(form->Session().WWord(), wordCount(c.text));
         EXPECT_EQ(form->Session().Indicator()->Position(), form->Session().TextLength());
-        EXPECT_EQ(form->ui.StatusBar1->PanelText(1),
+        EXPECT_EQ(form->Widgets().StatusBar1->PanelText(1),
                   readstats::ReadStatusText(form->Session().TextLength(), wordCount(c.text)));
         EXPECT_TRUE(messages->shown.empty());
     }
@@ -211,7 +212,7 @@ TEST_F(ReadingWindow, ScrollModeFollowsTheDocumentAcrossTheRecordWrap) {
     const Passed alone = composeAlone(text, *form, measure);
     ASSERT_GT(alone.positions.size(), 600u);
     form->N5Click();
-    EXPECT_FALSE(form->ui.Image3_Pole->isVisible());
+    EXPECT_FALSE(form->Widgets().Image3_Pole->isVisible());
     EXPECT_TRUE(form->View().Scroll()->isVisible());
     std::size_t line = 0;
     bool wrapped = false;
@@ -236,7 +237,7 @@ TEST_F(ReadingWindow, ScrollViewShowsTheOverlayFromTheScrolledRow) {
     form->R_S_SkrolingClick();
     form->N5Click();
     Beat();
-    const TImage* target = form->ui.Image1;
+    const TImage* target = form->Widgets().Image1;
     // The target is painted into the overlay where the (hidden) target control lies.
     const TColor centre =
         OverlayBitmap.Canvas().Pixel(target->x() + target->width() / 2, target->y() + 3);
@@ -250,15 +251,15 @@ TEST_F(ReadingWindow, ScrollViewShowsTheOverlayFromTheScrolledRow) {
 }
 
 TEST_F(ReadingWindow, TheTargetLiesBeneathTheTextInPageMode) {
-    const QObjectList& order = form->ui.ClientArea->children();
-    EXPECT_LT(order.indexOf(form->ui.Image1), order.indexOf(form->ui.Image3_Pole));
-    EXPECT_TRUE(form->ui.Image3_Pole->Transparent());
+    const QObjectList& order = form->Widgets().ClientArea->children();
+    EXPECT_LT(order.indexOf(form->Widgets().Image1), order.indexOf(form->Widgets().Image3_Pole));
+    EXPECT_TRUE(form->Widgets().Image3_Pole->Transparent());
     EXPECT_EQ(PageBitmap.TransparentColor(), form->View().FonColor());
     Load(prose(300));
     form->N5Click();
     // Where the target lies under the text's background, the window shows the target.
-    const QImage window = form->ui.ClientArea->grab().toImage();
-    const TImage* target = form->ui.Image1;
+    const QImage window = form->Widgets().ClientArea->grab().toImage();
+    const TImage* target = form->Widgets().Image1;
     const QPoint centre = target->geometry().center();
     int targetPixels = 0;
     for (int dx = -20; dx <= 20; ++dx)
@@ -326,34 +327,34 @@ TEST_F(ReadingWindow, MenuCommandsSetAlignmentAndMode) {
     struct Case {
         QAction* action;
         int status;
-    } cases[] = {{form->ui.V_R_Centr, 1},
-                 {form->ui.V_R_Left, 2},
-                 {form->ui.V_R_Rait, 3},
-                 {form->ui.V_R_Shirina, 0},
-                 {form->ui.V_R_Shirina, 0}};
+    } cases[] = {{form->Widgets().V_R_Centr, 1},
+                 {form->Widgets().V_R_Left, 2},
+                 {form->Widgets().V_R_Rait, 3},
+                 {form->Widgets().V_R_Shirina, 0},
+                 {form->Widgets().V_R_Shirina, 0}};
     for (const Case& c : cases) {
         c.action->trigger();
         EXPECT_EQ(form->View().Ravnen_Status(), c.status);
-        for (QAction* a :
-             {form->ui.V_R_Shirina, form->ui.V_R_Centr, form->ui.V_R_Left, form->ui.V_R_Rait})
+        for (QAction* a : {form->Widgets().V_R_Shirina, form->Widgets().V_R_Centr,
+                           form->Widgets().V_R_Left, form->Widgets().V_R_Rait})
             EXPECT_EQ(a->isChecked(), a == c.action);
     }
 
     Load(prose(300));
     form->N5Click();
     const int pageFit = form->View().Geo().LinesFit;
-    form->ui.R_S_Skroling->trigger();
+    form->Widgets().R_S_Skroling->trigger();
     EXPECT_EQ(form->View().Regim_skrol(), 1);
-    EXPECT_TRUE(form->ui.R_S_Skroling->isChecked());
-    EXPECT_FALSE(form->ui.R_S_Ecran->isChecked());
+    EXPECT_TRUE(form->Widgets().R_S_Skroling->isChecked());
+    EXPECT_FALSE(form->Widgets().R_S_Ecran->isChecked());
     EXPECT_EQ(form->View().Geo().LinesFit, pageFit + 2);
     EXPECT_TRUE(form->Session().Running()); // restarted
     EXPECT_TRUE(form->View().Scroll()->isVisible());
-    form->ui.R_S_Ecran->trigger();
+    form->Widgets().R_S_Ecran->trigger();
     EXPECT_EQ(form->View().Regim_skrol(), 0);
-    EXPECT_TRUE(form->ui.R_S_Ecran->isChecked());
+    EXPECT_TRUE(form->Widgets().R_S_Ecran->isChecked());
     EXPECT_FALSE(form->View().Scroll()->isVisible());
-    EXPECT_TRUE(form->ui.Image1->isVisible());
+    EXPECT_TRUE(form->Widgets().Image1->isVisible());
 }
 
 TEST_F(ReadingWindow, AlignmentChangeShowsOnTheNextComposedLine) {
@@ -361,14 +362,14 @@ TEST_F(ReadingWindow, AlignmentChangeShowsOnTheNextComposedLine) {
     Layout(1000, 2, 1000);
     form->V_R_LeftClick();
     form->N5Click();
-    const QImage before = form->ui.Image3_Pole->Picture().image();
+    const QImage before = form->Widgets().Image3_Pole->Picture().image();
     form->V_R_RaitClick();
     for (int beat = 2; beat <= 4; ++beat) {
         Beat();
-        EXPECT_EQ(form->ui.Image3_Pole->Picture().image(), before) << beat;
+        EXPECT_EQ(form->Widgets().Image3_Pole->Picture().image(), before) << beat;
     }
     Beat(); // the page turn composes right-aligned lines
-    EXPECT_NE(form->ui.Image3_Pole->Picture().image(), before);
+    EXPECT_NE(form->Widgets().Image3_Pole->Picture().image(), before);
     const PlacedWord& last = form->View().Composer().LastLine().back();
     EXPECT_EQ(last.Left + kChar * static_cast<int>(last.Text.size()),
               form->View().Geo().LineLeft + form->View().Geo().LineWidth);
@@ -378,7 +379,7 @@ TEST_F(ReadingWindow, StatusTexts) {
     form->Session().SetPozic(6000);
     form->Session().SetWWord(850);
     form->Session().ShowReadStatus();
-    EXPECT_EQ(form->ui.StatusBar1->PanelText(1),
+    EXPECT_EQ(form->Widgets().StatusBar1->PanelText(1),
               Rus->ReadLabel + "6000 (850" + Rus->WordsEqLabel + "2" + Rus->PagesLabel + ")");
     LineRecord line;
     line.LineWords = 10;
@@ -387,13 +388,13 @@ TEST_F(ReadingWindow, StatusTexts) {
     form->Session().ShowSpeed(line);
     EXPECT_EQ(form->Session().WordsPerMin(), 277u);
     EXPECT_EQ(form->Session().LettersPerMin(), 2077u);
-    EXPECT_EQ(form->ui.StatusBar1->PanelText(2), "277" + Rus->WordsPerMinLabel);
+    EXPECT_EQ(form->Widgets().StatusBar1->PanelText(2), "277" + Rus->WordsPerMinLabel);
 
     form->Session().SetTimePrevedSeans(7200);
     clock->now = form->Session().StartClock() + (3 * 3600 + 5 * 60 + 7) * 1000 + 999;
     form->Session().ClockTimer().Fire();
-    EXPECT_EQ(form->ui.StatusBar1->PanelText(3), "3:05:07");
-    EXPECT_EQ(form->ui.StatusBar1->PanelText(4), "005:05:07");
+    EXPECT_EQ(form->Widgets().StatusBar1->PanelText(3), "3:05:07");
+    EXPECT_EQ(form->Widgets().StatusBar1->PanelText(4), "005:05:07");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The history as the real window keeps it: a row for each way a run of reading ends, none
 // with saving off, the progress window from the menu, and the clearing on the saving page.
+#include "app/TForm1Widgets.h"
 #include "history/ProgressWindow.h"
 #include "history/RunLog.h"
 #include "history/RunTableModel.h"
@@ -164,7 +165,7 @@ TEST_F(HistoryWindow, TheModeMenuOpensTheProgressWindowOverTheHistory) {
         ASSERT_TRUE(store.Open(true));
         ASSERT_TRUE(store.AppendMany(generated::runs(40, QDateTime::currentDateTime())));
     }
-    form->ui.R_Progress->trigger();
+    form->Widgets().R_Progress->trigger();
     ASSERT_TRUE(form->ProgressWin);
     EXPECT_TRUE(form->ProgressWin->isVisible());
     EXPECT_EQ(form->ProgressWin->windowTitle(), QString::fromUtf8("Прогресс"));
@@ -174,7 +175,7 @@ TEST_F(HistoryWindow, TheModeMenuOpensTheProgressWindowOverTheHistory) {
     // A second choice shows the history as it is then, in one window.
     Read(1, 6000);
     form->N5Click();
-    form->ui.R_Progress->trigger();
+    form->Widgets().R_Progress->trigger();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form->ProgressWin));
     QApplication::processEvents();
     EXPECT_EQ(form->ProgressWin->Model->rowCount(), 41);

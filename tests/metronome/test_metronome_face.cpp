@@ -1,4 +1,4 @@
-#include "app/TForm1.h"
+#include "app/TForm1Widgets.h"
 #include "metronome/MetronomeFace.h"
 #include "metronome/PendulumSwing.h"
 #include "platform/Cp1251.h"
@@ -91,7 +91,8 @@ TEST_F(MetronomeOnWindow, StartsAt120WithTheWeightOnRow117) {
     EXPECT_EQ(form->Session().BeatTimer().Interval(), 500);
     EXPECT_TRUE(face().Timer4_Metranom_Ris().Enabled());
     EXPECT_TRUE(face().Timer5_Corect_Ris_Metranom().Enabled()); // redraws once after start
-    EXPECT_TRUE(form->ui.Image2_Metranom->Picture().Empty());   // until the first tick shows one
+    EXPECT_TRUE(
+        form->Widgets().Image2_Metranom->Picture().Empty()); // until the first tick shows one
     ASSERT_EQ(face().ImageList2_MetranomFon().Width(), 113);
     ASSERT_EQ(face().ImageList2_MetranomFon().Height(), 401);
     ASSERT_EQ(face().ImageList3_Metranom_Podstav().Width(), 113);
@@ -356,7 +357,7 @@ TEST_F(FaceTest, SoundSwitchCaptionNamesTheNextActionAndGatesTheClick) {
 }
 
 TEST_F(MetronomeOnWindow, SoundSwitchOnTheMenu) {
-    QAction* item = form->ui.V_Zvuk;
+    QAction* item = form->Widgets().V_Zvuk;
     EXPECT_EQ(item->text(), QString::fromUtf8("Выключить звук"));
     item->trigger();
     EXPECT_FALSE(face().Saund());

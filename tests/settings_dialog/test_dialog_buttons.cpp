@@ -1,3 +1,4 @@
+#include "app/TForm1Widgets.h"
 #include "platform/IniFile.h"
 #include "platform/Registry.h"
 #include "settings_dialog/TargetPicture.h"
@@ -35,7 +36,7 @@ protected:
         if (form->Face().Timer5_Corect_Ris_Metranom().Enabled())
             form->Face().Timer5_Corect_Ris_Metranom().Fire();
     }
-    QImage metronomePicture() { return form->ui.Image2_Metranom->Picture().image(); }
+    QImage metronomePicture() { return form->Widgets().Image2_Metranom->Picture().image(); }
 };
 
 } // namespace
@@ -93,7 +94,7 @@ TEST_F(ButtonsTest, ApplyMovesTheSnapshotForTheShowingPageOnly) {
     dialog->ui.BitBtn3->click();
     dialog->ui.BitBtn2->click();
     EXPECT_EQ(dialog->MishenCentr, clNavy);
-    EXPECT_EQ(form->ui.Image1->Picture().image(), targetpicture::BuiltIn().image());
+    EXPECT_EQ(form->Widgets().Image1->Picture().image(), targetpicture::BuiltIn().image());
     EXPECT_EQ(form->Spid(), 600u);
 }
 
@@ -176,7 +177,7 @@ TEST_F(ButtonsTest, DefaultsResetTheShowingPageOnly) {
     ui.Button_MishenDefalt->click();
     EXPECT_EQ(dialog->MishenObod, clMaroon);
     EXPECT_EQ(dialog->MishenCentr, clNavy);
-    EXPECT_EQ(form->ui.Image1->Picture().image(), targetpicture::BuiltIn().image());
+    EXPECT_EQ(form->Widgets().Image1->Picture().image(), targetpicture::BuiltIn().image());
     EXPECT_EQ(ui.Image1->Picture().image(), targetpicture::BuiltIn().image());
     EXPECT_FALSE(ui.Button_MishenDefalt->isEnabled());
     EXPECT_EQ(form->Spid(), 600u);

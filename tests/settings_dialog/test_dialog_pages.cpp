@@ -1,3 +1,4 @@
+#include "app/TForm1Widgets.h"
 #include "settings_dialog/SpeedPage.h"
 #include "settings_dialog/TargetPicture.h"
 #include "settings_dialog/TextAmount.h"
@@ -351,7 +352,7 @@ TEST_F(DialogTest, TargetColoursSwapCleanlyAndReturnToTheDefaults) {
     show();
     showPage(ui.TabSheet_Mishen);
     const TBitmap builtIn = targetpicture::BuiltIn();
-    EXPECT_EQ(form->ui.Image1->Picture().image(), builtIn.image());
+    EXPECT_EQ(form->Widgets().Image1->Picture().image(), builtIn.image());
     EXPECT_FALSE(ui.Button_MishenDefalt->isEnabled());
 
     colours = {clNavy, clMaroon};
@@ -359,7 +360,7 @@ TEST_F(DialogTest, TargetColoursSwapCleanlyAndReturnToTheDefaults) {
     ui.Button_ColorMishen->click();
     EXPECT_EQ(dialog->MishenObod, clNavy);
     EXPECT_EQ(dialog->MishenCentr, clMaroon);
-    const TBitmap& swapped = form->ui.Image1->Picture();
+    const TBitmap& swapped = form->Widgets().Image1->Picture();
     for (int x = 0; x < 65; ++x)
         for (int y = 0; y < 65; ++y) {
             const TColor was = builtIn.Canvas().Pixel(x, y);
@@ -372,7 +373,7 @@ TEST_F(DialogTest, TargetColoursSwapCleanlyAndReturnToTheDefaults) {
     colours = {clMaroon, clNavy};
     ui.Button_ColorCant->click();
     ui.Button_ColorMishen->click();
-    EXPECT_EQ(form->ui.Image1->Picture().image(), builtIn.image());
+    EXPECT_EQ(form->Widgets().Image1->Picture().image(), builtIn.image());
     EXPECT_FALSE(ui.Button_MishenDefalt->isEnabled());
 
     // The keys are written when the dialog goes.
@@ -386,7 +387,7 @@ TEST_F(DialogTest, TargetColoursSwapCleanlyAndReturnToTheDefaults) {
 TEST_F(DialogTest, StoredColoursTakeEffectAtStart) {
     spit(cur + "Vornalet.ini", "[Interfeis]\nMishenObod=255\nMishenCentr=65280\n");
     openForms();
-    const TBitmap& target = form->ui.Image1->Picture();
+    const TBitmap& target = form->Widgets().Image1->Picture();
     EXPECT_EQ(target.Canvas().Pixel(32, 32), clLime);
     EXPECT_EQ(countPixels(target, clNavy), 0);
     EXPECT_EQ(countPixels(target, clMaroon), 0);
@@ -406,8 +407,8 @@ TEST_F(DialogTest, PictureFiles) {
     pictures.push_back(bmp);
     ui.Button_FileOfMisen->click();
     EXPECT_EQ(dialog->FileMishen, bmp);
-    EXPECT_EQ(form->ui.Image1->Picture().Canvas().Pixel(0, 0), clRed);
-    EXPECT_EQ(form->ui.Image1->Picture().Canvas().Pixel(64, 64), clRed);
+    EXPECT_EQ(form->Widgets().Image1->Picture().Canvas().Pixel(0, 0), clRed);
+    EXPECT_EQ(form->Widgets().Image1->Picture().Canvas().Pixel(64, 64), clRed);
     EXPECT_FALSE(ui.Button_ColorMishen->isVisible());
     EXPECT_FALSE(ui.Button_ColorCant->isVisible());
     EXPECT_TRUE(ui.Button_MishenDefalt->isEnabled());
@@ -420,9 +421,9 @@ TEST_F(DialogTest, PictureFiles) {
     ASSERT_TRUE(icon.save(QString::fromStdString(ico), "ICO"));
     pictures.push_back(ico);
     ui.Button_FileOfMisen->click();
-    EXPECT_EQ(form->ui.Image1->Picture().Canvas().Pixel(0, 0), clBlue);
+    EXPECT_EQ(form->Widgets().Image1->Picture().Canvas().Pixel(0, 0), clBlue);
     // The icon's clear pixels leave the picture under it.
-    EXPECT_EQ(form->ui.Image1->Picture().Canvas().Pixel(64, 0), clRed);
+    EXPECT_EQ(form->Widgets().Image1->Picture().Canvas().Pixel(64, 0), clRed);
     EXPECT_TRUE(log->shown.empty());
 
     const std::string text = base + "notes.bmp";
@@ -435,7 +436,7 @@ TEST_F(DialogTest, PictureFiles) {
               utf("Указаный путь: /") + QString::fromStdString(text) +
                   utf(" Не являтся путем к к рисунку в поддерживаемом формате"));
     EXPECT_TRUE(dialog->FileMishen.empty());
-    EXPECT_EQ(form->ui.Image1->Picture().Canvas().Pixel(0, 0), clBlue);
+    EXPECT_EQ(form->Widgets().Image1->Picture().Canvas().Pixel(0, 0), clBlue);
     EXPECT_TRUE(ui.Button_ColorMishen->isVisible());
 
     // A missing file keeps its path and changes nothing, silently.

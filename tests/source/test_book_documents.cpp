@@ -1,7 +1,7 @@
 // Books in the main window: opened through the Open dialog, a drop, the recent list and the
 // next start exactly as text files are, named by the book's path; a bad book shows why and
 // changes nothing; a slow one shows a progress dialog whose Cancel keeps the document.
-#include "app/TForm1.h"
+#include "app/TForm1Widgets.h"
 #include "platform/Clock.h"
 #include "platform/Cp1251.h"
 #include "platform/Messages.h"
@@ -162,9 +162,9 @@ TEST_F(BookDocuments, DropAndRecentListOpenBooks) {
 
     Open(text);
     ASSERT_EQ(form->windowTitle(), Caption(text));
-    ASSERT_TRUE(form->ui.File1->isVisible());
-    EXPECT_EQ(form->ui.File1->data().toByteArray().toStdString(), book);
-    form->ui.File1->trigger();
+    ASSERT_TRUE(form->Widgets().File1->isVisible());
+    EXPECT_EQ(form->Widgets().File1->data().toByteArray().toStdString(), book);
+    form->Widgets().File1->trigger();
     EXPECT_EQ(form->windowTitle(), Caption(book));
     EXPECT_EQ(form->Session().Pozic(), pozic);
     EXPECT_EQ(form->Session().TextLength(), CodePoints(Fb2Lines));

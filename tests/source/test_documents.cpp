@@ -1,4 +1,4 @@
-#include "app/TForm1.h"
+#include "app/TForm1Widgets.h"
 #include "indicator/BukPozicUnit.h"
 #include "platform/AtomicFile.h"
 #include "platform/Clipboard.h"
@@ -97,18 +97,18 @@ protected:
     }
     std::vector<std::string> menuPaths() const {
         std::vector<std::string> paths;
-        for (QAction* a :
-             {form->ui.File1, form->ui.File2, form->ui.File3, form->ui.File4, form->ui.File5,
-              form->ui.File6, form->ui.File7, form->ui.File8, form->ui.File9})
+        for (QAction* a : {form->Widgets().File1, form->Widgets().File2, form->Widgets().File3,
+                           form->Widgets().File4, form->Widgets().File5, form->Widgets().File6,
+                           form->Widgets().File7, form->Widgets().File8, form->Widgets().File9})
             if (a->isVisible()) paths.push_back(a->data().toByteArray().toStdString());
         return paths;
     }
-    QString panel0() const { return cp1251::toQString(form->ui.StatusBar1->PanelText(0)); }
+    QString panel0() const { return cp1251::toQString(form->Widgets().StatusBar1->PanelText(0)); }
     QString caption(const std::string& path) const {
         return utf("Ворналет ") + QString::fromUtf8(path.c_str()) + utf(" // Vornalet //");
     }
     bool showsGlyph(int index) const {
-        const QImage shown = form->ui.SpeedButton2_Start->icon().pixmap(70, 70).toImage();
+        const QImage shown = form->Widgets().SpeedButton2_Start->icon().pixmap(70, 70).toImage();
         return shown.convertToFormat(QImage::Format_RGB32) ==
                form->ImageList4_Button[std::size_t(index)].convertToFormat(QImage::Format_RGB32);
     }
@@ -138,8 +138,8 @@ TEST_F(Documents, OpenWhileReadingHaltsAndStoresTheLeftDocumentsPlace) {
     EXPECT_FALSE(form->Session().Running());
     EXPECT_FALSE(form->Session().BeatTimer().Enabled());
     EXPECT_FALSE(form->Face().Timer4_Metranom_Ris().Enabled());
-    EXPECT_TRUE(form->ui.Image1->isHidden());
-    EXPECT_EQ(form->ui.N5->text(), cp1251::toQString(Rus->MenuStart));
+    EXPECT_TRUE(form->Widgets().Image1->isHidden());
+    EXPECT_EQ(form->Widgets().N5->text(), cp1251::toQString(Rus->MenuStart));
     EXPECT_TRUE(showsGlyph(1));
     EXPECT_EQ(form->windowTitle(), caption(b));
     EXPECT_EQ(form->Session().Pozic(), 0);
@@ -232,21 +232,21 @@ TEST_F(Documents, ClipboardReadWhileAFileIsOpenThenAFailedRead) {
 
     form->ReadBuferClick();
     EXPECT_EQ(form->windowTitle(), cp1251::toQString(Rus->TitleClipboardData));
-    EXPECT_TRUE(form->ui.SaveBufer->isVisible());
-    EXPECT_TRUE(form->ui.FileRazdel->isVisible());
+    EXPECT_TRUE(form->Widgets().SaveBufer->isVisible());
+    EXPECT_TRUE(form->Widgets().FileRazdel->isVisible());
     EXPECT_EQ(menuPaths(), std::vector<std::string>{a});
     EXPECT_EQ(entry(0), (Entry{a, 57, 11, 1251}));
     EXPECT_EQ(form->Session().Pozic(), 0);
     EXPECT_EQ(form->Session().TextLength(), std::int64_t(clipboard->size()));
-    EXPECT_TRUE(form->ui.N5->isEnabled());
-    EXPECT_FALSE(form->ui.SpeedButton2_Start->isHidden());
+    EXPECT_TRUE(form->Widgets().N5->isEnabled());
+    EXPECT_FALSE(form->Widgets().SpeedButton2_Start->isHidden());
     EXPECT_TRUE(log->shown.empty());
 
     clipboard.reset();
     form->ReadBuferClick();
-    EXPECT_TRUE(form->ui.SpeedButton2_Start->isHidden());
-    EXPECT_FALSE(form->ui.N5->isEnabled());
-    EXPECT_FALSE(form->ui.N11->menuAction()->isEnabled());
+    EXPECT_TRUE(form->Widgets().SpeedButton2_Start->isHidden());
+    EXPECT_FALSE(form->Widgets().N5->isEnabled());
+    EXPECT_FALSE(form->Widgets().N11->menuAction()->isEnabled());
     EXPECT_EQ(form->windowTitle(), cp1251::toQString(Rus->TitleClipboardReading));
     EXPECT_EQ(log->shown, std::vector<std::string>{Rus->MsgClipboardFailed});
     EXPECT_EQ(entry(0), (Entry{a, 57, 11, 1251})) << "a failed read stores nothing";
@@ -287,8 +287,8 @@ TEST_F(Documents, AFailedClipboardReadKeepsTheFile) {
     form->ReadBuferClick();
     EXPECT_EQ(form->windowTitle(), caption(a));
     EXPECT_EQ(log->shown, std::vector<std::string>{Rus->MsgClipboardFailed});
-    EXPECT_TRUE(form->ui.N5->isEnabled());
-    EXPECT_FALSE(form->ui.SaveBufer->isVisible());
+    EXPECT_TRUE(form->Widgets().N5->isEnabled());
+    EXPECT_FALSE(form->Widgets().SaveBufer->isVisible());
     EXPECT_FALSE(form->Session().Running());
     EXPECT_EQ(form->Session().Pozic(), pozic);
     EXPECT_EQ(Reader.CharPosition(), pozic);
@@ -325,7 +325,7 @@ TEST_F(Documents, SavingClipboardTextUnderANewName) {
     EXPECT_EQ(entry(0), (Entry{name, 116, 20, 1251}));
     EXPECT_EQ(form->Session().Pozic(), 116);
     EXPECT_EQ(Reader.CharPosition(), 116);
-    EXPECT_FALSE(form->ui.SaveBufer->isVisible());
+    EXPECT_FALSE(form->Widgets().SaveBufer->isVisible());
     EXPECT_TRUE(log->shown.empty());
 }
 
@@ -339,31 +339,31 @@ TEST_F(Documents, SavingUnderAnExistingNameCreatesNothing) {
     EXPECT_EQ(log->shown,
               std::vector<std::string>{Rus->MsgNotCreatedHead + existing + Rus->MsgNotCreatedTail});
     EXPECT_EQ(form->windowTitle(), cp1251::toQString(Rus->TitleClipboardData));
-    EXPECT_TRUE(form->ui.SaveBufer->isVisible());
+    EXPECT_TRUE(form->Widgets().SaveBufer->isVisible());
 
     // Cancel in the Save dialog does nothing at all.
     answers.push_back(std::nullopt);
     form->SaveBuferClick();
     EXPECT_EQ(log->shown.size(), 1u);
-    EXPECT_TRUE(form->ui.SaveBufer->isVisible());
+    EXPECT_TRUE(form->Widgets().SaveBufer->isVisible());
 }
 
 TEST_F(Documents, SavedTextKeepsTheEncodingChosenForIt) {
     clipboard = prose(5);
     form->ReadBuferClick();
-    form->KOD_Click(form->ui.KOD_KOI8_R);
+    form->KOD_Click(form->Widgets().KOD_KOI8_R);
     answers.push_back(dir + "koi.txt");
     form->SaveBuferClick();
     EXPECT_EQ(Reader.GetEncoding(), codepages::Koi8R);
     EXPECT_EQ(entry(0).Kod, codepages::Koi8R);
-    EXPECT_TRUE(form->ui.KOD_KOI8_R->isChecked());
+    EXPECT_TRUE(form->Widgets().KOD_KOI8_R->isChecked());
 }
 
 TEST_F(Documents, AnEmptyFileReachesTheEndAtOnce) {
     open(write("empty.txt", ""));
     EXPECT_EQ(form->Session().TextLength(), 0);
     EXPECT_EQ(panel0(), utf("Файл 0 байт"));
-    EXPECT_TRUE(form->ui.N5->isEnabled());
+    EXPECT_TRUE(form->Widgets().N5->isEnabled());
     form->N5Click();
     EXPECT_EQ(log->shown, std::vector<std::string>{Rus->MsgEndOfFile});
     if (form->Session().Running()) form->N5Click();
@@ -373,7 +373,7 @@ TEST_F(Documents, RecentDocumentsKeepTheirPlacesAndReopenThere) {
     const std::string a = write("a.txt", prose(10)), b = write("b.txt", prose(11)),
                       c = write("c.txt", prose(12));
     open(a);
-    form->KOD_Click(form->ui.KOD_Dos866);
+    form->KOD_Click(form->Widgets().KOD_Dos866);
     form->Session().SetPozic(70);
     form->Session().SetWWord(12);
     open(b);
@@ -385,12 +385,12 @@ TEST_F(Documents, RecentDocumentsKeepTheirPlacesAndReopenThere) {
     EXPECT_EQ(entry(2), (Entry{a, 70, 12, 866}));
     EXPECT_EQ(menuPaths(), (std::vector<std::string>{b, a}));
 
-    form->ui.File2->trigger();
+    form->Widgets().File2->trigger();
     EXPECT_EQ(form->windowTitle(), caption(a));
     EXPECT_EQ(form->Session().Pozic(), 70);
     EXPECT_EQ(form->Session().WWord(), 12);
     EXPECT_EQ(Reader.GetEncoding(), codepages::Dos866);
-    EXPECT_TRUE(form->ui.KOD_Dos866->isChecked());
+    EXPECT_TRUE(form->Widgets().KOD_Dos866->isChecked());
     EXPECT_EQ(Reader.CharPosition(), 70);
     EXPECT_EQ(form->Session().Indicator()->Position(), 70);
     EXPECT_EQ(entry(0), (Entry{a, 70, 12, 866}));
@@ -432,7 +432,7 @@ TEST_F(Documents, FileStringLimitsTheMenuAndTheStore) {
     form->FileString = 0;
     open(f[0]);
     EXPECT_TRUE(menuPaths().empty());
-    EXPECT_FALSE(form->ui.FileRazdel->isVisible());
+    EXPECT_FALSE(form->Widgets().FileRazdel->isVisible());
     EXPECT_EQ(entry(0).Path, f[0]);
     TRegOrIni store;
     for (int n = 1; n <= 9; ++n)
@@ -489,7 +489,7 @@ TEST_F(Documents, AStoredPlaceBeyondAShortenedDocument) {
     form->Session().SetPozic(300);
     open(b);
     std::filesystem::resize_file(a, 10);
-    form->ui.File1->trigger();
+    form->Widgets().File1->trigger();
     EXPECT_EQ(form->windowTitle(), caption(a));
     EXPECT_EQ(form->Session().Pozic(), 300);
     EXPECT_EQ(form->Session().TextLength(), 10);
@@ -506,7 +506,7 @@ TEST_F(Documents, ARecentDocumentThatIsGoneChangesNothing) {
     open(b);
     form->Session().SetPozic(40);
     std::filesystem::remove(a);
-    form->ui.File1->trigger();
+    form->Widgets().File1->trigger();
     EXPECT_EQ(form->windowTitle(), caption(b));
     EXPECT_EQ(form->Session().Pozic(), 40);
     EXPECT_EQ(menuPaths(), std::vector<std::string>{a});
@@ -529,9 +529,9 @@ TEST_F(Documents, PathsThat1251CannotSpellOpenListAndRoundTrip) {
     EXPECT_EQ(form->windowTitle(), caption(odd));
     open(other);
     EXPECT_EQ(menuPaths(), std::vector<std::string>{odd});
-    EXPECT_TRUE(form->ui.File1->text().contains(utf("中文 Ελληνικά && co.txt")));
+    EXPECT_TRUE(form->Widgets().File1->text().contains(utf("中文 Ελληνικά && co.txt")));
     EXPECT_EQ(entry(1).Path, odd);
-    form->ui.File1->trigger();
+    form->Widgets().File1->trigger();
     EXPECT_EQ(form->windowTitle(), caption(odd));
     EXPECT_EQ(form->Session().TextLength(), std::int64_t(prose(2).size()));
     EXPECT_NE(slurp(dir + "Vornalet.ini").find(odd), std::string::npos);
@@ -547,33 +547,33 @@ TEST_F(Documents, ALongPathIsShortenedInTheMenuAndOpenedByItsFullPath) {
     std::ofstream(deep) << prose(2);
     open(deep);
     open(write("other.txt", "x"));
-    const QString shownText = form->ui.File1->text();
+    const QString shownText = form->Widgets().File1->text();
     EXPECT_LT(shownText.size(), QString::fromStdString(deep).size());
     EXPECT_TRUE(shownText.contains(QChar(0x2026)));
     EXPECT_TRUE(shownText.endsWith(utf("deep.txt")));
-    form->ui.File1->trigger();
+    form->Widgets().File1->trigger();
     EXPECT_EQ(form->windowTitle(), caption(deep));
 }
 
 TEST_F(Documents, EncodingMenuReexpressesLengthAndPlace) {
     const std::string path = write("ascii.txt", std::string(1001, 'a'));
     open(path);
-    EXPECT_TRUE(form->ui.N11->menuAction()->isEnabled());
-    EXPECT_TRUE(form->ui.KOD_Windows1251->isChecked());
-    form->ui.KOD_Unicode->trigger();
+    EXPECT_TRUE(form->Widgets().N11->menuAction()->isEnabled());
+    EXPECT_TRUE(form->Widgets().KOD_Windows1251->isChecked());
+    form->Widgets().KOD_Unicode->trigger();
     EXPECT_EQ(form->Session().TextLength(), 500);
     EXPECT_EQ(form->Session().Indicator()->Total(), 500);
     EXPECT_EQ(panel0(), utf("Файл 1000 байт(500)"));
-    EXPECT_TRUE(form->ui.KOD_Unicode->isChecked());
-    form->KOD_Click(form->ui.KOD_Windows1251);
+    EXPECT_TRUE(form->Widgets().KOD_Unicode->isChecked());
+    form->KOD_Click(form->Widgets().KOD_Windows1251);
     EXPECT_EQ(form->Session().TextLength(), 1001);
     EXPECT_EQ(panel0(), utf("Файл 1001 байт"));
-    EXPECT_TRUE(form->ui.KOD_Windows1251->isChecked());
+    EXPECT_TRUE(form->Widgets().KOD_Windows1251->isChecked());
 
     // At an odd byte the reader moves on one byte; the place is that byte's character.
     form->Session().SetPozic(3);
     Reader.Seek(2);
-    form->KOD_Click(form->ui.KOD_Unicode);
+    form->KOD_Click(form->Widgets().KOD_Unicode);
     EXPECT_EQ(Reader.CharPosition(), 2);
     EXPECT_EQ(form->Session().Pozic(), 2);
     EXPECT_EQ(form->Session().Indicator()->Position(), 2);
@@ -586,19 +586,19 @@ TEST_F(Documents, Utf8DocumentsOpenCountCharactersAndComeBackInTheirEncoding) {
     const std::string other = write("other.txt", prose(3));
     open(path);
     EXPECT_EQ(Reader.GetEncoding(), codepages::Utf8);
-    EXPECT_TRUE(form->ui.KOD_Utf8->isChecked());
-    EXPECT_EQ(form->ui.KOD_Utf8->text(), utf("Юникод (UTF-8)"));
+    EXPECT_TRUE(form->Widgets().KOD_Utf8->isChecked());
+    EXPECT_EQ(form->Widgets().KOD_Utf8->text(), utf("Юникод (UTF-8)"));
     EXPECT_EQ(form->Session().TextLength(), 26);
     EXPECT_EQ(form->Session().Indicator()->Total(), 26);
     EXPECT_EQ(panel0(), utf("Файл 48 байт(26)"));
 
     // To Windows-1251 and back on the same byte: "два" begins at character 5, byte 9.
     Reader.Seek(4);
-    form->KOD_Click(form->ui.KOD_Windows1251);
+    form->KOD_Click(form->Widgets().KOD_Windows1251);
     EXPECT_EQ(form->Session().Pozic(), 9);
     EXPECT_EQ(form->Session().TextLength(), 48);
     EXPECT_EQ(panel0(), utf("Файл 48 байт"));
-    form->KOD_Click(form->ui.KOD_Utf8);
+    form->KOD_Click(form->Widgets().KOD_Utf8);
     EXPECT_EQ(form->Session().Pozic(), 5);
     EXPECT_EQ(form->Session().Indicator()->Position(), 5);
     EXPECT_EQ(Reader.NextChar(), static_cast<unsigned char>(cp("д")[0]));
@@ -608,17 +608,17 @@ TEST_F(Documents, Utf8DocumentsOpenCountCharactersAndComeBackInTheirEncoding) {
     form->Session().SetWWord(3);
     open(other);
     EXPECT_EQ(entry(1), (Entry{path, 13, 3, codepages::Utf8}));
-    form->ui.File1->trigger();
+    form->Widgets().File1->trigger();
     EXPECT_EQ(Reader.GetEncoding(), codepages::Utf8);
-    EXPECT_TRUE(form->ui.KOD_Utf8->isChecked());
+    EXPECT_TRUE(form->Widgets().KOD_Utf8->isChecked());
     EXPECT_EQ(form->Session().Pozic(), 13);
     EXPECT_EQ(Reader.NextChar(), static_cast<unsigned char>(cp("ч")[0]));
 }
 
 TEST_F(Documents, Cp866ShowsItsDotAndBullet) {
     open(write("866.txt", "\xFA\xF9\xB3"));
-    form->KOD_Click(form->ui.KOD_Dos866);
-    EXPECT_TRUE(form->ui.KOD_Dos866->isChecked());
+    form->KOD_Click(form->Widgets().KOD_Dos866);
+    EXPECT_TRUE(form->Widgets().KOD_Dos866->isChecked());
     Reader.Rewind();
     EXPECT_EQ(Reader.NextChar(), 0xB7);
     EXPECT_EQ(Reader.NextChar(), 0x95);
@@ -629,7 +629,7 @@ TEST_F(Documents, SwitchingTheEncodingWhileReadingGoesOnAtTheSamePlace) {
     open(write("a.txt", prose(40)));
     startAndReadOneLine();
     const std::int64_t pozic = form->Session().Pozic();
-    form->KOD_Click(form->ui.KOD_KOI8_R);
+    form->KOD_Click(form->Widgets().KOD_KOI8_R);
     EXPECT_TRUE(form->Session().Running());
     EXPECT_EQ(form->Session().Pozic(), pozic);
     form->Timer1_metranomTimer();
@@ -640,18 +640,18 @@ TEST_F(Documents, SwitchingTheEncodingWhileReadingGoesOnAtTheSamePlace) {
 TEST_F(Documents, CommandsAreWired) {
     const std::string a = write("a.txt", "abc");
     answers.push_back(a);
-    form->ui.N2->trigger();
+    form->Widgets().N2->trigger();
     EXPECT_EQ(form->windowTitle(), caption(a));
     answers.push_back(std::nullopt);
-    form->ui.SpeedButton1_Open->click();
+    form->Widgets().SpeedButton1_Open->click();
     EXPECT_EQ(asked.size(), 2u);
-    form->ui.KOD_Mac->trigger();
+    form->Widgets().KOD_Mac->trigger();
     EXPECT_EQ(Reader.GetEncoding(), codepages::Mac);
     clipboard = cp("буфер");
-    form->ui.ReadBufer->trigger();
+    form->Widgets().ReadBufer->trigger();
     EXPECT_EQ(form->windowTitle(), cp1251::toQString(Rus->TitleClipboardData));
     answers.push_back(std::nullopt);
-    form->ui.SaveBufer->trigger();
+    form->Widgets().SaveBufer->trigger();
     EXPECT_EQ(asked.back(), TFileDialog::Kind::Save);
 }
 

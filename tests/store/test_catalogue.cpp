@@ -1,4 +1,4 @@
-#include "app/TForm1.h"
+#include "app/TForm1Widgets.h"
 #include "platform/AtomicFile.h"
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"
@@ -93,19 +93,19 @@ TEST_F(Catalogue, FirstRunWithAnEmptyStoreUsesTheDefaults) {
     EXPECT_EQ(s->View().LinesT(), 1000);
     EXPECT_EQ(s->View().SimvolT(), 1000);
     EXPECT_EQ(s->View().Regim_skrol(), 0);
-    EXPECT_TRUE(s->ui.R_S_Ecran->isChecked());
+    EXPECT_TRUE(s->Widgets().R_S_Ecran->isChecked());
     EXPECT_EQ(s->View().Ravnen_Status(), 0);
-    EXPECT_TRUE(s->ui.V_R_Shirina->isChecked());
+    EXPECT_TRUE(s->Widgets().V_R_Shirina->isChecked());
     EXPECT_TRUE(s->Face().Saund());
-    EXPECT_EQ(s->ui.V_Zvuk->text(), utf("Выключить звук"));
+    EXPECT_EQ(s->Widgets().V_Zvuk->text(), utf("Выключить звук"));
     EXPECT_EQ(s->Spid(), 500u);
-    EXPECT_TRUE(s->ui.V_Buton->isChecked());
-    EXPECT_TRUE(s->ui.V_Metranom->isChecked());
-    EXPECT_TRUE(s->ui.V_Status->isChecked());
+    EXPECT_TRUE(s->Widgets().V_Buton->isChecked());
+    EXPECT_TRUE(s->Widgets().V_Metranom->isChecked());
+    EXPECT_TRUE(s->Widgets().V_Status->isChecked());
     EXPECT_EQ(s->Width(), 648);
     EXPECT_EQ(s->Height(), 480);
     EXPECT_EQ(s->FileString, 4);
-    EXPECT_FALSE(s->ui.N5->isEnabled());
+    EXPECT_FALSE(s->Widgets().N5->isEnabled());
     EXPECT_EQ(s->windowTitle(), utf("Ворналет // Vornalet //"));
 }
 
@@ -116,7 +116,7 @@ TEST_F(Catalogue, NotSavingReopensNothingAndWritesNothing) {
     {
         Session s;
         EXPECT_FALSE(s->SaveStat);
-        EXPECT_FALSE(s->ui.N5->isEnabled());
+        EXPECT_FALSE(s->Widgets().N5->isEnabled());
         s->View().SetWordsT(9);
     }
     EXPECT_EQ(stored("Global", "SaveStat"), "<none>");
@@ -132,7 +132,7 @@ TEST_F(Catalogue, SaveStatOffAtExitWritesOnlyThatFlag) {
     store("Interfeis", "Width", "700");
     {
         Session s;
-        EXPECT_TRUE(s->ui.N5->isEnabled());
+        EXPECT_TRUE(s->Widgets().N5->isEnabled());
         EXPECT_EQ(s->View().WordsT(), 5);
         EXPECT_EQ(s->Width(), 700);
         s->View().SetWordsT(7);
@@ -142,7 +142,7 @@ TEST_F(Catalogue, SaveStatOffAtExitWritesOnlyThatFlag) {
     EXPECT_EQ(stored("Interfeis", "WordsT"), "5");
     Session next;
     EXPECT_EQ(next->View().WordsT(), 5);
-    EXPECT_FALSE(next->ui.N5->isEnabled());
+    EXPECT_FALSE(next->Widgets().N5->isEnabled());
     EXPECT_EQ(next->Width(), 648);
 }
 
@@ -168,7 +168,7 @@ TEST_F(Catalogue, NoDocumentDuringTheRunLeavesTheStoredEntryAlone) {
     store("Files", "PreviousFileKOD", "866");
     {
         Session s;
-        EXPECT_FALSE(s->ui.N5->isEnabled());
+        EXPECT_FALSE(s->Widgets().N5->isEnabled());
     }
     EXPECT_EQ(stored("Files", "PreviousFile"), dir + "gone.txt");
     EXPECT_EQ(stored("Files", "PreviousFilePozic"), "77");
@@ -203,12 +203,12 @@ TEST_F(Catalogue, StoredValuesLoadAsTheirNearestSoundValue) {
         {"Interfeis", "Ravnen_Status", "7",
          [](TForm1& f) {
              EXPECT_EQ(f.View().Ravnen_Status(), 2);
-             EXPECT_TRUE(f.ui.V_R_Left->isChecked());
+             EXPECT_TRUE(f.Widgets().V_R_Left->isChecked());
          }},
         {"Interfeis", "Regim_skrol", "5",
          [](TForm1& f) {
              EXPECT_EQ(f.View().Regim_skrol(), 0);
-             EXPECT_TRUE(f.ui.R_S_Ecran->isChecked());
+             EXPECT_TRUE(f.Widgets().R_S_Ecran->isChecked());
          }},
         {"Files", "FileString", "15", [](TForm1& f) { EXPECT_EQ(f.FileString, 9); }},
         {"Files", "FileString", "-3", [](TForm1& f) { EXPECT_EQ(f.FileString, 0); }},
@@ -271,7 +271,7 @@ TEST_F(Catalogue, ARestoredSizeShowsEveryPanelCentredAndInsideTheScreen) {
             EXPECT_EQ(s->Width(), 700);
             EXPECT_EQ(s->Height(), 520);
         }
-        const Ui::TForm1& ui = s->ui;
+        const Ui::TForm1& ui = s->Widgets();
         const int client = s->ClientHeight();
         EXPECT_EQ(ui.StatusBar1->geometry().bottom() + 1, client) << size;
         EXPECT_EQ(ui.Panel1_Button->geometry().bottom() + 1, ui.StatusBar1->y()) << size;
@@ -297,7 +297,7 @@ TEST_P(CatalogueRoundTrip, EverySettingComesBackAtTheNextStart) {
     {
         Session s;
         s->FilesDropped({QFile::decodeName(doc.c_str())});
-        s->KOD_Click(s->ui.KOD_Dos866);
+        s->KOD_Click(s->Widgets().KOD_Dos866);
         s->Session().SetPozic(1234);
         s->Session().SetWWord(200);
         s->V_ZvukClick();
@@ -323,24 +323,24 @@ TEST_P(CatalogueRoundTrip, EverySettingComesBackAtTheNextStart) {
     storetest::ResetStoreMode();
     if (place == "registr") StoreMode = place;
     Session s;
-    EXPECT_TRUE(s->ui.N5->isEnabled());
+    EXPECT_TRUE(s->Widgets().N5->isEnabled());
     EXPECT_EQ(s->Documents().DocumentPath(), doc);
     EXPECT_EQ(s->Session().Pozic(), 1234);
     EXPECT_EQ(s->Session().WWord(), 200);
     EXPECT_EQ(Reader.GetEncoding(), 866);
-    EXPECT_TRUE(s->ui.KOD_Dos866->isChecked());
+    EXPECT_TRUE(s->Widgets().KOD_Dos866->isChecked());
     EXPECT_FALSE(s->Face().Saund());
-    EXPECT_EQ(s->ui.V_Zvuk->text(), utf("Включить звук"));
+    EXPECT_EQ(s->Widgets().V_Zvuk->text(), utf("Включить звук"));
     EXPECT_EQ(s->View().Ravnen_Status(), 3);
-    EXPECT_TRUE(s->ui.V_R_Rait->isChecked());
+    EXPECT_TRUE(s->Widgets().V_R_Rait->isChecked());
     EXPECT_EQ(s->View().WordsT(), 7);
     EXPECT_EQ(s->View().LinesT(), 5);
     EXPECT_EQ(s->View().SimvolT(), 40);
     EXPECT_EQ(s->View().Regim_skrol(), 1);
     EXPECT_EQ(s->View().FonColor(), clNavy);
-    EXPECT_FALSE(s->ui.V_Buton->isChecked());
-    EXPECT_FALSE(s->ui.V_Metranom->isChecked());
-    EXPECT_FALSE(s->ui.V_Status->isChecked());
+    EXPECT_FALSE(s->Widgets().V_Buton->isChecked());
+    EXPECT_FALSE(s->Widgets().V_Metranom->isChecked());
+    EXPECT_FALSE(s->Widgets().V_Status->isChecked());
     EXPECT_EQ(s->Spid(), 750u);
     EXPECT_EQ(s->Session().SpidAccount(), 1);
     EXPECT_EQ(s->View().Margins().Top, 20);
