@@ -1,6 +1,5 @@
 #pragma once
 
-#include "display/LineComposer.h"
 #include "display/ReadingSession.h"
 #include "display/TextView.h"
 #include "metronome/MetronomeFace.h"
@@ -22,15 +21,15 @@
 namespace history {
 class ProgressWindow;
 }
-class TBukPozic;
 
 namespace Ui {
 class TForm1;
 }
 
-// The main window. It owns the reading state; each subsystem keeps its own handlers and
-// logic in its folder (the members are declared here, grouped by subsystem, and defined in
-// that folder's Form1*.cpp file).
+// The main window: a thin shell over one object per subsystem (the text view, the reading
+// session, the metronome face, the document commands), which own the reading state. The
+// window lays out its panels, wires the objects to each other once at construction and keeps
+// the handler names its menus, keys and tests use as forwards (docs/architecture.md).
 class TForm1 : public QMainWindow, public SettingsHost {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/SettingsRanges.h"
+
 #include <string>
 
 class TextMeasure;
@@ -23,7 +25,9 @@ struct TextAreaGeometry {
 // The margins inside the area and the extra spacing between lines. The geometry clamps
 // them, and the clamped values replace the settings.
 struct TextMargins {
-    int Top = 14, Bottom = 14, Left = 14, Rait = 14, Interval = 0;
+    int Top = settingsranges::kDesignedMargin, Bottom = settingsranges::kDesignedMargin,
+        Left = settingsranges::kDesignedMargin, Rait = settingsranges::kDesignedMargin,
+        Interval = 0;
 };
 
 // The line records hold 256 lines and a line number is 8 bits, so a screen has at most 255.

@@ -5,6 +5,7 @@
 #include "display/TextMeasure.h"
 #include "platform/TColor.h"
 #include "platform/TFont.h"
+#include "store/SettingsRanges.h"
 
 #include <cstdint>
 #include <functional>
@@ -129,7 +130,8 @@ private:
     LineComposer composer_;
     ScrollView* scrollPole_ = nullptr; // continuous mode: the text moving up between beats
     TFont font_;                       // the font as stored and chosen, with what Qt does not keep
-    int wordsT_ = 1000, linesT_ = 1000, simvolT_ = 1000;
+    int wordsT_ = settingsranges::kNoLimit, linesT_ = settingsranges::kNoLimit,
+        simvolT_ = settingsranges::kNoLimit;
     int regim_ = 0;
     int ravnen_ = 0;
     TextMargins margins_;

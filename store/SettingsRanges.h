@@ -8,6 +8,8 @@
 namespace settingsranges {
 
 constexpr int kNoLimit = 1000;
+// The designed margin around the text, in pixels, on each side.
+constexpr int kDesignedMargin = 14;
 
 // Words, lines or characters per line: at least 1.
 int Limit(int stored);

@@ -52,10 +52,14 @@ std::vector<SettingRow> makeRows() {
         // 0: words per minute, otherwise letters per minute.
         {"Regim", "SpidAccount", &S::SpidAccount, 0, kAny, O::Statistics, W::IfSaving},
         {"Interfeis", "Pole.interval", &S::PoleInterval, 0, kAny, O::TextView, W::IfSaving},
-        {"Interfeis", "Pole.PoleBottom", &S::PoleBottom, 14, kAny, O::TextView, W::IfSaving},
-        {"Interfeis", "Pole.PoleTop", &S::PoleTop, 14, kAny, O::TextView, W::IfSaving},
-        {"Interfeis", "Pole.PoleLeft", &S::PoleLeft, 14, kAny, O::TextView, W::IfSaving},
-        {"Interfeis", "Pole.PoleRait", &S::PoleRait, 14, kAny, O::TextView, W::IfSaving},
+        {"Interfeis", "Pole.PoleBottom", &S::PoleBottom, sr::kDesignedMargin, kAny, O::TextView,
+         W::IfSaving},
+        {"Interfeis", "Pole.PoleTop", &S::PoleTop, sr::kDesignedMargin, kAny, O::TextView,
+         W::IfSaving},
+        {"Interfeis", "Pole.PoleLeft", &S::PoleLeft, sr::kDesignedMargin, kAny, O::TextView,
+         W::IfSaving},
+        {"Interfeis", "Pole.PoleRait", &S::PoleRait, sr::kDesignedMargin, kAny, O::TextView,
+         W::IfSaving},
         // DEFAULT_CHARSET.
         {"Font", "Charset", &S::FontCharset, 1, &sr::Charset, O::TextView, W::IfSaving},
         {"Font", "Color", &S::FontColor, int{clLime}, &sr::Colour, O::TextView, W::IfSaving},
