@@ -31,6 +31,9 @@ from Xlib import X
 from Xlib import display as xdisplay
 from Xlib import error as xerror
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from xsession import start_xvfb  # noqa: E402  (the journey's Xvfb start, shared)
+
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 SPLASH = (200, 263)
 
@@ -49,20 +52,7 @@ class Screen:
     """A private Xvfb of 1920 x 1080 and a connection that sees windows being mapped."""
 
     def __init__(self):
-        read_end, write_end = os.pipe()
-        self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1920x1080x24",
-             "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        number = b""
-        while not number.endswith(b"\n"):
-            chunk = os.read(read_end, 16)
-            if not chunk:
-                raise SystemExit("Xvfb did not start")
-            number += chunk
-        os.close(read_end)
-        self.name = ":" + number.decode().strip()
+        self.server, self.name = start_xvfb("1920x1080x24")
         self.dpy = xdisplay.Display(self.name)
         self.root = self.dpy.screen().root
         self.root.change_attributes(event_mask=X.SubstructureNotifyMask)

@@ -303,6 +303,26 @@ class Journey:
 
     # The journey ---------------------------------------------------------------------
 
+    def start_with(self, run, document):
+        """Starts the program showing `document` and closes the start-info window."""
+        self.start(run)
+        self.find_main(f"Ворналет {document} // Vornalet //")
+        info = self.session.wait_window(START_INFO_TITLE, 20)
+        self.session.focus(info)
+        self.session.key("Return")
+        self.session.wait_gone(info, "the start-info window to close")
+
+    def open_through_dialog(self, path):
+        """File > Open, the path typed into the dialog, Enter; the window names the document."""
+        self.menu(0)
+        self.session.key("Down", "Return")
+        dialog = self.session.wait_window(OPEN_TITLE, what="the Open dialog")
+        self.session.focus(dialog)
+        self.session.type(path)
+        self.session.key("Return")
+        self.session.wait_gone(dialog, "the Open dialog to close after Enter")
+        self.find_main(f"Ворналет {path} // Vornalet //")
+
     def first_start(self):
         self.step("first start: splash, main window, start-info window after a second")
         self.start("run1")
@@ -325,14 +345,7 @@ class Journey:
 
     def open_document(self):
         self.step("File > Open: type the path of a CP866 document")
-        self.menu(0)
-        self.session.key("Down", "Return")
-        dialog = self.session.wait_window(OPEN_TITLE, what="the Open dialog")
-        self.session.focus(dialog)
-        self.session.type(self.doc)
-        self.session.key("Return")
-        self.session.wait_gone(dialog, "the Open dialog to close after Enter")
-        self.find_main(f"Ворналет {self.doc} // Vornalet //")
+        self.open_through_dialog(self.doc)
         # The recent list writes the document at once, to the INI file in the working
         # directory: nothing was stored before, so that is where settings live.
         wait_until("Vornalet.ini in the working directory", lambda: os.path.exists(self.ini))
@@ -480,12 +493,7 @@ class Journey:
 
     def second_start(self):
         self.step("Second start: the document, position, tempo, font and storage are back")
-        self.start("run2")
-        self.find_main(f"Ворналет {self.doc} // Vornalet //")
-        info = self.session.wait_window(START_INFO_TITLE, 20)
-        self.session.focus(info)
-        self.session.key("Return")
-        self.session.wait_gone(info, "the start-info window to close")
+        self.start_with("run2", self.doc)
         self.check(not os.path.exists(self.ini),
                    "the second start wrote an INI file although the settings are in the registry")
         wait_until("the status bar to show the stored position",
@@ -524,20 +532,8 @@ class Journey:
 
     def read_a_book(self):
         self.step("An EPUB book: open it, read, exit; the next start brings it back")
-        self.start("run4")
-        self.find_main(f"Ворналет {self.doc} // Vornalet //")
-        info = self.session.wait_window(START_INFO_TITLE, 20)
-        self.session.focus(info)
-        self.session.key("Return")
-        self.session.wait_gone(info, "the start-info window to close")
-        self.menu(0)
-        self.session.key("Down", "Return")
-        dialog = self.session.wait_window(OPEN_TITLE, what="the Open dialog")
-        self.session.focus(dialog)
-        self.session.type(self.book)
-        self.session.key("Return")
-        self.session.wait_gone(dialog, "the Open dialog to close after Enter")
-        self.find_main(f"Ворналет {self.book} // Vornalet //")
+        self.start_with("run4", self.doc)
+        self.open_through_dialog(self.book)
         before = self.status_read()
         self.click_client(START_BUTTON)
         wait_until("text of the book on the screen after Start", self.text_shown, 20)
@@ -570,20 +566,8 @@ class Journey:
 
     def read_unix_text(self):
         self.step("A UTF-8 text with bare line feeds: open it, read, exit; check the counts")
-        self.start("run6")
-        self.find_main(f"Ворналет {self.book} // Vornalet //")
-        info = self.session.wait_window(START_INFO_TITLE, 20)
-        self.session.focus(info)
-        self.session.key("Return")
-        self.session.wait_gone(info, "the start-info window to close")
-        self.menu(0)
-        self.session.key("Down", "Return")
-        dialog = self.session.wait_window(OPEN_TITLE, what="the Open dialog")
-        self.session.focus(dialog)
-        self.session.type(self.unix_doc)
-        self.session.key("Return")
-        self.session.wait_gone(dialog, "the Open dialog to close after Enter")
-        self.find_main(f"Ворналет {self.unix_doc} // Vornalet //")
+        self.start_with("run6", self.book)
+        self.open_through_dialog(self.unix_doc)
         seen = [self.status_read()]
         self.click_client(START_BUTTON)
         wait_until("text of the UTF-8 document on the screen after Start", self.text_shown, 20)

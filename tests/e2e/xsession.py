@@ -32,6 +32,27 @@ def wait_until(what, predicate, timeout=20.0, interval=0.1, pump=None):
         time.sleep(interval)
 
 
+def start_xvfb(screen, timeout=30.0):
+    """Starts a private Xvfb with one screen of `screen` (e.g. "1024x768x24"); returns the
+    server's process and its display name."""
+    read_end, write_end = os.pipe()
+    # -displayfd lets the server pick a free display number and tell it back.
+    server = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen,
+         "-nolisten", "tcp", "-noreset"],
+        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    deadline = time.monotonic() + timeout * SLOW
+    while not number.endswith(b"\n"):
+        chunk = os.read(read_end, 16)
+        if not chunk or time.monotonic() > deadline:
+            raise JourneyFailure("Xvfb did not start (is the xvfb package installed?)")
+        number += chunk
+    os.close(read_end)
+    return server, ":" + number.decode().strip()
+
+
 class MappedWindow:
     def __init__(self, wid, title, when, width, height):
         self.wid = wid
@@ -44,22 +65,7 @@ class MappedWindow:
 class XSession:
     def __init__(self, workdir):
         self.workdir = workdir
-        read_end, write_end = os.pipe()
-        # -displayfd lets the server pick a free display number and tell it back.
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-             "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + 30 * SLOW
-        while not number.endswith(b"\n"):
-            chunk = os.read(read_end, 16)
-            if not chunk or time.monotonic() > deadline:
-                raise JourneyFailure("Xvfb did not start (is the xvfb package installed?)")
-            number += chunk
-        os.close(read_end)
-        self.name = ":" + number.decode().strip()
+        self.xvfb, self.name = start_xvfb("1024x768x24")
         self.dpy = xdisplay.Display(self.name)
         self.root = self.dpy.screen().root
         self.root.change_attributes(event_mask=X.SubstructureNotifyMask)
