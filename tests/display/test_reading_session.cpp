@@ -1,5 +1,6 @@
-// The reading session alone, on bare widgets and a recording host, without the main window:
-// what it tells the rest of the program while a document is read, stopped and halted.
+// The reading session and the text view alone, on bare widgets and a recording host, without
+// the main window: what they tell the rest of the program while a document is read, stopped
+// and halted, and when the view's menus are used.
 #include "display/ReadingSession.h"
 #include "display/TextMeasure.h"
 #include "display/TextView.h"
@@ -46,8 +47,10 @@ public:
 class ReadingSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (QAction*& a : actions)
+        for (QAction*& a : actions) {
             a = new QAction(&area);
+            a->setCheckable(true);
+        }
         start = new QAction(&area);
         TextViewContext vc;
         vc.ClientArea = &area;
@@ -60,6 +63,8 @@ protected:
         vc.AlignRight = actions[3];
         vc.PageMode = actions[4];
         vc.ScrollMode = actions[5];
+        vc.ScreenSizeChanged = [this](std::int64_t chars) { screenSizes.push_back(chars); };
+        vc.ModeChanged = [this] { ++modeChanges; };
         view = std::make_unique<TextView>(vc);
         view->SetUpDisplay();
         view->SetTextMeasure(&measure);
@@ -110,6 +115,8 @@ protected:
     QAction* actions[6] = {};
     QAction* start = nullptr;
     RecordingHost host;
+    std::vector<std::int64_t> screenSizes;
+    int modeChanges = 0;
     std::unique_ptr<TextView> view;
     std::unique_ptr<ReadingSession> session;
 };
@@ -167,6 +174,32 @@ TEST_F(ReadingSessionTest, HaltStopsOnlyARunningReading) {
     EXPECT_EQ(host.events.back(), "upright");
     EXPECT_NE(std::find(host.events.begin(), host.events.end(), "halted"), host.events.end());
     EXPECT_FALSE(session->BeatTimer().Enabled());
+}
+
+// The text view's own menus: one alignment item checked at a time, and a mode change lays
+// the area out again and tells the owner, who restarts a running reading.
+TEST_F(ReadingSessionTest, TextViewMenusSetAlignmentAndModeAndTellTheOwner) {
+    view->connectMenus();
+    actions[2]->trigger();
+    EXPECT_EQ(view->Ravnen_Status(), 2);
+    actions[1]->trigger();
+    EXPECT_EQ(view->Ravnen_Status(), 1);
+    EXPECT_TRUE(actions[1]->isChecked());
+    EXPECT_FALSE(actions[2]->isChecked());
+    EXPECT_EQ(modeChanges, 0);
+
+    screenSizes.clear();
+    actions[5]->trigger();
+    EXPECT_EQ(view->Regim_skrol(), 1);
+    EXPECT_TRUE(actions[5]->isChecked());
+    EXPECT_FALSE(actions[4]->isChecked());
+    EXPECT_EQ(modeChanges, 1);
+    ASSERT_EQ(screenSizes.size(), 1u);
+    EXPECT_EQ(screenSizes[0],
+              static_cast<std::int64_t>(view->Geo().LinesOnScreen) * view->Geo().CharsPerLine);
+    actions[4]->trigger();
+    EXPECT_EQ(view->Regim_skrol(), 0);
+    EXPECT_EQ(modeChanges, 2);
 }
 
 } // namespace
