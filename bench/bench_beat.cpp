@@ -60,6 +60,40 @@ BENCHMARK(BM_PageTurnBeat)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(30);
 
+// The beats between page turns in page mode: the target moves to a line's start or end and
+// the window repaints what it uncovered and covers.
+void BM_TargetBeats(benchmark::State& state) {
+    const int pixels = static_cast<int>(state.range(0));
+    auto form = beatbench::OpenWindow(Document(), 1920, 1040, pixels, 0);
+    form->N5Click();
+    double total = 0;
+    for (auto _ : state) {
+        // Skip the page turns: they are measured above. What the move uncovers and covers is
+        // painted when the events are processed, as after a beat in the running program.
+        while ((form->Session().TargetLine() >= form->View().Geo().LinesOnScreen &&
+                !form->Session().BeatPhase()) ||
+               !form->Session().Running()) {
+            form->Timer1_metranomTimer();
+            if (!form->Session().Running()) form->N5Click();
+        }
+        const auto start = std::chrono::steady_clock::now();
+        form->Timer1_metranomTimer();
+        QApplication::processEvents();
+        const double ms = Ms(std::chrono::steady_clock::now() - start);
+        state.SetIterationTime(ms / 1000);
+        total += ms;
+    }
+    state.counters["share_of_120ms_pct"] =
+        100 * total / static_cast<double>(state.iterations()) / kShortestBeatMs;
+}
+BENCHMARK(BM_TargetBeats)
+    ->Arg(24)
+    ->Arg(11)
+    ->ArgNames({"font_px"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
+
 void BM_ScrollBeats(benchmark::State& state) {
     const int pixels = static_cast<int>(state.range(0));
     const bool paint = state.range(1) != 0;

@@ -10,6 +10,7 @@ TImage::TImage(QWidget* parent) : QWidget(parent) {
 
 void TImage::SetPicture(const TBitmap& bitmap) {
     picture_ = bitmap;
+    keyed_ = QImage();
     update();
 }
 
@@ -25,6 +26,7 @@ void TImage::SetCenter(bool on) {
 
 void TImage::SetTransparent(bool on) {
     transparent_ = on;
+    keyed_ = QImage();
     update();
 }
 
@@ -35,27 +37,27 @@ QRect TImage::pictureRect() const {
     return r;
 }
 
+// Qt clips the painter to the region being repainted, so a small update (a target that moved)
+// costs only its own pixels; the keyed copy of a transparent picture is made once per
+// picture, not at every paint.
 void TImage::paintEvent(QPaintEvent*) {
     if (picture_.Empty()) return;
-    QImage canvas(size(), QImage::Format_ARGB32_Premultiplied);
-    canvas.fill(Qt::transparent);
-    const QRect r = pictureRect();
-    if (!transparent_) {
-        QPainter(&canvas).drawImage(r, picture_.image());
-    } else {
+    QPainter(this).drawImage(pictureRect(), transparent_ ? keyedPicture() : picture_.image());
+}
+
+const QImage& TImage::keyedPicture() const {
+    if (keyed_.isNull()) {
         // Keyed pixels stay clear, so the parent shows through them.
-        const QImage& src = picture_.image();
         const QRgb key = toRgb32(picture_.TransparentColor());
-        QImage keyed = src.convertToFormat(QImage::Format_ARGB32);
-        for (int y = 0; y < keyed.height(); ++y) {
-            QRgb* line = reinterpret_cast<QRgb*>(keyed.scanLine(y));
-            for (int x = 0; x < keyed.width(); ++x) {
+        keyed_ = picture_.image().convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < keyed_.height(); ++y) {
+            QRgb* line = reinterpret_cast<QRgb*>(keyed_.scanLine(y));
+            for (int x = 0, w = keyed_.width(); x < w; ++x) {
                 if ((line[x] | 0xFF000000u) == key) line[x] = 0;
             }
         }
-        QPainter(&canvas).drawImage(r, keyed);
     }
-    QPainter(this).drawImage(0, 0, canvas);
+    return keyed_;
 }
 
 void TImage::mousePressEvent(QMouseEvent* event) {

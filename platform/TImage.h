@@ -49,7 +49,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // The picture with its transparent colour cleared, made on first use after a change.
+    const QImage& keyedPicture() const;
+
     TBitmap picture_;
+    mutable QImage keyed_;
     bool stretch_ = false, center_ = false, transparent_ = false;
     bool leftPressed_ = false;
 };

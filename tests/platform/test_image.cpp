@@ -68,6 +68,34 @@ TEST(TImage, TransparentLeavesOutTheBottomLeftColourAndLaterControlsLieOnTop) {
     EXPECT_EQ(grab(parent).pixel(12, 0), qRgb(0, 255, 0));
 }
 
+// A transparent picture is keyed once and kept; a new picture, a picture drawn on since it
+// was given, or switching transparency off must never show the kept copy.
+TEST(TImage, TransparentPaintsFollowEveryNewPicture) {
+    QWidget parent;
+    parent.resize(10, 10);
+    parent.setStyleSheet("background: #00ff00");
+    TImage image(&parent);
+    image.setGeometry(0, 0, 10, 10);
+    image.SetTransparent(true);
+    TBitmap sprite = picture(10, 10, clWhite);
+    sprite.Canvas().SetPixel(3, 0, clRed);
+    image.SetPicture(sprite);
+    parent.show();
+    EXPECT_EQ(grab(parent).pixel(3, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(grab(parent).pixel(4, 0), qRgb(0, 255, 0));
+
+    sprite.Canvas().SetPixel(3, 0, clWhite);
+    sprite.Canvas().SetPixel(4, 0, clBlue);
+    EXPECT_EQ(grab(parent).pixel(3, 0), qRgb(255, 0, 0)); // the control shows its own copy
+    image.SetPicture(sprite);
+    QImage shot = grab(parent);
+    EXPECT_EQ(shot.pixel(3, 0), qRgb(0, 255, 0));
+    EXPECT_EQ(shot.pixel(4, 0), qRgb(0, 0, 255));
+
+    image.SetTransparent(false);
+    EXPECT_EQ(grab(parent).pixel(3, 0), qRgb(255, 255, 255));
+}
+
 TEST(TImage, MouseCallbacksGetControlCoordinatesAndClickComesBeforeUp) {
     QWidget parent;
     parent.resize(100, 100);
