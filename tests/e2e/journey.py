@@ -312,6 +312,22 @@ class Journey:
         self.session.key("Return")
         self.session.wait_gone(info, "the start-info window to close")
 
+    def exit_from_menu(self):
+        """File > "Выход" (the last item); the program ends."""
+        self.menu(0)
+        self.session.key("Up", "Return")
+        self.program.wait_exit("the program to end after File > Exit")
+
+    def stop_and_exit(self, document):
+        """Stops reading, exits through the menu; the registry file, which must name `document`."""
+        self.click_client(START_BUTTON)
+        time.sleep(0.5)
+        self.exit_from_menu()
+        reg = self.read_store(self.reg)
+        self.check(self.reg_value(reg, "PreviousFile") == document,
+                   f"the registry file does not name {document}")
+        return reg
+
     def open_through_dialog(self, path):
         """File > Open, the path typed into the dialog, Enter; the window names the document."""
         self.menu(0)
@@ -463,9 +479,7 @@ class Journey:
 
     def exit_through_menu(self):
         self.step('Exit through File > "Выход"')
-        self.menu(0)
-        self.session.key("Up", "Return")  # the last item, "В&ыход"
-        self.program.wait_exit("the program to end after File > Exit")
+        self.exit_from_menu()
         self.check(not os.path.exists(self.ini), "an INI file came back in the working directory "
                    "although the settings live in the registry file")
         reg = self.read_store(self.reg)
@@ -540,14 +554,7 @@ class Journey:
         wait_until("a line end counted while reading the book",
                    lambda: self.status_read() != before, 20)
         self.shot("reading-book.png", self.main)
-        self.click_client(START_BUTTON)
-        time.sleep(0.5)
-        self.menu(0)
-        self.session.key("Up", "Return")
-        self.program.wait_exit("the program to end after File > Exit")
-        reg = self.read_store(self.reg)
-        self.check(self.reg_value(reg, "PreviousFile") == self.book,
-                   "the registry file does not name the book")
+        reg = self.stop_and_exit(self.book)
         self.check(self.reg_value(reg, "PreviousFileKOD") == 65001,
                    "the book's text was not stored as read in UTF-8")
         pozic = self.reg_value(reg, "PreviousFilePozic")
@@ -580,14 +587,7 @@ class Journey:
         self.check(len(seen) >= 4, "fewer than three line ends were counted while reading the "
                    "UTF-8 document")
         self.shot("reading-utf8.png", self.main)
-        self.click_client(START_BUTTON)
-        time.sleep(0.5)
-        self.menu(0)
-        self.session.key("Up", "Return")
-        self.program.wait_exit("the program to end after File > Exit")
-        reg = self.read_store(self.reg)
-        self.check(self.reg_value(reg, "PreviousFile") == self.unix_doc,
-                   "the registry file does not name the UTF-8 document")
+        reg = self.stop_and_exit(self.unix_doc)
         self.check(self.reg_value(reg, "PreviousFileKOD") == 65001,
                    "the document was not detected as UTF-8 (PreviousFileKOD)")
         pozic = self.reg_value(reg, "PreviousFilePozic")
