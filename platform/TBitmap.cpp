@@ -1,11 +1,13 @@
 #include "platform/TBitmap.h"
 
+#include "platform/PixelRatio.h"
 #include "platform/RegularFile.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
-#include <QPainter>
+#include <algorithm>
+#include <cstring>
 #include <unordered_set>
 
 TBitmap::TBitmap() : canvas_(&image_) {}
@@ -16,7 +18,8 @@ TBitmap::TBitmap(int width, int height) : canvas_(&image_) {
 
 TBitmap::TBitmap(const TBitmap& other)
     : Transparent(other.Transparent), image_(other.image_), width_(other.width_),
-      height_(other.height_), canvas_(other.canvas_), fixedKey_(other.fixedKey_), key_(other.key_) {
+      height_(other.height_), ratio_(other.ratio_), canvas_(other.canvas_),
+      fixedKey_(other.fixedKey_), key_(other.key_) {
     canvas_.setImage(&image_);
 }
 
@@ -26,6 +29,7 @@ TBitmap& TBitmap::operator=(const TBitmap& other) {
     image_ = other.image_;
     width_ = other.width_;
     height_ = other.height_;
+    ratio_ = other.ratio_;
     canvas_ = other.canvas_;
     canvas_.setImage(&image_);
     fixedKey_ = other.fixedKey_;
@@ -43,12 +47,29 @@ void TBitmap::SetSize(int width, int height) {
         image_ = QImage();
         return;
     }
-    QImage next(width, height, QImage::Format_RGB32);
+    QImage next(pixelratio::ToDevice(width, ratio_), pixelratio::ToDevice(height, ratio_),
+                QImage::Format_RGB32);
     next.fill(Qt::white);
+    next.setDevicePixelRatio(ratio_);
     if (!image_.isNull()) {
-        QPainter painter(&next);
-        painter.drawImage(0, 0, image_);
+        // The kept part is copied as it is, device pixel for device pixel.
+        const int w = std::min(next.width(), image_.width());
+        const int h = std::min(next.height(), image_.height());
+        for (int y = 0; y < h; ++y)
+            std::memcpy(next.scanLine(y), image_.constScanLine(y), size_t(w) * sizeof(QRgb));
     }
+    image_ = std::move(next);
+}
+
+void TBitmap::SetDevicePixelRatio(double ratio) {
+    ratio = pixelratio::Valid(ratio);
+    if (ratio == ratio_) return;
+    ratio_ = ratio;
+    if (image_.isNull()) return;
+    QImage next =
+        image_.scaled(pixelratio::ToDevice(width_, ratio_), pixelratio::ToDevice(height_, ratio_),
+                      Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    next.setDevicePixelRatio(ratio_);
     image_ = std::move(next);
 }
 
@@ -64,8 +85,10 @@ void TBitmap::SetTransparentColor(TColor color) {
 
 void TBitmap::setImage(const QImage& image) {
     image_ = image.isNull() ? QImage() : image.convertToFormat(QImage::Format_RGB32);
-    width_ = image_.width();
-    height_ = image_.height();
+    ratio_ = pixelratio::Valid(image.devicePixelRatio());
+    image_.setDevicePixelRatio(ratio_);
+    width_ = pixelratio::ToLogical(image_.width(), ratio_);
+    height_ = pixelratio::ToLogical(image_.height(), ratio_);
 }
 
 bool TBitmap::LoadFromFile(const std::string& path) {

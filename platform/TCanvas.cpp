@@ -1,6 +1,7 @@
 #include "platform/TCanvas.h"
 
 #include "platform/Cp1251.h"
+#include "platform/PixelRatio.h"
 #include "platform/TBitmap.h"
 
 #include <QFontMetrics>
@@ -18,24 +19,51 @@ void order(int& a, int& b) {
     if (a > b) std::swap(a, b);
 }
 
+double ratioOf(const QImage& image) {
+    return image.devicePixelRatio();
+}
+
+// A logical rectangle in device pixels of an image at `ratio`.
+TRect toDevice(const TRect& r, double ratio) {
+    return {pixelratio::ToDevice(r.Left, ratio), pixelratio::ToDevice(r.Top, ratio),
+            pixelratio::ToDevice(r.Right, ratio), pixelratio::ToDevice(r.Bottom, ratio)};
+}
+
 } // namespace
 
-void TCanvas::plot(int x, int y, TColor color) {
+double TCanvas::Ratio() const {
+    return image_ ? ratioOf(*image_) : 1.0;
+}
+
+void TCanvas::plotDevice(int x, int y, TColor color) {
     if (!image_ || x < 0 || y < 0 || x >= image_->width() || y >= image_->height()) return;
     reinterpret_cast<QRgb*>(image_->scanLine(y))[x] = toRgb32(color);
 }
 
 TColor TCanvas::Pixel(int x, int y) const {
-    if (!image_ || x < 0 || y < 0 || x >= image_->width() || y >= image_->height()) return -1;
+    if (!image_ || x < 0 || y < 0) return -1;
+    const double r = ratioOf(*image_);
+    x = pixelratio::ToDevice(x, r);
+    y = pixelratio::ToDevice(y, r);
+    if (x >= image_->width() || y >= image_->height()) return -1;
     return fromRgb32(reinterpret_cast<const QRgb*>(image_->constScanLine(y))[x]);
 }
 
 void TCanvas::SetPixel(int x, int y, TColor color) {
-    plot(x, y, color);
+    if (!image_) return;
+    if (ratioOf(*image_) == 1.0) {
+        plotDevice(x, y, color);
+        return;
+    }
+    const TColor brush = Brush.Color;
+    Brush.Color = color;
+    FillRect({x, y, x + 1, y + 1});
+    Brush.Color = brush;
 }
 
-void TCanvas::FillRect(const TRect& rect) {
-    if (!image_ || rect.Right <= rect.Left || rect.Bottom <= rect.Top) return;
+void TCanvas::FillRect(const TRect& logical) {
+    if (!image_ || logical.Right <= logical.Left || logical.Bottom <= logical.Top) return;
+    const TRect rect = toDevice(logical, ratioOf(*image_));
     const int l = std::max(rect.Left, 0), t = std::max(rect.Top, 0);
     const int r = std::min(rect.Right, image_->width());
     const int b = std::min(rect.Bottom, image_->height());
@@ -62,15 +90,23 @@ void TCanvas::Rectangle(int l, int t, int r, int b) {
     Brush.Color = brush;
 }
 
-// Paints the pixels of the box for which inside(x, y) holds: those within Pen.Width of a
-// pixel outside (4-neighbours for a 1-pixel pen) take the pen colour, the others the brush.
+// Paints the device pixels of the box whose centres, in logical coordinates, satisfy
+// inside(x, y): those within the pen's width of a pixel outside (4-neighbours for a 1-pixel
+// pen) take the pen colour, the others the brush. At ratio 1 a pixel's centre is
+// (x + 0.5, y + 0.5); at a higher ratio the shape's curve is followed at device resolution.
 template <typename Inside>
 void TCanvas::paintShape(int l, int t, int r, int b, Inside inside) {
     order(l, r);
     order(t, b);
     if (!image_ || r == l || b == t) return;
-    const int w = std::max(Pen.Width, 1);
-    auto in = [&](int x, int y) { return x >= l && x < r && y >= t && y < b && inside(x, y); };
+    const double ratio = ratioOf(*image_);
+    const int w = std::max(pixelratio::ToDevice(std::max(Pen.Width, 1), ratio), 1);
+    l = pixelratio::ToDevice(l, ratio);
+    t = pixelratio::ToDevice(t, ratio);
+    r = pixelratio::ToDevice(r, ratio);
+    b = pixelratio::ToDevice(b, ratio);
+    auto centreIn = [&](int x, int y) { return inside((x + 0.5) / ratio, (y + 0.5) / ratio); };
+    auto in = [&](int x, int y) { return x >= l && x < r && y >= t && y < b && centreIn(x, y); };
     auto nearOutside = [&](int x, int y) {
         for (int d = 1; d <= w; ++d) {
             if (!in(x - d, y) || !in(x + d, y) || !in(x, y - d) || !in(x, y + d)) return true;
@@ -86,11 +122,11 @@ void TCanvas::paintShape(int l, int t, int r, int b, Inside inside) {
     const int y0 = std::max(t, 0), y1 = std::min(b, image_->height());
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
-            if (!inside(x, y)) continue;
+            if (!centreIn(x, y)) continue;
             if (nearOutside(x, y))
-                plot(x, y, Pen.Color);
+                plotDevice(x, y, Pen.Color);
             else if (Brush.Style != bsClear)
-                plot(x, y, Brush.Color);
+                plotDevice(x, y, Brush.Color);
         }
     }
 }
@@ -98,8 +134,8 @@ void TCanvas::paintShape(int l, int t, int r, int b, Inside inside) {
 void TCanvas::Ellipse(int l, int t, int r, int b) {
     const double cx = (l + r) / 2.0, cy = (t + b) / 2.0;
     const double rx = std::abs(r - l) / 2.0, ry = std::abs(b - t) / 2.0;
-    paintShape(l, t, r, b, [=](int x, int y) {
-        const double dx = (x + 0.5 - cx) / rx, dy = (y + 0.5 - cy) / ry;
+    paintShape(l, t, r, b, [=](double x, double y) {
+        const double dx = (x - cx) / rx, dy = (y - cy) / ry;
         return dx * dx + dy * dy <= 1.0;
     });
 }
@@ -111,8 +147,8 @@ void TCanvas::Pie(int l, int t, int r, int b, int x3, int y3, int x4, int y4) {
     // Angles grow counter-clockwise on the screen (y points down).
     const double start = std::atan2(cy - y3, x3 - cx);
     const double span = std::fmod(std::atan2(cy - y4, x4 - cx) - start + 2 * kTurn, kTurn);
-    paintShape(l, t, r, b, [=](int x, int y) {
-        const double px = x + 0.5 - cx, py = y + 0.5 - cy;
+    paintShape(l, t, r, b, [=](double x, double y) {
+        const double px = x - cx, py = y - cy;
         const double dx = px / rx, dy = py / ry;
         if (dx * dx + dy * dy > 1.0) return false;
         if (span == 0) return true;
@@ -125,22 +161,44 @@ void TCanvas::MoveTo(int x, int y) {
     penY_ = y;
 }
 
-void TCanvas::penDot(int x, int y) {
-    const int w = std::max(Pen.Width, 1);
-    const int from = -(w - 1) / 2;
-    for (int dy = from; dy < from + w; ++dy) {
-        for (int dx = from; dx < from + w; ++dx)
-            plot(x + dx, y + dy, Pen.Color);
+// A pen dot at device (x, y): the pen's width square, placed so that a 1-pixel pen covers
+// the logical pixel whose corner is (x, y).
+void TCanvas::penDot(int x, int y, int size, int from) {
+    for (int dy = from; dy < from + size; ++dy) {
+        for (int dx = from; dx < from + size; ++dx)
+            plotDevice(x + dx, y + dy, Pen.Color);
     }
 }
 
+// Bresenham between the device corners of the two logical pixels; the line stops before the
+// end point's logical pixel, as it stops one pixel short at ratio 1.
 void TCanvas::LineTo(int x1, int y1) {
-    std::int64_t x = penX_, y = penY_;
-    const std::int64_t dx = std::abs(std::int64_t{x1} - x), dy = -std::abs(std::int64_t{y1} - y);
-    const int sx = x < x1 ? 1 : -1, sy = y < y1 ? 1 : -1;
+    const double ratio = image_ ? ratioOf(*image_) : 1.0;
+    if (ratio != 1.0 && (x1 == penX_ || y1 == penY_) && (x1 != penX_ || y1 != penY_)) {
+        // Level and upright lines cover whole logical pixels, at any ratio: the pen's
+        // squares along the pixels from the pen position up to the end point's.
+        const int w = std::max(Pen.Width, 1), from = -(w - 1) / 2;
+        const int sx = x1 > penX_ ? 1 : x1 < penX_ ? -1 : 0;
+        const int sy = y1 > penY_ ? 1 : y1 < penY_ ? -1 : 0;
+        const int lx = std::min(penX_, x1 - sx), hx = std::max(penX_, x1 - sx);
+        const int ly = std::min(penY_, y1 - sy), hy = std::max(penY_, y1 - sy);
+        const TColor brush = Brush.Color;
+        Brush.Color = Pen.Color;
+        FillRect({lx + from, ly + from, hx + from + w, hy + from + w});
+        Brush.Color = brush;
+        MoveTo(x1, y1);
+        return;
+    }
+    const int block = std::max(pixelratio::ToDevice(1, ratio), 1);
+    const int size = std::max(pixelratio::ToDevice(std::max(Pen.Width, 1), ratio), 1);
+    const int from = -(size - block) / 2;
+    const std::int64_t ex = pixelratio::ToDevice(x1, ratio), ey = pixelratio::ToDevice(y1, ratio);
+    std::int64_t x = pixelratio::ToDevice(penX_, ratio), y = pixelratio::ToDevice(penY_, ratio);
+    const std::int64_t dx = std::abs(ex - x), dy = -std::abs(ey - y);
+    const int sx = x < ex ? 1 : -1, sy = y < ey ? 1 : -1;
     std::int64_t err = dx + dy;
-    while (x != x1 || y != y1) {
-        penDot(static_cast<int>(x), static_cast<int>(y));
+    while (std::max(std::abs(ex - x), std::abs(ey - y)) >= block) {
+        penDot(static_cast<int>(x), static_cast<int>(y), size, from);
         const std::int64_t e2 = 2 * err;
         if (e2 >= dy) {
             err += dy;
@@ -186,9 +244,27 @@ void TCanvas::TextOut(int x, int y, std::string_view cp1251) {
     TextOut(x, y, cp1251::toQString(cp1251));
 }
 
+// Logical rectangles become device rectangles of each image. Equal ratios copy device
+// pixels (nearest pixel when scaled, as at ratio 1); a picture of another ratio (a loaded
+// picture on a high-density bitmap) is scaled smoothly, its keyed pixels left out.
 void TCanvas::blit(const TRect& dest, const QImage& src, const TRect& source, bool keyed,
                    TColor key) {
     if (!image_ || src.isNull()) return;
+    const double destRatio = ratioOf(*image_), srcRatio = ratioOf(src);
+    if (destRatio == 1.0 && srcRatio == 1.0) {
+        blitDevice(dest, src, source, keyed, key);
+        return;
+    }
+    const TRect d = toDevice(dest, destRatio), s = toDevice(source, srcRatio);
+    if (srcRatio == destRatio || (d.Width() == s.Width() && d.Height() == s.Height())) {
+        blitDevice(d, src, s, keyed, key);
+        return;
+    }
+    blitSmooth(d, src, s, keyed, key);
+}
+
+void TCanvas::blitDevice(const TRect& dest, const QImage& src, const TRect& source, bool keyed,
+                         TColor key) {
     const int dw = dest.Width(), dh = dest.Height(), sw = source.Width(), sh = source.Height();
     if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
     if (!keyed && sw == dw && sh == dh && src.format() == QImage::Format_RGB32 &&
@@ -228,6 +304,51 @@ void TCanvas::blit(const TRect& dest, const QImage& src, const TRect& source, bo
             const QRgb rgb = in[sx] | 0xFF000000u;
             if (keyed && rgb == keyRgb) continue;
             out[x] = rgb;
+        }
+    }
+}
+
+void TCanvas::blitSmooth(const TRect& dest, const QImage& src, const TRect& source, bool keyed,
+                         TColor key) {
+    if (dest.Width() <= 0 || dest.Height() <= 0 || source.Width() <= 0 || source.Height() <= 0)
+        return;
+    // The source area, with pixels outside the source left clear.
+    QImage part(source.Width(), source.Height(), QImage::Format_ARGB32_Premultiplied);
+    part.fill(Qt::transparent);
+    const QRgb keyRgb = toRgb32(key);
+    for (int y = 0; y < part.height(); ++y) {
+        const int sy = source.Top + y;
+        if (sy < 0 || sy >= src.height()) continue;
+        const QRgb* in = reinterpret_cast<const QRgb*>(src.constScanLine(sy));
+        QRgb* out = reinterpret_cast<QRgb*>(part.scanLine(y));
+        for (int x = 0; x < part.width(); ++x) {
+            const int sx = source.Left + x;
+            if (sx < 0 || sx >= src.width()) continue;
+            const QRgb rgb = in[sx] | 0xFF000000u;
+            out[x] = keyed && rgb == keyRgb ? 0 : rgb;
+        }
+    }
+    const QImage scaled =
+        part.scaled(dest.Width(), dest.Height(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int x0 = std::max(dest.Left, 0), x1 = std::min(dest.Right, image_->width());
+    const int y0 = std::max(dest.Top, 0), y1 = std::min(dest.Bottom, image_->height());
+    for (int y = y0; y < y1; ++y) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(scaled.constScanLine(y - dest.Top));
+        QRgb* out = reinterpret_cast<QRgb*>(image_->scanLine(y));
+        for (int x = x0; x < x1; ++x) {
+            const QRgb p = in[x - dest.Left];
+            const int a = qAlpha(p);
+            if (a == 0) continue;
+            if (a == 255) {
+                out[x] = p;
+                continue;
+            }
+            // Premultiplied source over the opaque destination.
+            const QRgb q = out[x];
+            auto mix = [a](int s, int d) { return s + (d * (255 - a) + 127) / 255; };
+            out[x] =
+                qRgb(mix(qRed(p), qRed(q)), mix(qGreen(p), qGreen(q)), mix(qBlue(p), qBlue(q)));
         }
     }
 }

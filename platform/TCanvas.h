@@ -40,6 +40,16 @@ struct TRect {
 //   direction of (x4, y4), directions taken from the box's centre; equal directions give
 //   the whole ellipse.
 // Pixels outside the image are clipped. The canvas never owns its image.
+//
+// Coordinates are logical pixels. On an image with a device pixel ratio r (see TBitmap and
+// PixelRatio.h) every logical pixel is a block of device pixels: fills, rectangles and
+// single pixels cover whole blocks; ellipses, pies and lines follow their curve at device
+// resolution with a pen r times as wide; text is drawn by Qt at the device resolution.
+// Pixel reads the top-left device pixel of the block, SetPixel paints the whole block.
+// Draw, StretchDraw and CopyRect copy device pixels between images of the same ratio
+// (nearest pixel when scaled, as at ratio 1) and scale a picture of another ratio smoothly,
+// its transparent pixels left out (blended at their edges). At ratio 1 every result is
+// the same as without ratios.
 class TCanvas {
 public:
     explicit TCanvas(QImage* image = nullptr) : image_(image) {}
@@ -80,6 +90,8 @@ public:
     void CopyRect(const TRect& dest, const TCanvas& canvas, const TRect& source);
 
     QImage* image() const { return image_; }
+    // The device pixel ratio of the image (1 without one).
+    double Ratio() const;
     void setImage(QImage* image) { image_ = image; }
 
 private:
@@ -87,8 +99,13 @@ private:
     void paintShape(int l, int t, int r, int b, Inside inside);
     void copyRows(const TRect& dest, const QImage& src, const TRect& source);
     void blit(const TRect& dest, const QImage& src, const TRect& source, bool keyed, TColor key);
-    void plot(int x, int y, TColor color);
-    void penDot(int x, int y);
+    // dest and source in device pixels of their images.
+    void blitDevice(const TRect& dest, const QImage& src, const TRect& source, bool keyed,
+                    TColor key);
+    void blitSmooth(const TRect& dest, const QImage& src, const TRect& source, bool keyed,
+                    TColor key);
+    void plotDevice(int x, int y, TColor color);
+    void penDot(int x, int y, int size, int from);
 
     QImage* image_;
     int penX_ = 0, penY_ = 0;

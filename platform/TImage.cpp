@@ -39,17 +39,28 @@ QRect TImage::pictureRect() const {
 
 // Qt clips the painter to the region being repainted, so a small update (a target that moved)
 // costs only its own pixels; the keyed copy of a transparent picture is made once per
-// picture, not at every paint.
+// picture, not at every paint. A picture whose ratio is the screen's is painted device
+// pixel for device pixel at its logical size; one of another ratio (a loaded picture on a
+// high-density screen) is scaled smoothly.
 void TImage::paintEvent(QPaintEvent*) {
     if (picture_.Empty()) return;
-    QPainter(this).drawImage(pictureRect(), transparent_ ? keyedPicture() : picture_.image());
+    QPainter painter(this);
+    const QImage& image = transparent_ ? keyedPicture() : picture_.image();
+    if (image.devicePixelRatio() != devicePixelRatio())
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRect place = pictureRect();
+    if (stretch_)
+        painter.drawImage(place, image);
+    else
+        painter.drawImage(place.topLeft(), image);
 }
 
 const QImage& TImage::keyedPicture() const {
     if (keyed_.isNull()) {
-        // Keyed pixels stay clear, so the parent shows through them.
+        // Keyed pixels stay clear, so the parent shows through them; premultiplied, so a
+        // smooth scaling does not bleed the key colour into the picture's edges.
         const QRgb key = toRgb32(picture_.TransparentColor());
-        keyed_ = picture_.image().convertToFormat(QImage::Format_ARGB32);
+        keyed_ = picture_.image().convertToFormat(QImage::Format_ARGB32_Premultiplied);
         for (int y = 0; y < keyed_.height(); ++y) {
             QRgb* line = reinterpret_cast<QRgb*>(keyed_.scanLine(y));
             for (int x = 0, w = keyed_.width(); x < w; ++x) {
