@@ -27,10 +27,15 @@ std::int32_t toSixtyFourths(qreal pixels) {
     return static_cast<std::int32_t>(std::lround(pixels * 64));
 }
 
-// The pen positions of the glyphs of `text` shaped in one line, one per character, or
-// nothing when shaping gave another number of glyphs (a ligature, a decomposed letter) or
-// more than one run (a glyph from another font).
-std::optional<std::vector<std::int32_t>> glyphPositions(const QString& text, const QFont& font) {
+struct ShapedRow {
+    std::vector<std::int32_t> xs; // pen positions in 1/64 pixel
+    QList<quint32> glyphs;
+};
+
+// The pen positions and glyphs of `text` shaped in one line, one per character, or nothing
+// when shaping gave another number of glyphs (a ligature, a decomposed letter) or more than
+// one run (a glyph from another font).
+std::optional<ShapedRow> shapeRow(const QString& text, const QFont& font) {
     QTextLayout layout(text, font, &measuringDevice());
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
@@ -44,16 +49,18 @@ std::optional<std::vector<std::int32_t>> glyphPositions(const QString& text, con
     if (runs.size() != 1) return std::nullopt;
     const QList<QPointF> positions = runs.front().positions();
     if (positions.size() != text.size()) return std::nullopt;
-    std::vector<std::int32_t> xs;
-    xs.reserve(static_cast<std::size_t>(positions.size()));
+    ShapedRow row;
+    row.glyphs = runs.front().glyphIndexes();
+    row.xs.reserve(static_cast<std::size_t>(positions.size()));
     for (const QPointF& p : positions)
-        xs.push_back(toSixtyFourths(p.x()));
-    return xs;
+        row.xs.push_back(toSixtyFourths(p.x()));
+    return row;
 }
 
 } // namespace
 
-AdvanceTables::AdvanceTables(const QFont& font) : font_(font, &measuringDevice()) {
+AdvanceTables::AdvanceTables(const QFont& font)
+    : font_(font, &measuringDevice()), raw_(QRawFont::fromFont(font_)) {
     const QFontMetricsF metrics(font_, &measuringDevice());
     for (int byte = 0; byte < 256; ++byte) {
         const QChar ch(cp1251::toUnicode(static_cast<unsigned char>(byte)));
@@ -90,6 +97,8 @@ AdvanceTables::AdvanceTables(const QFont& font) : font_(font, &measuringDevice()
             continue;
         }
         last_[byte] = toSixtyFourths(metrics.horizontalAdvance(QString(ch)));
+        const QList<quint32> glyphs = raw_.glyphIndexesForString(QString(ch));
+        if (glyphs.size() == 1) glyph_[byte] = glyphs.front();
     }
 }
 
@@ -112,8 +121,13 @@ void AdvanceTables::MeasureRow(PairTable& table, Script script, unsigned char fi
     if (script == Latin) prefix = QChar(u'n');
     if (script == Cyrillic) prefix = QChar(u'\u043D');
     const QChar a(cp1251::toUnicode(first));
-    auto store = [&](int second, std::int32_t advance) {
-        const std::int32_t delta = advance - last_[first];
+    // A pair whose shaping chose other glyphs than the characters' own (a contextual form) is
+    // left to shaping, so that placed glyphs are the ones shaping draws.
+    auto store = [&](int second, const ShapedRow& shaped, std::size_t at) {
+        if (shaped.glyphs[qsizetype(at)] != glyph_[first] ||
+            shaped.glyphs[qsizetype(at + 1)] != glyph_[second])
+            return;
+        const std::int32_t delta = shaped.xs[at + 1] - shaped.xs[at] - last_[first];
         if (delta > INT16_MIN && delta <= INT16_MAX) row[second] = static_cast<std::int16_t>(delta);
     };
 
@@ -128,11 +142,9 @@ void AdvanceTables::MeasureRow(PairTable& table, Script script, unsigned char fi
         text += QChar(cp1251::toUnicode(static_cast<unsigned char>(b)));
     }
     const qsizetype start = prefix.size();
-    if (const auto xs = glyphPositions(text, font_)) {
-        for (std::size_t k = 0; k < seconds.size(); ++k) {
-            const std::size_t at = static_cast<std::size_t>(start) + 2 * k;
-            store(seconds[k], (*xs)[at + 1] - (*xs)[at]);
-        }
+    if (const auto shaped = shapeRow(text, font_)) {
+        for (std::size_t k = 0; k < seconds.size(); ++k)
+            store(seconds[k], *shaped, static_cast<std::size_t>(start) + 2 * k);
         return;
     }
     // Some pair of the row does not shape glyph for character (a ligature, a glyph from
@@ -140,44 +152,69 @@ void AdvanceTables::MeasureRow(PairTable& table, Script script, unsigned char fi
     // leave those to shaping.
     for (const int b : seconds) {
         const QString pair = prefix + a + QChar(cp1251::toUnicode(static_cast<unsigned char>(b)));
-        if (const auto xs = glyphPositions(pair, font_))
-            store(b, (*xs)[static_cast<std::size_t>(start) + 1] -
-                         (*xs)[static_cast<std::size_t>(start)]);
+        if (const auto shaped = shapeRow(pair, font_))
+            store(b, *shaped, static_cast<std::size_t>(start));
     }
 }
 
-std::optional<int> AdvanceTables::Width(std::string_view cp1251) const {
+template <typename Visit>
+bool AdvanceTables::Walk(std::string_view cp1251, std::int32_t& sum, Visit visit) const {
     // Characters of neither script at the start of a word take the script of the first
     // letter that has one, and later ones the script of the letter before them.
     Script run = Common;
     for (const char ch : cp1251) {
         const Script s = script_[static_cast<unsigned char>(ch)];
-        if (s == Shaped) return std::nullopt;
+        if (s == Shaped) return false;
         if (s != Common) {
             run = s;
             break;
         }
     }
-    std::int32_t sum = 0;
+    sum = 0;
     Script previousRun = Shaped;
     unsigned previous = 0;
     for (const char ch : cp1251) {
         const unsigned c = static_cast<unsigned char>(ch);
         const Script s = script_[c];
-        if (s == Shaped) return std::nullopt;
+        if (s == Shaped) return false;
         if (s != Common) run = s;
-        sum += last_[c];
         if (run == previousRun) {
             PairTable& table = Pairs(run);
             if (!table.measured[previous])
                 MeasureRow(table, run, static_cast<unsigned char>(previous));
             const std::int16_t delta = table.delta[previous * 256 + c];
-            if (delta == kNoPair) return std::nullopt;
+            if (delta == kNoPair) return false;
             sum += delta;
         }
+        if (!visit(c, sum)) return false;
+        sum += last_[c];
         previousRun = run;
         previous = c;
     }
+    return true;
+}
+
+std::optional<int> AdvanceTables::Width(std::string_view cp1251) const {
+    std::int32_t sum = 0;
+    if (!Walk(cp1251, sum, [](unsigned, std::int32_t) { return true; })) return std::nullopt;
     // Shaping rounds its sum of 1/64 pixels half up.
     return (sum + 32) >> 6;
+}
+
+bool AdvanceTables::Place(std::string_view cp1251, int x, int baseline, QList<quint32>& glyphs,
+                          QList<QPointF>& positions) const {
+    const qsizetype kept = glyphs.size();
+    std::int32_t sum = 0;
+    const bool placed = Walk(cp1251, sum, [&](unsigned c, std::int32_t pen) {
+        if (glyph_[c] == 0) return false;
+        glyphs.push_back(glyph_[c]);
+        // Exact in binary: shaping's pen positions are whole 1/64 pixels from the word's start.
+        positions.push_back(QPointF(x + pen / 64.0, baseline));
+        return true;
+    });
+    if (!placed) {
+        glyphs.resize(kept);
+        positions.resize(kept);
+    }
+    return placed;
 }

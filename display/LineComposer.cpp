@@ -5,6 +5,7 @@
 #include "source/Riedfilecharunit.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,8 @@ constexpr unsigned char kTab = 9;
 constexpr unsigned char kLineFeed = 10;
 constexpr unsigned char kReturn = 13;
 constexpr unsigned char kSpace = 32;
+// Qt draws glyphs from its cache below this size in device pixels.
+constexpr qreal kMaxRunPixels = 64;
 
 // A bare line feed ends a word as a carriage return does (Unix text and pasted text have no
 // carriage returns), and a tab as a space does. In CR LF text the line feed follows the
@@ -305,24 +308,50 @@ void LineComposer::Draw(int shown, int measured) {
 
     std::optional<QPainter> painter;
     int baseline = 0;
-    if (Target) {
+    const AdvanceTables* tables = nullptr;
+    TBitmap* drawn = nullptr;
+    if (Target && !Target->Empty()) {
         TCanvas& canvas = Target->Canvas();
-        canvas.Rectangle(0, 0, Target->Width(), Target->Height());
-        // The words go on the background just filled, in the canvas font: one painter and
-        // one font for the whole line rather than one per word.
+        const int rows = TargetRows > 0 ? TargetRows : Target->Height();
         if (!(drawnFont_ == canvas.Font) || !qfont_) {
             drawnFont_ = canvas.Font;
             qfont_.emplace(canvas.Font.toQFont());
             ascent_ = QFontMetrics(*qfont_, canvas.image()).ascent();
+            ownTables_.reset();
         }
-        if (canvas.image() && !canvas.image()->isNull()) {
+        // Decorations are drawn per word by the text itself, and so are glyphs that Qt draws
+        // as outlines rather than from its glyph cache (above 64 device pixels), which it
+        // places otherwise in a run and clips otherwise.
+        const qreal devicePixels = qfont_->pixelSize() * canvas.image()->devicePixelRatio();
+        if (!drawnFont_.Underline() && !drawnFont_.StrikeOut() && devicePixels < kMaxRunPixels) {
+            tables = measure_ ? measure_->Tables(drawnFont_) : nullptr;
+            if (!tables) {
+                if (!ownTables_) ownTables_ = std::make_unique<AdvanceTables>(*qfont_);
+                tables = ownTables_.get();
+            }
+            // Straight into the target, kept inside the line's band as a line's own bitmap
+            // kept it: one painter and one glyph run for the whole line.
+            if (FillTarget) canvas.Rectangle(0, TargetTop, Target->Width(), TargetTop + rows);
             painter.emplace(canvas.image());
-            painter->setFont(*qfont_);
-            painter->setPen(toQColor(canvas.Font.Color));
+            painter->setClipRect(0, TargetTop, Target->Width(), rows);
+            baseline = TargetTop + ascent_;
+        } else {
+            // A bitmap of the line, filled and copied into the band.
+            lineBitmap_.SetSize(Target->Width(), rows);
+            TCanvas& line = lineBitmap_.Canvas();
+            line.Pen = canvas.Pen;
+            line.Brush = canvas.Brush;
+            line.Rectangle(0, 0, lineBitmap_.Width(), lineBitmap_.Height());
+            painter.emplace(line.image());
+            drawn = &lineBitmap_;
             baseline = ascent_;
         }
+        painter->setFont(*qfont_);
+        painter->setPen(toQColor(canvas.Font.Color));
     }
     placed_.resize(static_cast<std::size_t>(shown));
+    glyphs_.clear();
+    positions_.clear();
     int at = left;
     for (int j = 0; j < shown; ++j) {
         const std::uint16_t slot = static_cast<std::uint16_t>(RingIndex - shown + j);
@@ -330,14 +359,28 @@ void LineComposer::Draw(int shown, int measured) {
         placed.Left = at;
         placed.Text.assign(WordRing[slot]);
         WordRing.Clear(slot);
-        // No line shows more than kMeasuredChars characters of one word.
-        if (painter)
-            painter->drawText(
-                at, baseline,
-                cp1251::toQString(std::string_view(placed.Text)
-                                      .substr(0, std::min(placed.Text.size(), kMeasuredChars))));
+        if (painter) {
+            // No line shows more than kMeasuredChars characters of one word. Words the
+            // tables place join the line's glyph run; the others are shaped and drawn alone.
+            const std::string_view text =
+                std::string_view(placed.Text)
+                    .substr(0, std::min(placed.Text.size(), kMeasuredChars));
+            if (!tables || !tables->Place(text, at, baseline, glyphs_, positions_))
+                painter->drawText(at, baseline, cp1251::toQString(text));
+        }
         // Gap j + 1 of the line; the last `widened` gaps are one pixel wider.
         at += WordWidths[slot] + spacing + (j + 1 > gaps - widened ? 1 : 0);
+    }
+    if (painter && !glyphs_.isEmpty()) {
+        QGlyphRun run;
+        run.setRawFont(tables->RawFont());
+        run.setGlyphIndexes(glyphs_);
+        run.setPositions(positions_);
+        painter->drawGlyphRun(QPointF(0, 0), run);
+    }
+    if (drawn) {
+        painter.reset();
+        Target->Canvas().Draw(0, TargetTop, *drawn);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "display/TextMeasure.h"
 #include "display/WordSlots.h"
+#include "platform/TBitmap.h"
 #include "platform/TColor.h"
 #include "source/Riedfilecharunit.h"
 
@@ -12,8 +13,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-class TBitmap;
 
 // What one composed line covers of the document.
 struct LineRecord {
@@ -72,7 +71,14 @@ public:
     int SpaceWidth = 0; // pixel width of one space
     int Ravnen_Status = AlignJustify;
     std::int64_t TextLength = 0;
-    TBitmap* Target = nullptr; // the line bitmap; nothing is drawn when null
+    // The picture a composed line is drawn into, in the band of rows from TargetTop, TargetRows
+    // high (the whole picture when 0), with the picture's canvas font and colours; nothing
+    // is drawn when null. Drawing leaves the rest of the picture as it is; the band is
+    // filled with the background first unless FillTarget is false (it was filled already).
+    TBitmap* Target = nullptr;
+    int TargetTop = 0;
+    int TargetRows = 0;
+    bool FillTarget = true;
     void SetMeasure(const TextMeasure* measure) { measure_ = measure; }
 
     // Composes one line into record `line`, reading on from the current position.
@@ -121,5 +127,11 @@ private:
     TFont drawnFont_;
     std::optional<QFont> qfont_;
     int ascent_ = 0;
+    // A line drawn the way glyph runs cannot draw it exactly.
+    TBitmap lineBitmap_;
+    // The drawing font's tables when the measure has none for it.
+    std::unique_ptr<AdvanceTables> ownTables_;
+    QList<quint32> glyphs_;
+    QList<QPointF> positions_;
     std::string word_;
 };

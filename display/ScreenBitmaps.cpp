@@ -2,4 +2,3 @@
 
 TBitmap PageBitmap;
 TBitmap OverlayBitmap;
-TBitmap LineBitmap;

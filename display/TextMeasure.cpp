@@ -26,6 +26,14 @@ void FontMeasure::SetFont(const TFont& font) {
     shaped_.fill(Shaped{});
 }
 
+const AdvanceTables* FontMeasure::Tables(const TFont& font) const {
+    TFont same = font;
+    same.Color = font_.Color;
+    if (!(same == font_)) return nullptr;
+    if (!tables_) tables_ = std::make_unique<AdvanceTables>(font_.toQFont());
+    return tables_.get();
+}
+
 int FontMeasure::Width(std::string_view cp1251) const {
     if (!tables_) tables_ = std::make_unique<AdvanceTables>(font_.toQFont());
     if (const auto width = tables_->Width(cp1251)) return *width;

@@ -19,6 +19,9 @@ public:
     virtual int Width(std::string_view cp1251) const = 0;
     // The height of one text line.
     virtual int Height() const = 0;
+    // The advance tables of `font` when this measure has them (a drawing font's colour does
+    // not matter), so that a line is drawn from the tables it was measured with.
+    virtual const AdvanceTables* Tables(const TFont& /*font*/) const { return nullptr; }
 };
 
 // Measures in a font, as its text is drawn on a bitmap's canvas: from the font's advance
@@ -34,6 +37,7 @@ public:
 
     int Width(std::string_view cp1251) const override;
     int Height() const override;
+    const AdvanceTables* Tables(const TFont& font) const override;
 
 private:
     struct Shaped {

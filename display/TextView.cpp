@@ -121,19 +121,16 @@ void TextView::RecalcGeometry(int words, int lines, int chars) {
 }
 
 void TextView::SizeBitmaps() {
-    LineBitmap.SetSize(geo_.AreaRight, geo_.LinePitch);
     anchors::SetBounds(ctx_.TextImage, 0, 0, geo_.AreaRight, geo_.AreaBottom);
     if (scrollPole_) anchors::SetBounds(scrollPole_, 0, 0, geo_.AreaRight, geo_.AreaBottom);
     PageBitmap.SetSize(geo_.AreaRight, 4 * geo_.LinePitch + geo_.AreaBottom);
-    LineBitmap.Canvas().Font = font_;
+    PageBitmap.Canvas().Font = font_;
     PageBitmap.Canvas().Brush.Color = FonColor();
     PageBitmap.Canvas().Pen.Color = FonColor();
 }
 
 void TextView::ApplyFonColor() {
     const TColor colour = FonColor();
-    LineBitmap.Canvas().Brush.Color = colour;
-    LineBitmap.Canvas().Pen.Color = colour;
     PageBitmap.SetTransparentColor(colour);
     // The page is filled with its brush at every screen; it follows the colour at once
     // rather than at the next geometry change.
@@ -160,13 +157,17 @@ void TextView::SetMode(int mode) {
     if (ctx_.ModeChanged) ctx_.ModeChanged();
 }
 
-void TextView::ComposeLine(std::uint8_t line, std::int64_t textLength) {
+void TextView::ComposeLine(std::uint8_t line, std::int64_t textLength, int top, bool filled) {
     composer_.LineWidth = geo_.LineWidth;
     composer_.LineLeft = geo_.LineLeft;
     composer_.SpaceWidth = geo_.SpaceWidth;
     composer_.Ravnen_Status = ravnen_;
     composer_.TextLength = textLength;
-    composer_.Target = &LineBitmap;
+    // Straight into the page, in the line's own band.
+    composer_.Target = &PageBitmap;
+    composer_.TargetTop = top;
+    composer_.TargetRows = geo_.LinePitch;
+    composer_.FillTarget = !filled;
     composer_.ComposeLine(line);
 }
 
@@ -174,7 +175,8 @@ void TextView::PrimeComposer(std::int64_t position, std::int64_t textLength) {
     composer_.LineWidth = geo_.LineWidth;
     composer_.SpaceWidth = geo_.SpaceWidth;
     composer_.TextLength = textLength;
-    composer_.Target = &LineBitmap;
+    // What the priming composes is never shown.
+    composer_.Target = nullptr;
     composer_.PrimeComposer(position);
 }
 
@@ -190,8 +192,7 @@ void TextView::DrawScreen(std::int64_t textLength) {
     TCanvas& page = PageBitmap.Canvas();
     page.Rectangle(0, 0, PageBitmap.Width(), PageBitmap.Height());
     for (int i = 0; i < geo_.LinesOnScreen; ++i) {
-        ComposeLine(static_cast<std::uint8_t>(i), textLength);
-        page.Draw(0, y, LineBitmap);
+        ComposeLine(static_cast<std::uint8_t>(i), textLength, y, true);
         y += geo_.LinePitch;
     }
     // One line above the first line's middle: the first beat moves it down by a pitch.
@@ -208,11 +209,9 @@ void TextView::DrawScreen(std::int64_t textLength) {
 }
 
 void TextView::ScrollInLine(std::uint8_t line, std::int64_t textLength) {
-    ComposeLine(line, textLength);
     ctx_.TextImage->SetPicture(TBitmap()); // no copy of the page it showed
-    TCanvas& page = PageBitmap.Canvas();
-    page.Draw(0, -geo_.LinePitch, PageBitmap);
-    page.Draw(0, geo_.ScrollNextTop, LineBitmap);
+    PageBitmap.Canvas().Draw(0, -geo_.LinePitch, PageBitmap);
+    ComposeLine(line, textLength, geo_.ScrollNextTop, false);
     ctx_.TextImage->SetPicture(PageBitmap);
     anchors::SetTop(ctx_.TextImage, 0);
 }

@@ -98,7 +98,6 @@ public:
     const LineComposer& Composer() const { return composer_; }
     LineComposer& Composer() { return composer_; }
     const LineRecord& Line(std::uint8_t line) const { return composer_.LineRecords[line]; }
-    void ComposeLine(std::uint8_t line, std::int64_t textLength);
     // The reader stands at `position` whenever a screen starts at a new reading position.
     void PrimeComposer(std::int64_t position, std::int64_t textLength);
     void ResetWordRing();
@@ -123,6 +122,10 @@ public:
     void ShowTarget(bool shown);
 
 private:
+    // Composes record `line` into the page's band of rows from `top`; `filled`: the band
+    // holds only the background already.
+    void ComposeLine(std::uint8_t line, std::int64_t textLength, int top, bool filled);
+
     TextViewContext ctx_;
     TextAreaGeometry geo_;
     FontMeasure readingMeasure_;                   // the reading font's, kept by RecalcGeometry
