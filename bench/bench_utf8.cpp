@@ -2,7 +2,7 @@
 // - reading character by character: the same Russian prose as a UTF-8 file and as a
 //   Windows-1251 file, a pass of each in turn; "chars_per_s_ratio" is the UTF-8 reader's
 //   characters per second over the Windows-1251 reader's, the median over the rounds (goal:
-//   at least 0.5);
+//   at least 0.5), "best_ratio" the same of each reader's fastest pass;
 // - opening (the one pass that counts the characters and builds the seek index) of a 1 GiB
 //   UTF-8 file against read(2) of the whole file in 64 KiB pieces, both from the page cache;
 //   "ratio" is the open's time over read(2)'s (goal: at most 2), "index_kib" what the index
@@ -109,9 +109,14 @@ void BM_ReadCharByChar(benchmark::State& state) {
         return static_cast<double>(chars) / (Now() - start);
     };
     std::vector<double> ratios, rates1251, ratesUtf8;
+    bool utf8First = false;
     for (auto _ : state) {
+        // Which goes first alternates, so that neither always finds the caches as the other
+        // left them.
+        if (utf8First) ratesUtf8.push_back(pass(utf8));
         rates1251.push_back(pass(cp1251));
-        ratesUtf8.push_back(pass(utf8));
+        if (!utf8First) ratesUtf8.push_back(pass(utf8));
+        utf8First = !utf8First;
         ratios.push_back(ratesUtf8.back() / rates1251.back());
     }
     auto median = [](std::vector<double> v) {
@@ -121,6 +126,9 @@ void BM_ReadCharByChar(benchmark::State& state) {
     state.counters["Mchars_per_s_1251"] = median(rates1251) / 1e6;
     state.counters["Mchars_per_s_utf8"] = median(ratesUtf8) / 1e6;
     state.counters["chars_per_s_ratio"] = median(ratios);
+    // Other work only ever slows a pass down: the fastest pass of each is a second estimate.
+    state.counters["best_ratio"] = *std::max_element(ratesUtf8.begin(), ratesUtf8.end()) /
+                                   *std::max_element(rates1251.begin(), rates1251.end());
 }
 BENCHMARK(BM_ReadCharByChar)->Unit(benchmark::kMillisecond)->Iterations(101);
 

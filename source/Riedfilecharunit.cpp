@@ -70,6 +70,7 @@ void TRiedFileChar::SetBlockGeometry(std::int64_t size) {
     Offset = 0;
     Limit = 0;
     CharIndex = 0;
+    DropRun();
     LandedByte = -1;
     Index.Clear();
 }
@@ -140,6 +141,7 @@ void TRiedFileChar::PlaceAtChar(std::int64_t index) {
     // by piece up to each block's end: whole pieces are counted, the piece the character
     // begins in is walked character by character. Each piece is read with the three bytes on
     // either side that decide where its characters begin.
+    DropRun();
     const std::size_t group = Index.GroupOfChar(index);
     std::int64_t chars = Index.CharsBefore(group);
     std::int64_t start = Utf8Index::GroupStart(group);
@@ -226,7 +228,35 @@ unsigned char TRiedFileChar::NextCharTable() {
     return Table[TakeByte()];
 }
 
+void TRiedFileChar::SettleRun() {
+    if (RunAt < RunEnd) {
+        // The run's characters are whole in the window, so walking them finds their bytes.
+        std::int32_t at = RunStart;
+        for (std::int32_t k = 0; k < RunAt; ++k)
+            at += utf8::CharLength(Buffer + at, static_cast<std::size_t>(Limit - at));
+        Offset = at;
+        CharIndex -= RunEnd - RunAt;
+    }
+    DropRun();
+}
+
 unsigned char TRiedFileChar::NextCharUtf8Slow() {
+    // Characters that begin four bytes or more before the window's end are whole in it and
+    // end inside it: they are decoded as one run. The last few go one at a time, looking into
+    // the next block where a sequence goes on.
+    const std::int32_t stop = std::min(Limit - 4, Offset + RunBytes);
+    if (Offset < stop) {
+        const utf8::Run run = utf8::DecodeTo1251(Buffer + Offset, stop - Offset, ToCp1251, Decoded);
+        // A leading byte-order mark is shown as a space, as in UTF-16.
+        if (CharIndex == 0 && Buffer[0] == 0xEF && Buffer[1] == 0xBB && Buffer[2] == 0xBF)
+            Decoded[0] = ' ';
+        RunStart = Offset;
+        Offset += run.Bytes;
+        CharIndex += run.Chars;
+        RunEnd = run.Chars;
+        RunAt = 1;
+        return Decoded[0];
+    }
     if (Offset >= Limit) {
         // Past the document's end reading goes on from its first character.
         Rewind();
@@ -336,6 +366,7 @@ unsigned char TRiedFileChar::Seek(std::int64_t index) {
 }
 
 void TRiedFileChar::Rewind() {
+    DropRun();
     Block = 1;
     Offset = 0;
     CharIndex = 0;
@@ -343,12 +374,13 @@ void TRiedFileChar::Rewind() {
 }
 
 std::int64_t TRiedFileChar::CharPosition() const {
-    if (Encoding == codepages::Utf8) return CharIndex;
+    if (Encoding == codepages::Utf8) return CharIndex - (RunEnd - RunAt);
     const std::int64_t p = (Block - 1) * BlockSize + Offset;
     return Encoding == codepages::Utf16 ? p / 2 : p;
 }
 
 int TRiedFileChar::SetEncoding(int number) {
+    SettleRun();
     if (codepages::IsTableEncoding(number)) {
         BuildTable(number);
         NextChar = CharReader(this, &TRiedFileChar::NextCharTable);

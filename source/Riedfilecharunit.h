@@ -99,24 +99,10 @@ private:
     unsigned char NextCharPlain();
     unsigned char NextCharTable();
     unsigned char NextCharUtf16();
+    // UTF-8 is decoded a run of characters ahead, so one character costs what it costs in
+    // the 8-bit encodings; the run ends where the window does.
     unsigned char NextCharUtf8() {
-        // ASCII and two-byte sequences inside the window go without a call and with one
-        // branch that is nearly always taken.
-        const std::int32_t at = Offset;
-        const unsigned lead = Buffer[at];
-        const unsigned next = Buffer[at + 1]; // the window has a spare byte at its end
-        const unsigned ascii = lead < 0x80u;
-        const unsigned pair = (lead - 0xC2u < 0x1Eu) & ((next & 0xC0u) == 0x80u);
-        const std::int32_t after = at + 1 + static_cast<std::int32_t>(pair);
-        if ((ascii | pair) & static_cast<unsigned>(after < Limit)) {
-            Offset = after;
-            ++CharIndex;
-            // Mixed Latin and Cyrillic would mispredict a branch here; a mask picks instead.
-            const unsigned asciiMask = 0u - ascii;
-            const unsigned point =
-                (lead & asciiMask) | (((lead & 0x1Fu) << 6 | (next & 0x3Fu)) & ~asciiMask);
-            return ToCp1251[point];
-        }
+        if (RunAt < RunEnd) return Decoded[RunAt++];
         return NextCharUtf8Slow();
     }
     unsigned char NextCharUtf8Slow();
@@ -151,9 +137,15 @@ private:
     // The document ends at size: a read came back short.
     void Truncate(std::int64_t size);
     void IndexUtf8();
+    // UTF-8: stands Offset and CharIndex at the next character of a run not read to its end,
+    // and ends the run.
+    void SettleRun();
+    void DropRun() { RunAt = RunEnd = 0; }
+    // Bytes decoded in one run: a seek decodes no more than this in advance.
+    static constexpr std::int32_t RunBytes = 1024;
     void EnterUtf8AtByte(std::int64_t byte);
 
-    unsigned char Buffer[BlockSize + 1] = {};
+    unsigned char Buffer[BlockSize] = {};
     codepages::ByteTable Table{};
     std::string Copy; // the clipboard text, exactly Size bytes, while OwnsCopy
     std::int64_t Size = 0;
@@ -162,9 +154,17 @@ private:
     int Handle = -1;
     std::int32_t LastBlockSize = 0;
     std::int32_t Offset = 0;
-    std::int32_t Limit = 0;     // bytes of the document in Buffer
-    std::int64_t CharIndex = 0; // UTF-8: the index of the next character
-    Utf8Index Index;            // UTF-8: built when that encoding is chosen
+    std::int32_t Limit = 0; // bytes of the document in Buffer
+    // UTF-8: the index of the next character, or while a run is read, of the character
+    // after the run.
+    std::int64_t CharIndex = 0;
+    // UTF-8: the run decoded ahead, Decoded[RunAt..RunEnd) yet to be delivered; it began at
+    // Buffer[RunStart] and Offset stands after it.
+    unsigned char Decoded[BlockSize] = {};
+    std::int32_t RunAt = 0;
+    std::int32_t RunEnd = 0;
+    std::int32_t RunStart = 0;
+    Utf8Index Index; // UTF-8: built when that encoding is chosen
     // UTF-8: the byte where the last seek landed and the characters before it.
     std::int64_t LandedByte = -1;
     std::int64_t LandedChars = 0;

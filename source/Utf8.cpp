@@ -1,10 +1,8 @@
 #include "source/Utf8.h"
 
-#include <cstring>
+#include "source/Utf8Sixteen.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <cstring>
 
 namespace utf8 {
 
@@ -76,6 +74,62 @@ std::int64_t CountChars(const std::uint8_t* data, std::size_t n, std::size_t bef
         ++chars;
     }
     return chars;
+}
+
+namespace {
+
+inline unsigned char DecodeOne(const std::uint8_t* p, int length, const unsigned char* toCp1251) {
+    if (p[0] < 0x80) return p[0];
+    if (length == 1) return '?';
+    const char32_t cp = Decode(p, length);
+    return cp < 0x10000 ? toCp1251[cp] : '?';
+}
+
+} // namespace
+
+namespace sixteen {
+
+std::int32_t DecodeSimpleScalar(const std::uint8_t* data, std::int32_t at, std::int32_t stop,
+                                const unsigned char* toCp1251, unsigned char* out,
+                                std::int32_t& chars) {
+#if defined(__SSE2__)
+    return DecodeSimpleWith(data, at, stop, toCp1251, out, chars,
+                            [](__m128i value, unsigned begins, unsigned char* to) {
+                                alignas(16) unsigned char lanes[16];
+                                _mm_store_si128(reinterpret_cast<__m128i*>(lanes), value);
+                                // Every lane is written where the count stands; a lane
+                                // that begins no character is overwritten by the next.
+                                std::int32_t k = 0;
+#pragma GCC unroll 16
+                                for (int j = 0; j < 16; ++j) {
+                                    to[k] = lanes[j];
+                                    k += static_cast<std::int32_t>(begins >> j & 1u);
+                                }
+                                return k;
+                            });
+#else
+    (void)data, (void)stop, (void)toCp1251, (void)out, (void)chars;
+    return at;
+#endif
+}
+
+} // namespace sixteen
+
+Run DecodeTo1251(const std::uint8_t* data, std::int32_t stop, const unsigned char* toCp1251,
+                 unsigned char* out) {
+    static const sixteen::DecodeSimple simple =
+        sixteen::HasShuffle() ? sixteen::DecodeSimpleShuffle : sixteen::DecodeSimpleScalar;
+    std::int32_t p = 0, chars = 0;
+    for (;;) {
+        p = simple(data, p, stop, toCp1251, out, chars);
+        if (p >= stop) break;
+        // Anything else, and the last bytes before stop, one character at a time: four bytes
+        // can be read from p on, so the character is judged whole.
+        const int length = CharLength(data + p, 4);
+        out[chars++] = DecodeOne(data + p, length, toCp1251);
+        p += length;
+    }
+    return {p, chars};
 }
 
 bool LooksLikeUtf8(const std::uint8_t* s, std::size_t length, bool documentGoesOn) {

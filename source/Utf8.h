@@ -61,6 +61,18 @@ int CoveredFromBefore(const std::uint8_t* data, std::size_t available, std::size
 std::int64_t CountChars(const std::uint8_t* data, std::size_t n, std::size_t before,
                         std::size_t after);
 
+// Decodes the characters that begin in data[0..stop) into Windows-1251 bytes through
+// toCp1251 (65536 entries): a code point beyond 16 bits or a byte that begins none becomes
+// '?'. At least stop + 4 bytes can be read from data, so every such character is judged
+// whole and ends before stop + 4. Writes one byte per character to out (room for stop
+// bytes) and returns where the last one ends and how many there are.
+struct Run {
+    std::int32_t Bytes;
+    std::int32_t Chars;
+};
+Run DecodeTo1251(const std::uint8_t* data, std::int32_t stop, const unsigned char* toCp1251,
+                 unsigned char* out);
+
 // True when a document's first block reads as UTF-8: it begins with the byte-order mark
 // EF BB BF, or it is valid UTF-8 holding at least one multi-byte sequence. A sequence cut by
 // the sample's end is allowed when the document goes on after the sample.

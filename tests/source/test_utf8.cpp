@@ -3,6 +3,7 @@
 #include "source/CodePages.h"
 #include "source/Riedfilecharunit.h"
 #include "source/Utf8.h"
+#include "source/Utf8Sixteen.h"
 #include "tests/TestEnv.h"
 
 #include <QList>
@@ -185,6 +186,93 @@ TEST_F(Utf8Reader, ShortHopsForwardFromTheLastSeekMatchTheReferenceDecoder) {
     }
     r.Seek(n - 1);
     EXPECT_EQ(r.CharPosition(), n);
+}
+
+// Russian prose as people write it: letters, spaces, Latin, «», Ё, a dash of three bytes,
+// now and then a four-byte character or an invalid byte, at a density that varies with the
+// seed. Each character's first byte is noted.
+struct Prose {
+    std::string bytes;
+    std::vector<std::int64_t> starts;
+};
+
+Prose RussianProse(std::size_t size, unsigned seed) {
+    static const std::string common[] = {U8(u8"о"), U8(u8"е"), U8(u8"п"), U8(u8"р"),
+                                         U8(u8"я"), U8(u8"А"), " ",       "x"};
+    static const std::string rare[] = {U8(u8"«"), U8(u8"Ё"), U8(u8"ё"), U8(u8"—"), U8(u8"😀"),
+                                       "\xFF",    "\x80",    "\r\n",    U8(u8"ї")};
+    std::mt19937 gen(seed);
+    const unsigned oneIn = 2 + seed % 60;
+    Prose p;
+    while (p.bytes.size() < size) {
+        const std::string& piece =
+            gen() % oneIn == 0 ? rare[gen() % std::size(rare)] : common[gen() % std::size(common)];
+        const std::size_t chars = piece == "\r\n" ? 2 : 1;
+        for (std::size_t k = 0; k < chars; ++k)
+            p.starts.push_back(static_cast<std::int64_t>(p.bytes.size() + k));
+        p.bytes += piece;
+    }
+    return p;
+}
+
+// Both ways of packing sixteen bytes' characters (the one this processor does not use
+// included) give what the reference decoder gives, stopping only on a character's first byte.
+TEST(Utf8Decode, SixteenAtATimeMatchesTheReferenceWithEitherPacking) {
+    const unsigned char* table = cp1251::fromUnicodeTable();
+    std::vector<utf8::sixteen::DecodeSimple> ways = {utf8::sixteen::DecodeSimpleScalar};
+    if (utf8::sixteen::HasShuffle()) ways.push_back(utf8::sixteen::DecodeSimpleShuffle);
+    for (unsigned seed = 0; seed < 60; ++seed) {
+        const Prose prose = RussianProse(3000, seed);
+        const std::string expected = Reference(prose.bytes);
+        const auto* data = reinterpret_cast<const std::uint8_t*>(prose.bytes.data());
+        const std::int32_t stop = static_cast<std::int32_t>(prose.bytes.size()) - 4;
+        for (const auto& decode : ways) {
+            std::string out(prose.bytes.size(), '\0');
+            auto* to = reinterpret_cast<unsigned char*>(out.data());
+            std::int32_t at = 0, chars = 0;
+            while (at < stop) {
+                at = decode(data, at, stop, table, to, chars);
+                ASSERT_EQ(prose.starts[chars], at) << seed;
+                if (at < stop) { // the character that stopped it is not this loop's to decode
+                    to[chars] = static_cast<unsigned char>(expected[chars]);
+                    ++chars;
+                    at = static_cast<std::int32_t>(prose.starts[chars]);
+                }
+            }
+            ASSERT_EQ(out.substr(0, chars), expected.substr(0, chars)) << seed;
+        }
+        std::string whole(prose.bytes.size(), '\0');
+        const utf8::Run run =
+            utf8::DecodeTo1251(data, stop, table, reinterpret_cast<unsigned char*>(whole.data()));
+        ASSERT_EQ(prose.starts[run.Chars], run.Bytes) << seed;
+        ASSERT_EQ(whole.substr(0, run.Chars), expected.substr(0, run.Chars)) << seed;
+    }
+}
+
+// The reader decodes ahead; reading stopped anywhere inside what it decoded, a seek or a
+// switch of encoding finds the place as character-by-character reading would.
+TEST_F(Utf8Reader, StoppingInsideADecodedRunKeepsThePlace) {
+    const Prose prose = RussianProse(3 * B + 500, 7);
+    const std::string expected = Reference(prose.bytes);
+    ASSERT_EQ(ReadAll(prose.bytes), expected);
+    std::mt19937 gen(7);
+    for (int k = 0; k < 200; ++k) {
+        const std::int64_t at = static_cast<std::int64_t>(gen() % (expected.size() - 100));
+        const std::size_t more = gen() % 90;
+        if (at == 0)
+            r.Rewind();
+        else
+            ASSERT_EQ(r.Seek(at - 1), static_cast<unsigned char>(expected[at - 1]));
+        ASSERT_EQ(Read(more), expected.substr(at, more));
+        const std::int64_t next = at + static_cast<std::int64_t>(more);
+        ASSERT_EQ(r.CharPosition(), next);
+        // Windows-1251 stands on the next character's first byte, and UTF-8 comes back to it.
+        r.SetEncoding(codepages::Windows1251);
+        ASSERT_EQ(r.CharPosition(), prose.starts[next]) << at << " " << more;
+        r.SetEncoding(codepages::Utf8);
+        ASSERT_EQ(r.CharPosition(), next);
+        ASSERT_EQ(Read(5), expected.substr(next, 5));
+    }
 }
 
 TEST_F(Utf8Reader, ReadingPastTheEndGoesOnFromTheFirstCharacter) {
