@@ -6,6 +6,7 @@
 #include "text/Text.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -42,12 +43,22 @@ inline std::string WriteProse(std::int64_t size) {
     return pattern;
 }
 
-// A window of `clientWidth` x `clientHeight` reading the document at `path` in `fontPixels`.
+// A window of `clientWidth` x `clientHeight` reading the document at `path` in `fontPixels`,
+// on the first screen of device pixel ratio `ratio` (see TwoScreens).
 inline std::unique_ptr<TForm1> OpenWindow(const std::string& path, int clientWidth,
-                                          int clientHeight, int fontPixels, int mode) {
+                                          int clientHeight, int fontPixels, int mode,
+                                          double ratio = 1.0) {
     platform::setClickSound(std::make_unique<SilentClick>());
     FillRus();
     auto form = std::make_unique<TForm1>();
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (ratio != 1.0 && screen->devicePixelRatio() == ratio) {
+            form->setScreen(screen);
+            form->move(screen->geometry().topLeft());
+            break;
+        }
+    }
+    if (form->devicePixelRatio() != ratio) std::abort();
     form->show();
     form->SetClientWidth(clientWidth);
     form->SetClientHeight(clientHeight);
@@ -66,6 +77,23 @@ inline std::unique_ptr<TForm1> OpenWindow(const std::string& path, int clientWid
         form->R_S_EcranClick();
     form->View().Recalc();
     return form;
+}
+
+// Chooses the offscreen platform with two screens, ratio 1 (the default offscreen screen's
+// size) and ratio 2 beside it, unless a platform is chosen. The file stays until exit.
+inline void TwoScreens() {
+    static const std::string config = [] {
+        std::string pattern = "/tmp/bench_beat-screens-XXXXXX";
+        const int fd = mkstemp(pattern.data());
+        const std::string json =
+            R"({"screens": [{"name": "one", "x": 0, "y": 0, "width": 800, "height": 600,)"
+            R"( "logicalDpi": 96}, {"name": "two", "x": 800, "y": 0, "width": 1600,)"
+            R"( "height": 1200, "logicalDpi": 192}]})";
+        if (fd < 0 || write(fd, json.data(), json.size()) != std::ssize(json)) std::abort();
+        close(fd);
+        return pattern;
+    }();
+    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 0);
 }
 
 } // namespace beatbench

@@ -3,7 +3,10 @@
 // share of the shortest beat period, 120 ms. The 72 pt font is the largest the font dialog
 // lists; the dialog sets no limit, and smaller fonts put more words on a page, so 18 pt (the
 // designed 24 pixels) and 8 pt are measured too. "with_paint" adds painting the window
-// afterwards, which Qt does after the handler returns.
+// afterwards, which Qt does after the handler returns. The "_Ratio2" runs do the same on a
+// screen of device pixel ratio 2 (the same logical window, four times the device pixels);
+// "vs_ratio1" is their time over the ratio-1 run's, which is also the cost per logical
+// pixel against ratio 1.
 #include "app/TForm1Widgets.h"
 #include "bench/BeatWindow.h"
 #include "bench/QtBenchmarks.h"
@@ -14,6 +17,8 @@
 #include <chrono>
 #include <ctime>
 #include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -29,10 +34,26 @@ double Ms(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-void BM_PageTurnBeat(benchmark::State& state) {
+// Mean milliseconds of the ratio-1 runs, by benchmark and arguments, for the ratio-2 runs.
+std::map<std::string, double>& ratio1Means() {
+    static std::map<std::string, double> means;
+    return means;
+}
+
+void compareWithRatio1(benchmark::State& state, const std::string& key, double ratio, double mean) {
+    if (ratio == 1.0) {
+        ratio1Means()[key] = mean;
+        return;
+    }
+    const auto found = ratio1Means().find(key);
+    if (found != ratio1Means().end() && found->second > 0)
+        state.counters["vs_ratio1"] = mean / found->second;
+}
+
+void pageTurnBeat(benchmark::State& state, double ratio) {
     const int pixels = static_cast<int>(state.range(0));
     const bool paint = state.range(1) != 0;
-    auto form = beatbench::OpenWindow(Document(), 1920, 1040, pixels, 0);
+    auto form = beatbench::OpenWindow(Document(), 1920, 1040, pixels, 0, ratio);
     form->N5Click();
     double total = 0;
     for (auto _ : state) {
@@ -52,6 +73,13 @@ void BM_PageTurnBeat(benchmark::State& state) {
     const double mean = total / static_cast<double>(state.iterations());
     state.counters["lines"] = form->View().Geo().LinesOnScreen;
     state.counters["share_of_120ms_pct"] = 100 * mean / kShortestBeatMs;
+    compareWithRatio1(
+        state, "page" + std::to_string(state.range(0)) + "/" + std::to_string(state.range(1)),
+        ratio, mean);
+}
+
+void BM_PageTurnBeat(benchmark::State& state) {
+    pageTurnBeat(state, 1.0);
 }
 BENCHMARK(BM_PageTurnBeat)
     ->ArgsProduct({{96, 24, 11}, {0, 1}})
@@ -62,9 +90,9 @@ BENCHMARK(BM_PageTurnBeat)
 
 // The beats between page turns in page mode: the target moves to a line's start or end and
 // the window repaints what it uncovered and covers.
-void BM_TargetBeats(benchmark::State& state) {
+void targetBeats(benchmark::State& state, double ratio) {
     const int pixels = static_cast<int>(state.range(0));
-    auto form = beatbench::OpenWindow(Document(), 1920, 1040, pixels, 0);
+    auto form = beatbench::OpenWindow(Document(), 1920, 1040, pixels, 0, ratio);
     form->N5Click();
     double total = 0;
     for (auto _ : state) {
@@ -83,10 +111,36 @@ void BM_TargetBeats(benchmark::State& state) {
         state.SetIterationTime(ms / 1000);
         total += ms;
     }
-    state.counters["share_of_120ms_pct"] =
-        100 * total / static_cast<double>(state.iterations()) / kShortestBeatMs;
+    const double mean = total / static_cast<double>(state.iterations());
+    state.counters["share_of_120ms_pct"] = 100 * mean / kShortestBeatMs;
+    compareWithRatio1(state, "target" + std::to_string(state.range(0)), ratio, mean);
+}
+
+void BM_TargetBeats(benchmark::State& state) {
+    targetBeats(state, 1.0);
 }
 BENCHMARK(BM_TargetBeats)
+    ->Arg(24)
+    ->Arg(11)
+    ->ArgNames({"font_px"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
+
+void BM_PageTurnBeat_Ratio2(benchmark::State& state) {
+    pageTurnBeat(state, 2.0);
+}
+BENCHMARK(BM_PageTurnBeat_Ratio2)
+    ->ArgsProduct({{96, 24, 11}, {0, 1}})
+    ->ArgNames({"font_px", "with_paint"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
+
+void BM_TargetBeats_Ratio2(benchmark::State& state) {
+    targetBeats(state, 2.0);
+}
+BENCHMARK(BM_TargetBeats_Ratio2)
     ->Arg(24)
     ->Arg(11)
     ->ArgNames({"font_px"})
@@ -221,6 +275,7 @@ BENCHMARK(BM_NoSeparatorBeats)
 } // namespace
 
 int main(int argc, char** argv) {
+    beatbench::TwoScreens();
     return RunQtBenchmarks(argc, argv, [] {
         unlink(Document().c_str());
         for (const int kind : {OneLetter, Zeros, Ligatures, ShapedMix})

@@ -1,5 +1,6 @@
 #include "display/ScrollView.h"
 
+#include "platform/PixelRatio.h"
 #include "platform/TBitmap.h"
 
 #include <QPaintEvent>
@@ -20,6 +21,11 @@ void ScrollView::paintEvent(QPaintEvent* event) {
     const QRect area = event->rect();
     painter.fillRect(area, palette().color(QPalette::Window));
     if (picture_.Empty()) return;
-    const QRect source(area.x(), area.y() + row_, area.width(), area.height());
-    painter.drawImage(area.topLeft(), picture_.image(), source);
+    // The picture's device pixels under the area, at the picture's ratio.
+    const double ratio = picture_.DevicePixelRatio();
+    const int left = pixelratio::ToDevice(area.left(), ratio);
+    const int top = pixelratio::ToDevice(area.top() + row_, ratio);
+    const QRect source(left, top, pixelratio::ToDevice(area.right() + 1, ratio) - left,
+                       pixelratio::ToDevice(area.bottom() + 1 + row_, ratio) - top);
+    painter.drawImage(area, picture_.image(), source);
 }

@@ -4,11 +4,14 @@
 #include "display/ScrollView.h"
 #include "platform/Anchors.h"
 #include "platform/Cp1251.h"
+#include "platform/PixelRatio.h"
+#include "platform/PixelRatioWatch.h"
 #include "platform/TImage.h"
 #include "settings_dialog/TargetPicture.h"
 
 #include <QAction>
 #include <QLabel>
+#include <algorithm>
 #include <initializer_list>
 
 namespace {
@@ -57,6 +60,20 @@ void TextView::SetUpDisplay() {
     scrollPole_->setAccessibleName(ctx_.TextImage->accessibleName());
     scrollPole_->setAccessibleDescription(ctx_.TextImage->accessibleDescription());
     ApplyFonColor();
+    ratioWatch_ =
+        new PixelRatioWatch(ctx_.ClientArea, [this](double ratio) { SetDevicePixelRatio(ratio); });
+    SetDevicePixelRatio(ratioWatch_->Ratio());
+}
+
+void TextView::SetDevicePixelRatio(double ratio) {
+    ratio = pixelratio::Valid(ratio);
+    if (ratio == ratio_) return;
+    ratio_ = ratio;
+    for (TBitmap* picture : {&PageBitmap, &OverlayBitmap})
+        picture->SetDevicePixelRatio(ratio);
+    // The controls show copies: they take the pictures at the new ratio.
+    if (!ctx_.TextImage->Picture().Empty()) ctx_.TextImage->SetPicture(PageBitmap);
+    if (scrollPole_) scrollPole_->update();
 }
 
 void TextView::connectMenus() {
@@ -121,6 +138,8 @@ void TextView::RecalcGeometry(int words, int lines, int chars) {
 }
 
 void TextView::SizeBitmaps() {
+    for (TBitmap* picture : {&PageBitmap, &OverlayBitmap})
+        picture->SetDevicePixelRatio(ratio_);
     anchors::SetBounds(ctx_.TextImage, 0, 0, geo_.AreaRight, geo_.AreaBottom);
     if (scrollPole_) anchors::SetBounds(scrollPole_, 0, 0, geo_.AreaRight, geo_.AreaBottom);
     PageBitmap.SetSize(geo_.AreaRight, 4 * geo_.LinePitch + geo_.AreaBottom);
@@ -222,8 +241,19 @@ void TextView::OverlayTarget(int scrollRow) {
     TImage* image = ctx_.Target;
     const TBitmap& target = image->Picture();
     if (target.Empty()) return;
+    if (ratio_ == 1.0 && target.DevicePixelRatio() == 1.0)
+        overlayTargetPixels(image);
+    else
+        overlayTargetSmooth(image);
+    ShowScrollRows(scrollRow);
+}
+
+// The target is shown stretched to its control; it is painted the size it is shown, over
+// every pixel that is not the text's colour, leaving out its own background (its
+// bottom-left pixel).
+void TextView::overlayTargetPixels(TImage* image) {
+    const TBitmap& target = image->Picture();
     const int w = image->width(), h = image->height();
-    // The target is shown stretched to its control; paint it the size it is shown.
     const QImage shown = target.image().scaled(w, h);
     const TColor clear = fromRgb32(shown.pixel(0, h - 1));
     const TColor text = font_.Color;
@@ -236,7 +266,44 @@ void TextView::OverlayTarget(int scrollRow) {
                 overlay.SetPixel(left + c, top + r, pixel);
         }
     }
-    ShowScrollRows(scrollRow);
+}
+
+// The same at a device pixel ratio: the target is scaled smoothly to its size in device
+// pixels, its background cleared first so that its edges blend into the page, and laid
+// over every device pixel that is not the text's colour.
+void TextView::overlayTargetSmooth(TImage* image) {
+    const QImage& picture = image->Picture().image();
+    const QRgb clear = picture.pixel(0, picture.height() - 1) | 0xFF000000u;
+    QImage keyed = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < keyed.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(keyed.scanLine(y));
+        for (int x = 0; x < keyed.width(); ++x)
+            if ((line[x] | 0xFF000000u) == clear) line[x] = 0;
+    }
+    const int left = pixelratio::ToDevice(image->x(), ratio_);
+    const int top = pixelratio::ToDevice(image->y(), ratio_);
+    const int w = pixelratio::ToDevice(image->x() + image->width(), ratio_) - left;
+    const int h = pixelratio::ToDevice(image->y() + image->height(), ratio_) - top;
+    if (w <= 0 || h <= 0) return;
+    const QImage shown = keyed.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                             .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage& page = *OverlayBitmap.Canvas().image();
+    const QRgb text = toRgb32(font_.Color);
+    const int x0 = std::max(left, 0), x1 = std::min(left + w, page.width());
+    const int y0 = std::max(top, 0), y1 = std::min(top + h, page.height());
+    for (int y = y0; y < y1; ++y) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(shown.constScanLine(y - top));
+        QRgb* out = reinterpret_cast<QRgb*>(page.scanLine(y));
+        for (int x = x0; x < x1; ++x) {
+            const QRgb p = in[x - left];
+            const int a = qAlpha(p);
+            if (a == 0 || (out[x] | 0xFF000000u) == text) continue;
+            const QRgb q = out[x];
+            auto mix = [a](int s, int d) { return s + (d * (255 - a) + 127) / 255; };
+            out[x] =
+                qRgb(mix(qRed(p), qRed(q)), mix(qGreen(p), qGreen(q)), mix(qBlue(p), qBlue(q)));
+        }
+    }
 }
 
 void TextView::ShowScrollRows(int scrollRow) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 
+class PixelRatioWatch;
 class QAction;
 class QLabel;
 class QWidget;
@@ -44,7 +45,8 @@ public:
     TextView(const TextView&) = delete;
     TextView& operator=(const TextView&) = delete;
 
-    // Sets up the target picture, the continuous-scroll view and the pictures' colours.
+    // Sets up the target picture, the continuous-scroll view, the pictures' colours and
+    // their device pixel ratio, which follows the screen the text area is on.
     void SetUpDisplay();
     // The alignment and mode menus.
     void connectMenus();
@@ -60,6 +62,11 @@ public:
     // RecalcGeometry with the limits in force.
     void Recalc() { RecalcGeometry(wordsT_, linesT_, simvolT_); }
     void SizeBitmaps();
+    // The device pixel ratio of the off-screen pictures. A change makes them again at the
+    // new ratio with the page they hold (the reading position does not move); what is
+    // drawn later is drawn at the new ratio.
+    double DevicePixelRatio() const { return ratio_; }
+    void SetDevicePixelRatio(double ratio);
 
     // Limits: words and characters per line, lines per screen (1000 = no limit).
     int WordsT() const { return wordsT_; }
@@ -125,6 +132,8 @@ private:
     // Composes record `line` into the page's band of rows from `top`; `filled`: the band
     // holds only the background already.
     void ComposeLine(std::uint8_t line, std::int64_t textLength, int top, bool filled);
+    void overlayTargetPixels(TImage* image);
+    void overlayTargetSmooth(TImage* image);
 
     TextViewContext ctx_;
     TextAreaGeometry geo_;
@@ -132,7 +141,9 @@ private:
     const TextMeasure* measureOverride_ = nullptr; // a test's measure, when set
     LineComposer composer_;
     ScrollView* scrollPole_ = nullptr; // continuous mode: the text moving up between beats
-    TFont font_;                       // the font as stored and chosen, with what Qt does not keep
+    PixelRatioWatch* ratioWatch_ = nullptr;
+    double ratio_ = 1.0;
+    TFont font_; // the font as stored and chosen, with what Qt does not keep
     int wordsT_ = settingsranges::kNoLimit, linesT_ = settingsranges::kNoLimit,
         simvolT_ = settingsranges::kNoLimit;
     int regim_ = 0;

@@ -13,6 +13,12 @@ void BukBook::SetColor(TColor color) {
     Redraw();
 }
 
+void BukBook::SetDevicePixelRatio(double ratio) {
+    BookBitmap.SetDevicePixelRatio(ratio);
+    splitDrawn_ = false;
+    Redraw();
+}
+
 bool BukBook::SetPictureHeight(int h) {
     BookBitmap.SetHeight(h);
     return Relayout();

@@ -30,6 +30,8 @@ public:
     int Height() const { return BookBitmap.Height(); }
 
     void SetColor(TColor color);
+    // The picture's device pixel ratio: it is drawn again at the new one, same geometry.
+    void SetDevicePixelRatio(double ratio);
     bool SetPictureHeight(int h);
     bool SetPictureWidth(int w);
     bool SetTotal(std::int64_t chars);

@@ -1,5 +1,7 @@
 #include "indicator/BukPozicUnit.h"
 
+#include "platform/PixelRatioWatch.h"
+
 #include <algorithm>
 
 TBukPozic::TBukPozic(QWidget* owner) : TImage(owner) {
@@ -9,6 +11,14 @@ TBukPozic::TBukPozic(QWidget* owner) : TImage(owner) {
     OnMouseDown = [this](Qt::MouseButton button, int x, int y) { BukClick(button, x, y); };
     setAccessibleName(QString::fromUtf8("Позиция в тексте"));
     describe();
+    auto* watch = new PixelRatioWatch(this, [this](double ratio) { SetDevicePixelRatio(ratio); });
+    SetDevicePixelRatio(watch->Ratio());
+}
+
+void TBukPozic::SetDevicePixelRatio(double ratio) {
+    if (ratio == book_.BookBitmap.DevicePixelRatio()) return;
+    book_.SetDevicePixelRatio(ratio);
+    SetPicture(book_.BookBitmap);
 }
 
 void TBukPozic::show(bool changed) {

@@ -28,6 +28,9 @@ public:
     const TBitmap& BookBitmap() const { return book_.BookBitmap; }
 
     void SetColor(TColor color);
+    // The book is drawn at the device pixel ratio of the screen the control is on; it
+    // follows the control to a screen of another ratio.
+    void SetDevicePixelRatio(double ratio);
     void SetPictureHeight(int h);
     void SetPictureWidth(int w);
     void SetTotal(std::int64_t chars);

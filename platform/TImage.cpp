@@ -10,7 +10,7 @@ TImage::TImage(QWidget* parent) : QWidget(parent) {
 
 void TImage::SetPicture(const TBitmap& bitmap) {
     picture_ = bitmap;
-    keyed_ = QImage();
+    keyedStale_ = true;
     update();
 }
 
@@ -26,7 +26,7 @@ void TImage::SetCenter(bool on) {
 
 void TImage::SetTransparent(bool on) {
     transparent_ = on;
-    keyed_ = QImage();
+    keyedStale_ = true;
     update();
 }
 
@@ -56,17 +56,26 @@ void TImage::paintEvent(QPaintEvent*) {
 }
 
 const QImage& TImage::keyedPicture() const {
-    if (keyed_.isNull()) {
+    if (keyedStale_) {
         // Keyed pixels stay clear, so the parent shows through them; premultiplied, so a
-        // smooth scaling does not bleed the key colour into the picture's edges.
+        // smooth scaling does not bleed the key colour into the picture's edges. The buffer
+        // of the last keyed picture is reused when the size allows: a page turn keys a
+        // picture of the whole text area, and fresh memory of that size costs more than
+        // the keying.
+        const QImage& picture = picture_.image();
+        if (keyed_.size() != picture.size() || !keyed_.isDetached())
+            keyed_ = QImage(picture.size(), QImage::Format_ARGB32_Premultiplied);
+        keyed_.setDevicePixelRatio(picture.devicePixelRatio());
         const QRgb key = toRgb32(picture_.TransparentColor());
-        keyed_ = picture_.image().convertToFormat(QImage::Format_ARGB32_Premultiplied);
         for (int y = 0; y < keyed_.height(); ++y) {
-            QRgb* line = reinterpret_cast<QRgb*>(keyed_.scanLine(y));
+            const QRgb* in = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+            QRgb* out = reinterpret_cast<QRgb*>(keyed_.scanLine(y));
             for (int x = 0, w = keyed_.width(); x < w; ++x) {
-                if ((line[x] | 0xFF000000u) == key) line[x] = 0;
+                const QRgb rgb = in[x] | 0xFF000000u;
+                out[x] = rgb == key ? 0 : rgb;
             }
         }
+        keyedStale_ = false;
     }
     return keyed_;
 }

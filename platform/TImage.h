@@ -54,6 +54,7 @@ private:
 
     TBitmap picture_;
     mutable QImage keyed_;
+    mutable bool keyedStale_ = true;
     bool stretch_ = false, center_ = false, transparent_ = false;
     bool leftPressed_ = false;
 };
