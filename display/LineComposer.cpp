@@ -337,6 +337,7 @@ void LineComposer::Draw(int shown, int measured) {
             baseline = TargetTop + ascent_;
         } else {
             // A bitmap of the line, filled and copied into the band.
+            lineBitmap_.SetDevicePixelRatio(Target->DevicePixelRatio());
             lineBitmap_.SetSize(Target->Width(), rows);
             TCanvas& line = lineBitmap_.Canvas();
             line.Pen = canvas.Pen;

@@ -99,7 +99,9 @@ TEST_P(LineDrawing, GlyphRunsDrawEveryWordAsShapingItsTextDoes) {
                     if (pixels > 64 && record == 40) break;
                 }
                 EXPECT_EQ(differing, 0u);
-                if (pixels <= 64) EXPECT_GE(shown, words.size());
+                if (pixels <= 64) {
+                    EXPECT_GE(shown, words.size());
+                }
                 // Nearly all words are drawn from the tables; the rest are shaped.
                 EXPECT_GT(placed, shown * 9 / 10);
             }
