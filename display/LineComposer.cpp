@@ -405,3 +405,32 @@ void LineComposer::ResetWordRing() {
     primeAdvance_ = 0;
     carriedSkipped_ = 0;
 }
+
+LineComposer::State LineComposer::Save() const {
+    State state;
+    state.position = pos_;
+    state.ringIndex = RingIndex;
+    state.carried.assign(WordRing[RingIndex]);
+    state.carriedWidth = WordWidths[RingIndex];
+    state.carriedSeparated = carriedSeparated_;
+    state.primeAdvance = primeAdvance_;
+    state.carriedSkipped = carriedSkipped_;
+    return state;
+}
+
+void LineComposer::Restore(const State& state) {
+    // Every slot but the carried one is empty.
+    WordRing.Clear(RingIndex);
+    WordWidths[RingIndex] = 0;
+    RingIndex = state.ringIndex;
+    WordRing.Set(RingIndex, state.carried);
+    WordWidths[RingIndex] = state.carriedWidth;
+    carriedSeparated_ = state.carriedSeparated;
+    primeAdvance_ = state.primeAdvance;
+    carriedSkipped_ = state.carriedSkipped;
+    pos_ = state.position;
+    if (pos_ == 0)
+        reader_.Rewind();
+    else
+        reader_.Seek(pos_ - 1);
+}

@@ -89,6 +89,22 @@ public:
     // Empties the ring: every slot is empty afterwards.
     void ResetWordRing();
 
+    // Where composing stands between two lines: the carried word and what is owed to the
+    // next line, and the position of the next character read.
+    struct State {
+        std::int64_t position = 0;
+        std::uint16_t ringIndex = 0;
+        std::string carried;
+        std::uint16_t carriedWidth = 0;
+        bool carriedSeparated = false;
+        int primeAdvance = 0;
+        int carriedSkipped = 0;
+    };
+    State Save() const;
+    // Composing goes on from `state` as if nothing had been composed since it was saved: the
+    // reader is put back there too.
+    void Restore(const State& state);
+
     std::array<LineRecord, 256> LineRecords{};
     WordSlots WordRing{kRingSize};
     std::vector<std::uint16_t> WordWidths;

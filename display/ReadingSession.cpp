@@ -126,6 +126,8 @@ void ReadingSession::RestartIfRunning() {
 
 bool ReadingSession::Halt() {
     if (!running_) return false;
+    // The reader and the composer stay where the shown screen ends.
+    view_.DiscardAhead(true);
     host_.RunEnded(ReadingEnd::Halted);
     running_ = false;
     beatTimer_->SetEnabled(false);
@@ -167,6 +169,9 @@ void ReadingSession::Beat() {
             if (targetLine_ >= view_.Geo().LinesOnScreen) {
                 suppressClick_ = true;
                 DrawScreen();
+            } else if (targetLine_ > 0) {
+                // A share of the next screen, so that the turn only shows it.
+                view_.ComposeAhead(targetLine_, textLength_);
             }
         } else {
             view_.TargetToScrollLineStart();

@@ -20,6 +20,8 @@ struct TextAreaGeometry {
     int LineLeft = 0, LineWidth = 0;
     int FirstLineTop = 0;
     int ScrollTargetTop = 0, ScrollNextTop = 0;
+
+    bool operator==(const TextAreaGeometry&) const = default;
 };
 
 // The margins inside the area and the extra spacing between lines. The geometry clamps

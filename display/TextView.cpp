@@ -69,6 +69,7 @@ void TextView::SetDevicePixelRatio(double ratio) {
     ratio = pixelratio::Valid(ratio);
     if (ratio == ratio_) return;
     ratio_ = ratio;
+    aheadBackground_ = false;
     for (TBitmap* picture : {&PageBitmap, &OverlayBitmap})
         picture->SetDevicePixelRatio(ratio);
     // The controls show copies: they take the pictures at the new ratio.
@@ -138,6 +139,7 @@ void TextView::RecalcGeometry(int words, int lines, int chars) {
 }
 
 void TextView::SizeBitmaps() {
+    aheadBackground_ = false;
     for (TBitmap* picture : {&PageBitmap, &OverlayBitmap})
         picture->SetDevicePixelRatio(ratio_);
     anchors::SetBounds(ctx_.TextImage, 0, 0, geo_.AreaRight, geo_.AreaBottom);
@@ -149,6 +151,7 @@ void TextView::SizeBitmaps() {
 }
 
 void TextView::ApplyFonColor() {
+    aheadBackground_ = false;
     const TColor colour = FonColor();
     PageBitmap.SetTransparentColor(colour);
     // The page is filled with its brush at every screen; it follows the colour at once
@@ -194,12 +197,14 @@ void TextView::PrimeComposer(std::int64_t position, std::int64_t textLength) {
     composer_.LineWidth = geo_.LineWidth;
     composer_.SpaceWidth = geo_.SpaceWidth;
     composer_.TextLength = textLength;
-    // What the priming composes is never shown.
+    // What the priming composes is never shown; the caller placed the reader anew.
+    DiscardAhead(false);
     composer_.Target = nullptr;
     composer_.PrimeComposer(position);
 }
 
 void TextView::ResetWordRing() {
+    DiscardAhead(false);
     composer_.ResetWordRing();
 }
 
@@ -209,10 +214,16 @@ void TextView::DrawScreen(std::int64_t textLength) {
     ctx_.TextImage->SetPicture(TBitmap());
     int y = geo_.FirstLineTop;
     TCanvas& page = PageBitmap.Canvas();
-    page.Rectangle(0, 0, PageBitmap.Width(), PageBitmap.Height());
-    for (int i = 0; i < geo_.LinesOnScreen; ++i) {
-        ComposeLine(static_cast<std::uint8_t>(i), textLength, y, true);
-        y += geo_.LinePitch;
+    if (ahead_.active && regim_ == 0 && ahead_.key == aheadKey(textLength)) {
+        turnToAhead(textLength);
+        y += geo_.LinesOnScreen * geo_.LinePitch;
+    } else {
+        DiscardAhead(true);
+        page.Rectangle(0, 0, PageBitmap.Width(), PageBitmap.Height());
+        for (int i = 0; i < geo_.LinesOnScreen; ++i) {
+            ComposeLine(static_cast<std::uint8_t>(i), textLength, y, true);
+            y += geo_.LinePitch;
+        }
     }
     // One line above the first line's middle: the first beat moves it down by a pitch.
     TImage* target = ctx_.Target;
@@ -225,6 +236,73 @@ void TextView::DrawScreen(std::int64_t textLength) {
         geo_.ScrollNextTop = y + geo_.LinePitch;
     }
     ctx_.TextImage->SetPicture(PageBitmap);
+}
+
+TextView::AheadKey TextView::aheadKey(std::int64_t textLength) const {
+    return AheadKey{geo_,  ravnen_,    composer_.WordsT, composer_.SimvolT,
+                    font_, FonColor(), &Measure(),       textLength};
+}
+
+void TextView::ComposeAhead(int targetLine, std::int64_t textLength) {
+    if (regim_ != 0 || !composingAhead_) return;
+    const int lines = geo_.LinesOnScreen;
+    const AheadKey key = aheadKey(textLength);
+    if (ahead_.active && !(ahead_.key == key)) DiscardAhead(true);
+    if (!ahead_.active) {
+        ahead_.active = true;
+        ahead_.done = 0;
+        ahead_.key = key;
+        ahead_.from = composer_.Save();
+        ahead_.spareRecord = composer_.LineRecords[kAheadRecord];
+        // The picture of a page turned before keeps the background outside the lines.
+        aheadPage_.SetDevicePixelRatio(PageBitmap.DevicePixelRatio());
+        aheadPage_.SetSize(PageBitmap.Width(), PageBitmap.Height());
+        TCanvas& canvas = aheadPage_.Canvas();
+        canvas.Font = PageBitmap.Canvas().Font;
+        canvas.Brush = PageBitmap.Canvas().Brush;
+        canvas.Pen = PageBitmap.Canvas().Pen;
+        if (!aheadBackground_) canvas.Rectangle(0, 0, aheadPage_.Width(), aheadPage_.Height());
+        aheadBackground_ = true;
+    }
+    // The rest of the screen spread over the line-start beats left before the turn.
+    const int beatsLeft = std::max(1, lines - targetLine);
+    for (int count = (lines - ahead_.done + beatsLeft - 1) / beatsLeft;
+         count > 0 && ahead_.done < lines; --count)
+        composeAheadLine(textLength);
+}
+
+void TextView::composeAheadLine(std::int64_t textLength) {
+    composer_.LineWidth = geo_.LineWidth;
+    composer_.LineLeft = geo_.LineLeft;
+    composer_.SpaceWidth = geo_.SpaceWidth;
+    composer_.Ravnen_Status = ravnen_;
+    composer_.TextLength = textLength;
+    composer_.Target = &aheadPage_;
+    composer_.TargetTop = geo_.FirstLineTop + ahead_.done * geo_.LinePitch;
+    composer_.TargetRows = geo_.LinePitch;
+    composer_.FillTarget = true;
+    composer_.ComposeLine(kAheadRecord);
+    ahead_.records[static_cast<std::size_t>(ahead_.done)] = composer_.LineRecords[kAheadRecord];
+    ++ahead_.done;
+}
+
+void TextView::turnToAhead(std::int64_t textLength) {
+    while (ahead_.done < geo_.LinesOnScreen)
+        composeAheadLine(textLength);
+    std::copy_n(ahead_.records.begin(), geo_.LinesOnScreen, composer_.LineRecords.begin());
+    composer_.LineRecords[kAheadRecord] = ahead_.spareRecord;
+    ahead_.active = false;
+    // The pictures change places; the one shown before takes the page after next.
+    const QImage shown = PageBitmap.image();
+    PageBitmap.setImage(aheadPage_.image());
+    aheadPage_.setImage(shown);
+}
+
+void TextView::DiscardAhead(bool putBack) {
+    if (!ahead_.active) return;
+    ahead_.active = false;
+    composer_.LineRecords[kAheadRecord] = ahead_.spareRecord;
+    if (putBack) composer_.Restore(ahead_.from);
 }
 
 void TextView::ScrollInLine(std::uint8_t line, std::int64_t textLength) {

@@ -7,6 +7,7 @@
 #include "platform/TFont.h"
 #include "store/SettingsRanges.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -112,6 +113,20 @@ public:
     // Drawing. DrawScreen composes a screen of lines from the reader into the page and shows
     // it, with the target one line above the first line's middle.
     void DrawScreen(std::int64_t textLength);
+    // Page mode: composes and draws lines of the next screen ahead into a second picture, a
+    // share of them at each line-start beat with the target on `targetLine` (1 to the last
+    // line), so that turning the page (DrawScreen) is a swap of the pictures. The lines are
+    // the ones DrawScreen would compose at the turn: anything that would compose or draw
+    // them otherwise (the geometry, limits, alignment, font, colours, measure or length)
+    // puts the composer and the reader back and the turn composes afresh.
+    void ComposeAhead(int targetLine, std::int64_t textLength);
+    // Drops the next screen composed ahead; with `putBack` the composer and the reader go
+    // back to where the current screen ended (otherwise the caller places them anew).
+    void DiscardAhead(bool putBack);
+    // On by default; off, every screen is composed at its turn (tests compare the two).
+    void SetComposingAhead(bool on) { composingAhead_ = on; }
+    // Lines of the next screen composed ahead so far (0 when none are).
+    int LinesAhead() const { return ahead_.active ? ahead_.done : 0; }
     // Continuous mode: composes record `line` below the page and moves the page up one line.
     void ScrollInLine(std::uint8_t line, std::int64_t textLength);
     void OverlayTarget(int scrollRow);
@@ -134,6 +149,37 @@ private:
     void ComposeLine(std::uint8_t line, std::int64_t textLength, int top, bool filled);
     void overlayTargetPixels(TImage* image);
     void overlayTargetSmooth(TImage* image);
+
+    // What lines composed ahead were composed and drawn with.
+    struct AheadKey {
+        TextAreaGeometry geo;
+        int ravnen = 0, wordsT = 0, simvolT = 0;
+        TFont font;
+        TColor fon = 0;
+        const TextMeasure* measure = nullptr;
+        std::int64_t textLength = 0;
+        double ratio = 1.0;
+        bool operator==(const AheadKey&) const = default;
+    };
+    AheadKey aheadKey(std::int64_t textLength) const;
+    void composeAheadLine(std::int64_t textLength);
+    // Page mode: the page composed ahead becomes the shown one.
+    void turnToAhead(std::int64_t textLength);
+    // The record page mode never shows (a screen has at most 255 lines): lines composed
+    // ahead are composed into it and kept aside.
+    static constexpr std::uint8_t kAheadRecord = 255;
+    struct Ahead {
+        bool active = false;
+        int done = 0;
+        AheadKey key;
+        LineComposer::State from; // where the current screen ended
+        LineRecord spareRecord;   // kAheadRecord before composing ahead used it
+        std::array<LineRecord, 256> records{};
+    } ahead_;
+    TBitmap aheadPage_;
+    bool composingAhead_ = true;
+    // aheadPage_ shows the background outside the line bands of the current geometry.
+    bool aheadBackground_ = false;
 
     TextViewContext ctx_;
     TextAreaGeometry geo_;

@@ -204,6 +204,77 @@ TEST_F(ReadingWindow, ReadingAWholeDocumentStopsAtItsEndInBothModes) {
     }
 }
 
+// The next screen is composed ahead over the line-start beats, so that the turn only shows
+// it. Read with and without that, every beat leaves the same position, words and target
+// line, and every turn shows the same picture, also when the alignment changes in the
+// middle of a screen (its lines are composed again at the turn), reading stops and starts
+// or halts, and the indicator jumps.
+TEST_F(ReadingWindow, ScreensComposedAheadAreTheScreensTheTurnWouldCompose) {
+    struct Case {
+        const char* what;
+        std::string text;
+        int words, lines, chars;
+    } cases[] = {
+        {"a screen that fits", prose(900, 11), 1000, 1000, 1000},
+        {"one line", prose(300, 12), 1000, 1, 1000},
+        {"two lines of three words", prose(300, 13), 3, 2, 1000},
+        {"seven lines, words split at 20 characters",
+         prose(200, 14) + " " + std::string(180, 'w') + " " + prose(300, 15), 1000, 7, 20},
+    };
+    struct Step {
+        std::int64_t pozic, words;
+        int line;
+        bool phase;
+        QImage turned;
+        bool operator==(const Step&) const = default;
+    };
+    auto read = [&](const Case& c, bool ahead) {
+        form->View().SetComposingAhead(ahead);
+        form->V_R_ShirinaClick();
+        Load(c.text);
+        Layout(c.words, c.lines, c.chars);
+        form->N5Click();
+        std::vector<Step> steps;
+        int composedAhead = 0;
+        for (int beat = 0; beat < 5000 && form->Session().Running(); ++beat) {
+            if (beat == 9) form->V_R_CentrClick();
+            if (beat == 31) form->V_R_LeftClick();
+            if (beat == 44) {
+                form->N5Click();
+                form->N5Click();
+            }
+            if (beat == 57) {
+                form->Session().CompleteHalt(form->Session().Halt());
+                form->N5Click();
+            }
+            if (beat == 70) form->Session().GoToDocumentStart();
+            Beat();
+            composedAhead += form->View().LinesAhead();
+            // The target on the first line of a new screen.
+            const bool turned = form->Session().TargetLine() == 0 && form->Session().BeatPhase();
+            steps.push_back({form->Session().Pozic(), form->Session().WWord(),
+                             form->Session().TargetLine(), form->Session().BeatPhase(),
+                             turned ? PageBitmap.image().copy() : QImage()});
+        }
+        EXPECT_FALSE(form->Session().Running());
+        EXPECT_EQ(form->Session().Pozic(), form->Session().TextLength());
+        EXPECT_EQ(composedAhead > 0, ahead && c.lines > 1);
+        return steps;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<Step> ahead = read(c, true);
+        const std::vector<Step> atTheTurn = read(c, false);
+        ASSERT_EQ(ahead.size(), atTheTurn.size());
+        for (std::size_t i = 0; i < ahead.size(); ++i)
+            ASSERT_TRUE(ahead[i] == atTheTurn[i])
+                << "beat " << i << ": " << ahead[i].pozic << " " << atTheTurn[i].pozic << ", "
+                << ahead[i].words << " " << atTheTurn[i].words << ", line " << ahead[i].line << " "
+                << atTheTurn[i].line << ", turned " << !ahead[i].turned.isNull() << " "
+                << !atTheTurn[i].turned.isNull();
+    }
+}
+
 TEST_F(ReadingWindow, ScrollModeFollowsTheDocumentAcrossTheRecordWrap) {
     const std::string text = prose(3000, 11);
     Load(text);
