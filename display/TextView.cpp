@@ -69,8 +69,10 @@ void TextView::SetDevicePixelRatio(double ratio) {
     ratio = pixelratio::Valid(ratio);
     if (ratio == ratio_) return;
     ratio_ = ratio;
+    // A next screen drawn ahead at the old ratio is composed again at the new one.
+    DiscardAhead(true);
     aheadBackground_ = false;
-    for (TBitmap* picture : {&PageBitmap, &OverlayBitmap})
+    for (TBitmap* picture : {&PageBitmap, &OverlayBitmap, &aheadPage_})
         picture->SetDevicePixelRatio(ratio);
     // The controls show copies: they take the pictures at the new ratio.
     if (!ctx_.TextImage->Picture().Empty()) ctx_.TextImage->SetPicture(PageBitmap);

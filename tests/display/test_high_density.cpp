@@ -7,7 +7,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
-#include <cstring>
 
 namespace {
 
@@ -41,10 +40,6 @@ struct ScreenLayout {
     TextAreaGeometry geo;
     std::vector<LineRecord> lines;
 };
-
-bool operator==(const TextAreaGeometry& a, const TextAreaGeometry& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
 
 class HighDensity : public ReadingWindow {
 protected:
@@ -191,6 +186,9 @@ TEST_F(HighDensity, ARatioChangeWhileReadingKeepsThePositionAndThePage) {
         Beat();
     } while (form->Session().Running() && form->Session().TargetLine() != 0);
     EXPECT_GT(form->Session().Pozic(), pageStart);
+    EXPECT_EQ(PageBitmap.DevicePixelRatio(), 2.0);
+    EXPECT_EQ(PageBitmap.image().width(), 2 * PageBitmap.Width());
+    EXPECT_EQ(form->Widgets().Image3_Pole->Picture().DevicePixelRatio(), 2.0);
     EXPECT_GT(mixedBlockShare(PageBitmap.image(), Background()), 0.2);
 
     form->View().SetDevicePixelRatio(1.0);
