@@ -2,9 +2,9 @@
 // beat (a whole screen composed and drawn) and the beats of continuous scrolling, each as a
 // share of the shortest beat period, 120 ms. The 72 pt font is the largest the font dialog
 // lists; the dialog sets no limit, and smaller fonts put more words on a page, so 18 pt (the
-// designed 24 pixels) and 8 pt are measured too. "with_paint" adds painting the window
-// afterwards, which Qt does after the handler returns. The "_Ratio2" runs do the same on a
-// screen of device pixel ratio 2 (the same logical window, four times the device pixels);
+// designed 24 pixels) and 8 pt are measured too. "with_paint" adds painting what the
+// window repaints afterwards, which Qt does after the handler returns. The "_Ratio2" runs do the
+// same on a screen of device pixel ratio 2 (the same logical window, four times the device pixels);
 // "vs_ratio1" is their time over the ratio-1 run's, which is also the cost per logical
 // pixel against ratio 1.
 #include "app/TForm1Widgets.h"
@@ -50,40 +50,56 @@ void compareWithRatio1(benchmark::State& state, const std::string& key, double r
         state.counters["vs_ratio1"] = mean / found->second;
 }
 
+// "ahead" 1 is the program: the next screen composed over the line-start beats, the turn a
+// swap of pictures; 0 composes the whole screen at the turn, the baseline in the same run.
+// handler_ms is the beat alone; repaint_ms what the window then paints (the events are
+// processed, as after a beat in the running program; the beats walked before are painted
+// before it, so only the turn's painting is counted).
 void pageTurnBeat(benchmark::State& state, double ratio) {
     const int pixels = static_cast<int>(state.range(0));
     const bool paint = state.range(1) != 0;
+    const bool ahead = state.range(2) != 0;
     auto form = beatbench::OpenWindow(Document(), 1920, 1040, pixels, 0, ratio);
+    form->View().SetComposingAhead(ahead);
     form->N5Click();
-    double total = 0;
+    double total = 0, handler = 0, repaint = 0;
     for (auto _ : state) {
         // Walk to the beat that turns the page.
         while (form->Session().TargetLine() < form->View().Geo().LinesOnScreen ||
                form->Session().BeatPhase()) {
             form->Timer1_metranomTimer();
             if (!form->Session().Running()) form->N5Click();
+            if (paint) QApplication::processEvents();
         }
         const auto start = std::chrono::steady_clock::now();
         form->Timer1_metranomTimer();
-        if (paint) form->Widgets().ClientArea->repaint();
-        const double ms = Ms(std::chrono::steady_clock::now() - start);
+        const auto handled = std::chrono::steady_clock::now();
+        if (paint) QApplication::processEvents();
+        const auto end = std::chrono::steady_clock::now();
+        const double ms = Ms(end - start);
         state.SetIterationTime(ms / 1000);
         total += ms;
+        handler += Ms(handled - start);
+        repaint += Ms(end - handled);
     }
-    const double mean = total / static_cast<double>(state.iterations());
+    const double n = static_cast<double>(state.iterations());
+    const double mean = total / n;
     state.counters["lines"] = form->View().Geo().LinesOnScreen;
+    state.counters["handler_ms"] = handler / n;
+    if (paint) state.counters["repaint_ms"] = repaint / n;
     state.counters["share_of_120ms_pct"] = 100 * mean / kShortestBeatMs;
-    compareWithRatio1(
-        state, "page" + std::to_string(state.range(0)) + "/" + std::to_string(state.range(1)),
-        ratio, mean);
+    compareWithRatio1(state,
+                      "page" + std::to_string(state.range(0)) + "/" +
+                          std::to_string(state.range(1)) + "/" + std::to_string(state.range(2)),
+                      ratio, mean);
 }
 
 void BM_PageTurnBeat(benchmark::State& state) {
     pageTurnBeat(state, 1.0);
 }
 BENCHMARK(BM_PageTurnBeat)
-    ->ArgsProduct({{96, 24, 11}, {0, 1}})
-    ->ArgNames({"font_px", "with_paint"})
+    ->ArgsProduct({{96, 24, 11}, {0, 1}, {0, 1}})
+    ->ArgNames({"font_px", "with_paint", "ahead"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(30);
@@ -131,8 +147,8 @@ void BM_PageTurnBeat_Ratio2(benchmark::State& state) {
     pageTurnBeat(state, 2.0);
 }
 BENCHMARK(BM_PageTurnBeat_Ratio2)
-    ->ArgsProduct({{96, 24, 11}, {0, 1}})
-    ->ArgNames({"font_px", "with_paint"})
+    ->ArgsProduct({{96, 24, 11}, {0, 1}, {0, 1}})
+    ->ArgNames({"font_px", "with_paint", "ahead"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(30);
