@@ -5,6 +5,8 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
+#include <cstdlib>
 
 ScrollView::ScrollView(QWidget* parent, const TBitmap& picture)
     : QWidget(parent), picture_(picture) {
@@ -12,14 +14,45 @@ ScrollView::ScrollView(QWidget* parent, const TBitmap& picture)
 }
 
 void ScrollView::ShowFromRow(int row) {
+    const qint64 key = picture_.image().cacheKey();
+    if (row == row_ && key == shownKey_) return;
+    const int dy = row_ - row;
     row_ = row;
+    // The same picture moved: the window system moves what is on the screen, and only the
+    // strip it uncovers is painted. A changed picture is painted whole.
+    if (key == shownKey_) {
+        const QRect open = openArea();
+        if (!open.isEmpty() && std::abs(dy) < open.height()) {
+            scroll(0, dy, open);
+            return;
+        }
+    }
+    shownKey_ = key;
     update();
+}
+
+// The panels of the margins lie over the view's edges, and the window system moves only what
+// no sibling covers: the view scrolls the rectangle they leave open (none when what they
+// leave is no rectangle).
+QRect ScrollView::openArea() const {
+    QRegion open(rect());
+    bool above = false;
+    for (const QObject* child : parentWidget()->children()) {
+        const QWidget* sibling = qobject_cast<const QWidget*>(child);
+        if (sibling == this) above = true;
+        if (!above || !sibling || sibling == this || sibling->isHidden()) continue;
+        open -= sibling->geometry().translated(-pos());
+    }
+    return open.rectCount() == 1 ? open.boundingRect() : QRect();
 }
 
 void ScrollView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect area = event->rect();
-    painter.fillRect(area, palette().color(QPalette::Window));
+    // Beyond the picture's last row or column the view shows the background colour.
+    if (picture_.Empty() || area.right() >= picture_.Width() ||
+        area.bottom() + row_ >= picture_.Height())
+        painter.fillRect(area, palette().color(QPalette::Window));
     if (picture_.Empty()) return;
     // The picture's device pixels under the area, at the picture's ratio.
     const double ratio = picture_.DevicePixelRatio();

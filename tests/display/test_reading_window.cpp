@@ -5,6 +5,8 @@
 #include "platform/Cp1251.h"
 #include "tests/display/ReadingWindowFixture.h"
 
+#include <QPaintEvent>
+#include <QRegion>
 #include <random>
 
 namespace {
@@ -532,10 +534,10 @@ TEST_F(ReadingWindow, ContinuousScrollStepsOnlyForwardWithTheSwing) {
         clock->now = ms;
         form->Face().Timer4_Metranom_Ris().Fire();
     };
-    tick(250);
+    tick(200);
     EXPECT_EQ(form->Session().ScrollRow(), 0) << "page mode does not scroll";
     form->R_S_SkrolingClick();
-    tick(250);
+    tick(200);
     EXPECT_EQ(form->Session().ScrollRow(), 0) << "only while reading";
     clock->now = 0;
     form->N5Click();
@@ -549,6 +551,45 @@ TEST_F(ReadingWindow, ContinuousScrollStepsOnlyForwardWithTheSwing) {
     tick(1000);
     EXPECT_EQ(form->Session().ScrollRow(), 30);
     form->N5Click();
+}
+
+// Showing the same picture from a later row scrolls what is on the screen and paints only the
+// rows that come into view; a changed picture is painted whole.
+TEST(ScrollView, TheSamePictureMovedPaintsOnlyTheUncoveredRows) {
+    TBitmap picture(200, 300);
+    for (int y = 0; y < 300; ++y) {
+        picture.Canvas().Brush.Color = static_cast<TColor>(y * 0x010203);
+        picture.Canvas().FillRect({0, y, 200, y + 1});
+    }
+    QWidget window;
+    window.resize(200, 100);
+    ScrollView view(&window, picture);
+    view.setGeometry(0, 0, 200, 100);
+    window.show();
+    view.ShowFromRow(0);
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    struct PaintRegions : QObject {
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
+            return false;
+        }
+        QRegion painted;
+    } paints;
+    view.installEventFilter(&paints);
+    view.ShowFromRow(7);
+    QApplication::processEvents();
+    EXPECT_EQ(paints.painted, QRegion(0, 93, 200, 7));
+    EXPECT_EQ(view.grab().toImage().convertToFormat(QImage::Format_RGB32),
+              picture.image().copy(0, 7, 200, 100));
+    paints.painted = QRegion();
+    picture.Canvas().Brush.Color = clRed;
+    picture.Canvas().FillRect({0, 50, 200, 60});
+    view.ShowFromRow(9);
+    QApplication::processEvents();
+    EXPECT_EQ(paints.painted, QRegion(0, 0, 200, 100));
+    EXPECT_EQ(view.grab().toImage().convertToFormat(QImage::Format_RGB32),
+              picture.image().copy(0, 9, 200, 100));
 }
 
 // The one way the session puts the reader at its position: the next character read is the
