@@ -22,6 +22,10 @@ std::int64_t FormMetronomeHost::PendulumClock() const {
     return form_.Session().PendulumClock();
 }
 
-void FormMetronomeHost::Swung(float seconds) {
-    form_.Session().Swung(seconds, form_.Spid());
+bool FormMetronomeHost::Swung(float seconds) {
+    return form_.Session().Swung(seconds, form_.Spid());
+}
+
+std::int64_t FormMetronomeHost::NextScrollStep(std::int64_t now) const {
+    return form_.Session().NextScrollStep(now, form_.Spid());
 }

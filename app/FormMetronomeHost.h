@@ -15,7 +15,8 @@ public:
     void SetBeatsOn(bool on) override;
     std::int64_t PendulumClock() const override;
     // In continuous mode the text moves up between beats, in step with the swing.
-    void Swung(float seconds) override;
+    bool Swung(float seconds) override;
+    std::int64_t NextScrollStep(std::int64_t now) const override;
 
 private:
     TForm1& form_;

@@ -26,6 +26,10 @@ void FormReadingHost::Swinging(bool on) {
         form_.Face().StopSwinging();
 }
 
+void FormReadingHost::SwingOriginMoved() {
+    form_.Face().SwingOriginMoved();
+}
+
 void FormReadingHost::Click() {
     form_.Face().Click();
 }

@@ -15,6 +15,7 @@ public:
     void RunEnded(ReadingEnd why) override;
     void LineRead(int advance, int words) override;
     void Swinging(bool on) override;
+    void SwingOriginMoved() override;
     void Click() override;
     void ShowRunning(bool running) override;
     void AccelerationRunning(bool running) override;

@@ -1,8 +1,9 @@
-// The metronome's costs: redrawing all 101 pictures after a tempo change (it must fit well
-// inside the 25 ms redraw delay, so a redraw never lags a drag of the weight), one 5 ms
-// animation tick, and how many swing pictures are painted a second. Baselines: copying the
-// background into the 101 pictures, the least any redraw has to do; painting every change
-// of the swing's picture.
+// The metronome's costs: drawing all 101 pictures after a tempo change (it must fit well
+// inside the 25 ms redraw delay, so a redraw never lags a drag of the weight), the memory
+// they take, one animation tick, and how many ticks and paints the swing makes a second.
+// Baselines: copying the background into 101 whole pictures, the least drawing them whole
+// has to do, and the memory those take; ticking every 5 ms and painting every change of the
+// swing's picture.
 #include "app/TForm1Widgets.h"
 #include "bench/QtBenchmarks.h"
 #include "metronome/MetronomeFace.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -40,14 +42,16 @@ const Artwork& artwork() {
 }
 
 void BM_Baseline_CopyBackgroundInto101(benchmark::State& state) {
-    PendulumFrames frames;
-    frames.Create();
+    std::vector<TBitmap> whole(pendulum::kFrameCount,
+                               TBitmap(pendulum::kFaceWidth, pendulum::kFaceHeight));
     for (auto _ : state) {
-        for (int i = 0; i < pendulum::kFrameCount; ++i)
-            frames[i].Canvas().Draw(0, 0, artwork().background);
+        for (TBitmap& picture : whole)
+            picture.Canvas().Draw(0, 0, artwork().background);
         benchmark::ClobberMemory();
     }
     state.counters["share_of_25ms_%"] = shareOfRedrawDelay(state);
+    state.counters["bytes"] = static_cast<double>(pendulum::kFrameCount) *
+                              static_cast<double>(whole[0].image().sizeInBytes());
 }
 BENCHMARK(BM_Baseline_CopyBackgroundInto101)->Unit(benchmark::kMillisecond);
 
@@ -55,14 +59,17 @@ void BM_DrawAll101Frames(benchmark::State& state) {
     PendulumFrames frames;
     frames.Create();
     std::uint32_t spid = static_cast<std::uint32_t>(state.range(0));
+    TBitmap shown = frames.Picture(50);
     for (auto _ : state) {
         frames.Draw(spid, artwork().background, artwork().base);
         // Pictures are drawn when first shown: show every one.
-        for (int i = 0; i < pendulum::kFrameCount; ++i)
-            benchmark::DoNotOptimize(frames[i].image().constBits());
+        shown = frames.Picture(0);
+        for (int i = 1; i < pendulum::kFrameCount; ++i)
+            benchmark::DoNotOptimize(frames.Show(shown, i - 1, i));
         benchmark::ClobberMemory();
     }
     state.counters["share_of_25ms_%"] = shareOfRedrawDelay(state);
+    state.counters["bytes"] = static_cast<double>(frames.Bytes());
 }
 // 120 beats per minute; 60000 ms (1 per minute, the weight at the top); 150 ms (400).
 BENCHMARK(BM_DrawAll101Frames)->Arg(500)->Arg(60000)->Arg(150)->Unit(benchmark::kMillisecond);
@@ -75,7 +82,7 @@ void BM_TempoChangeShowingOneFrame(benchmark::State& state) {
     for (auto _ : state) {
         spid = spid == 500 ? 499 : 500;
         frames.Draw(spid, artwork().background, artwork().base);
-        benchmark::DoNotOptimize(frames[50].image().constBits());
+        benchmark::DoNotOptimize(frames.Picture(50).image().constBits());
         benchmark::ClobberMemory();
     }
     state.counters["share_of_25ms_%"] = shareOfRedrawDelay(state);
@@ -93,6 +100,27 @@ void BM_TickArithmetic(benchmark::State& state) {
 }
 BENCHMARK(BM_TickArithmetic)->Unit(benchmark::kMicrosecond);
 
+// Showing the next picture of the swing: changing the picture on show in place, against
+// making a whole one.
+void BM_ShowNextPicture(benchmark::State& state) {
+    PendulumFrames frames;
+    frames.Create();
+    frames.Draw(500, artwork().background, artwork().base);
+    const bool whole = state.range(0) != 0;
+    TBitmap shown = frames.Picture(50);
+    int from = 50;
+    for (auto _ : state) {
+        const int to = from == 50 ? 53 : 50;
+        if (whole)
+            shown = frames.Picture(to);
+        else
+            benchmark::DoNotOptimize(frames.Show(shown, from, to));
+        from = to;
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ShowNextPicture)->Arg(0)->Arg(1)->ArgNames({"whole"})->Unit(benchmark::kMicrosecond);
+
 // The main window's tick when the offset changes every time (the worst case: a picture swap
 // on each tick), with and without painting the face at once.
 void BM_WindowTick(benchmark::State& state) {
@@ -107,16 +135,16 @@ void BM_WindowTick(benchmark::State& state) {
     for (auto _ : state) {
         now += 25; // 1/20 of a beat at 120 beats per minute: a different picture
         form.Face().Timer4_Metranom_Ris().Fire();
-        if (paint) form.Widgets().Image2_Metranom->repaint();
+        if (paint) QApplication::processEvents(); // paints what the tick changed
     }
     platform::setClock({});
 }
 BENCHMARK(BM_WindowTick)->Arg(0)->Arg(1)->ArgNames({"paint"})->Unit(benchmark::kMicrosecond);
 
-// The swing's pictures painted per second of a simulated clock, with the 5 ms tick and the
-// one-shot paint fired when due, against the same run's count of the pictures the tick
-// would paint if every change were painted (the rule before paints were limited to one per
-// screen refresh). Argument: the beat period in milliseconds.
+// The swing's ticks and paints per second of a simulated clock, the tick fired when it is
+// due, against the same run's count of the 5 ms ticks and of the pictures painting every
+// change would paint (the rule before ticks were armed for the next change and paints
+// limited to one per screen refresh). Argument: the beat period in milliseconds.
 class StillSession : public MetronomeHost {
 public:
     explicit StillSession(int spid) : spid_(spid) {}
@@ -125,13 +153,14 @@ public:
     bool BeatsOn() const override { return false; }
     void SetBeatsOn(bool) override {}
     std::int64_t PendulumClock() const override { return 0; }
-    void Swung(float) override {}
+    bool Swung(float) override { return false; }
+    std::int64_t NextScrollStep(std::int64_t) const override { return -1; }
 
 private:
     int spid_;
 };
 
-void BM_SwingPaints(benchmark::State& state) {
+void BM_SwingTicks(benchmark::State& state) {
     const auto spid = static_cast<std::uint32_t>(state.range(0));
     constexpr std::int64_t kSimulatedMs = 10000;
     std::int64_t now = 0;
@@ -144,21 +173,24 @@ void BM_SwingPaints(benchmark::State& state) {
     face.CreateMetranomFrames();
     face.ConnectFace();
     face.DrawMetranomFrames(spid);
-    // No event loop runs, so the timers fire only by hand below.
+    // No event loop runs, so the tick fires only by hand below.
     face.StartSwinging();
-    double paints = 0, everyChange = 0;
+    double ticks = 0, paints = 0, everyChange = 0, every5ms = 0;
     for (auto _ : state) {
         int shown = face.ShownPicture();
         int lastOffset = 0;
         const std::int64_t start = now;
         for (now = start; now < start + kSimulatedMs; ++now) {
             if (now % 5 == 0) {
+                ++every5ms;
                 const int offset = pendulum::swingOffset(pendulum::elapsedSeconds(now, 0), spid);
                 if (offset != lastOffset) ++everyChange;
                 lastOffset = offset;
+            }
+            if (now == face.TickDue()) {
+                ++ticks;
                 face.Timer4_Metranom_RisTimer();
             }
-            if (face.SwingPaintDue() >= 0 && now >= face.SwingPaintDue()) face.SwingPaintTimer();
             if (face.ShownPicture() != shown) {
                 shown = face.ShownPicture();
                 ++paints;
@@ -166,12 +198,19 @@ void BM_SwingPaints(benchmark::State& state) {
         }
     }
     const double seconds = static_cast<double>(state.iterations()) * kSimulatedMs / 1000.0;
+    state.counters["ticks_per_s"] = ticks / seconds;
     state.counters["paints_per_s"] = paints / seconds;
+    state.counters["5ms_ticks_per_s"] = every5ms / seconds;
     state.counters["every_change_per_s"] = everyChange / seconds;
-    state.counters["share"] = everyChange > 0 ? paints / everyChange : 0;
     platform::setClock({});
 }
-BENCHMARK(BM_SwingPaints)->Arg(120)->Arg(500)->Arg(2000)->ArgNames({"spid"})->Iterations(3);
+BENCHMARK(BM_SwingTicks)
+    ->Arg(120)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Arg(60000)
+    ->ArgNames({"spid"})
+    ->Iterations(3);
 
 } // namespace
 

@@ -19,6 +19,8 @@ public:
 
     // The pendulum swings while reading runs and stands upright when it stops.
     virtual void Swinging(bool on) = 0;
+    // A line-start beat took the clock as the swing's new origin.
+    virtual void SwingOriginMoved() {}
     // The click of a beat.
     virtual void Click() = 0;
     // The start button shows what a press does.

@@ -164,6 +164,7 @@ void ReadingSession::Beat() {
     beatPhase_ = !beatPhase_;
     if (beatPhase_) {
         pendulumClock_ = static_cast<int>(platform::msClock());
+        host_.SwingOriginMoved();
         if (view_.Regim_skrol() == 0) {
             view_.TargetDownOneLine();
             if (targetLine_ >= view_.Geo().LinesOnScreen) {
@@ -203,12 +204,19 @@ void ReadingSession::Beat() {
     if (view_.Regim_skrol() == 1) view_.OverlayTarget(scrollRow_);
 }
 
-void ReadingSession::Swung(float seconds, std::uint32_t spid) {
-    if (view_.Regim_skrol() != 1 || !running_) return;
+bool ReadingSession::Swung(float seconds, std::uint32_t spid) {
+    if (view_.Regim_skrol() != 1 || !running_) return false;
     const int row = pendulum::scrollRow(seconds, view_.Geo().LinePitch, spid);
-    if (row <= scrollRow_) return;
+    if (row <= scrollRow_) return false;
     scrollRow_ = row;
     view_.ShowScrollRows(row);
+    return true;
+}
+
+std::int64_t ReadingSession::NextScrollStep(std::int64_t now, std::uint32_t spid) const {
+    if (view_.Regim_skrol() != 1 || !running_) return -1;
+    return pendulum::nextScrollStep(now, pendulumClock_, view_.Geo().LinePitch, spid, scrollRow_,
+                                    pendulum::kLookAheadMs);
 }
 
 void ReadingSession::IndicatorClick() {

@@ -86,8 +86,11 @@ public:
     int ScrollRow() const { return scrollRow_; }
     void SetScrollRow(int row) { scrollRow_ = row; }
     // Continuous mode: the text moves up in step with the swing, `seconds` after its origin,
-    // never back.
-    void Swung(float seconds, std::uint32_t spid);
+    // never back; true when it moved.
+    bool Swung(float seconds, std::uint32_t spid);
+    // The clock reading, from `now` on, at which the text next moves; -1 when it does not
+    // scroll.
+    std::int64_t NextScrollStep(std::int64_t now, std::uint32_t spid) const;
 
     // The position indicator and its click.
     TBukPozic* Indicator() const { return indicator_; }

@@ -9,6 +9,7 @@
 #include "text/Text.h"
 
 #include <QAction>
+#include <QRegion>
 #include <algorithm>
 #include <climits>
 
@@ -29,7 +30,6 @@ MetronomeFace::MetronomeFace(const MetronomeFaceContext& context) : context_(con
 void MetronomeFace::ConnectFace() {
     animation_.OnTimer = [this] { Timer4_Metranom_RisTimer(); };
     redraw_.OnTimer = [this] { Timer5_Corect_Ris_MetranomTimer(); };
-    swingPaint_.OnTimer = [this] { SwingPaintTimer(); };
     TImage* face = context_.Image2_Metranom;
     face->OnMouseDown = [this](Qt::MouseButton b, int x, int y) {
         Image2_MetranomMouseDown(b, x, y);
@@ -57,12 +57,28 @@ void MetronomeFace::DrawMetranomFrames(std::uint32_t spid) {
             .arg(QString::fromUtf8(beatsWord(beats))));
     // The picture on show takes the new weight position at once, so a tempo set while the
     // pendulum stands still shows without waiting for the next swing.
+    pictureCurrent_ = false;
     if (shownPicture_ >= 0) ShowMetranomFrame(shownPicture_);
 }
 
 void MetronomeFace::ShowMetranomFrame(int frame) {
-    shownPicture_ = std::clamp(frame, 0, pendulum::kFrameCount - 1);
-    context_.Image2_Metranom->SetPicture(frames_[shownPicture_]);
+    const int to = std::clamp(frame, 0, pendulum::kFrameCount - 1);
+    TImage* image = context_.Image2_Metranom;
+    // While the control still shows the picture this face left there, only what differs
+    // between the two pictures is changed and painted.
+    if (pictureCurrent_ && shownPicture_ >= 0 && image->Picture().image().cacheKey() == shownKey_) {
+        QRegion changed;
+        for (const QRect& r : frames_.Show(image->PictureToEdit(), shownPicture_, to))
+            changed += r;
+        image->PictureChanged(changed);
+    } else {
+        image->SetPicture(frames_.Picture(to));
+        pictureCurrent_ = true;
+        // The picture covers the control: nothing behind it needs painting.
+        image->setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+    shownKey_ = image->Picture().image().cacheKey();
+    shownPicture_ = to;
 }
 
 std::uint32_t MetronomeFace::Spid() const {
@@ -73,6 +89,8 @@ void MetronomeFace::SetSpid(std::uint32_t spid) {
     // A window timer's period is an int; a larger stored value is as slow as it can get.
     context_.Host->SetBeatPeriod(static_cast<int>(std::min<std::uint32_t>(spid, INT_MAX)));
     redraw_.SetEnabled(true);
+    // The swing's pace changed with the period.
+    if (swinging_) armTick(platform::msClock());
 }
 
 void MetronomeFace::RestartRedrawDelay() {
@@ -81,13 +99,18 @@ void MetronomeFace::RestartRedrawDelay() {
 }
 
 void MetronomeFace::StartSwinging() {
-    animation_.SetEnabled(true);
+    swinging_ = true;
+    armTick(platform::msClock());
 }
 
 void MetronomeFace::StopSwinging() {
+    swinging_ = false;
     animation_.SetEnabled(false);
-    cancelSwingPaint();
     ShowMetranomFrame(pendulum::kUprightFrame);
+}
+
+void MetronomeFace::SwingOriginMoved() {
+    if (swinging_) armTick(platform::msClock());
 }
 
 void MetronomeFace::SetSaund(bool on) {
@@ -116,45 +139,51 @@ void MetronomeFace::Timer5_Corect_Ris_MetranomTimer() {
 
 void MetronomeFace::Timer4_Metranom_RisTimer() {
     const std::int64_t now = platform::msClock();
-    showSwing(now);
-    context_.Host->Swung(pendulum::elapsedSeconds(now, context_.Host->PendulumClock()));
+    if (paintAllowed(now)) {
+        const float x = pendulum::elapsedSeconds(now, context_.Host->PendulumClock());
+        bool painted = false;
+        const int offset = pendulum::swingOffset(x, Spid());
+        if (offset != shownFrame_) {
+            ShowMetranomFrame(pendulum::kUprightFrame + offset);
+            shownFrame_ = offset;
+            painted = true;
+        }
+        if (context_.Host->Swung(x)) painted = true;
+        if (painted) {
+            painted_ = true;
+            lastPaint_ = now;
+        }
+    }
+    armTick(now);
 }
 
-void MetronomeFace::showSwing(std::int64_t now) {
-    const float x = pendulum::elapsedSeconds(now, context_.Host->PendulumClock());
-    const int offset = pendulum::swingOffset(x, Spid());
-    if (offset == shownFrame_) return;
-    // A clock reading before the last paint (a clock set back) allows a paint at once.
-    const std::int64_t since = now - lastSwingPaint_;
-    if (swingPainted_ && since >= 0 && since < kSwingPaintMs) {
-        if (!swingPaint_.Enabled()) {
-            swingPaintDue_ = lastSwingPaint_ + kSwingPaintMs;
-            swingPaint_.SetInterval(static_cast<int>(swingPaintDue_ - now));
-            swingPaint_.SetEnabled(true);
-        }
+// A clock reading before the last paint (a clock set back) allows a paint at once.
+bool MetronomeFace::paintAllowed(std::int64_t now) const {
+    return !painted_ || now < lastPaint_ || now - lastPaint_ >= kRefreshMs;
+}
+
+void MetronomeFace::armTick(std::int64_t now) {
+    if (!swinging_) {
+        animation_.SetEnabled(false);
         return;
     }
-    cancelSwingPaint();
-    ShowMetranomFrame(pendulum::kUprightFrame + offset);
-    shownFrame_ = offset;
-    swingPainted_ = true;
-    lastSwingPaint_ = now;
-}
-
-void MetronomeFace::SwingPaintTimer() {
-    cancelSwingPaint();
-    if (animation_.Enabled()) showSwing(platform::msClock());
-}
-
-void MetronomeFace::cancelSwingPaint() {
-    swingPaint_.SetEnabled(false);
+    std::int64_t due = pendulum::nextOffsetChange(now, context_.Host->PendulumClock(), Spid(),
+                                                  shownFrame_, pendulum::kLookAheadMs);
+    const std::int64_t scroll = context_.Host->NextScrollStep(now);
+    if (scroll >= 0) due = std::min(due, scroll);
+    if (!paintAllowed(now)) due = std::max(due, lastPaint_ + kRefreshMs);
+    due = std::max(due, now + 1);
+    tickDue_ = due;
+    // A tick that comes at the same interval as the last keeps the timer's own rhythm.
+    animation_.SetInterval(static_cast<int>(due - now));
+    animation_.SetEnabled(true);
 }
 
 void MetronomeFace::Image2_MetranomMouseDown(Qt::MouseButton, int, int) {
     drag_.ButtonDown(context_.Host->BeatsOn());
     context_.Host->SetBeatsOn(false);
+    swinging_ = false;
     animation_.SetEnabled(false);
-    cancelSwingPaint();
     context_.Image2_Metranom->SetCursor(Qt::PointingHandCursor);
 }
 
@@ -167,7 +196,9 @@ void MetronomeFace::Image2_MetranomMouseMove(Qt::MouseButton, int x, int y) {
 void MetronomeFace::Image2_MetranomMouseUp(Qt::MouseButton, int, int) {
     const bool resume = drag_.ButtonUp();
     context_.Host->SetBeatsOn(resume);
-    animation_.SetEnabled(resume);
-    if (!resume) ShowMetranomFrame(pendulum::kUprightFrame);
+    if (resume)
+        StartSwinging();
+    else
+        ShowMetranomFrame(pendulum::kUprightFrame);
     context_.Image2_Metranom->SetCursor(Qt::ArrowCursor);
 }

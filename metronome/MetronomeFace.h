@@ -21,16 +21,17 @@ struct MetronomeFaceContext {
 };
 
 // The metronome at the right of the main window: the 101 pendulum pictures for the tempo,
-// the swing shown by the 5 ms animation tick, the deferred redraw after a tempo change,
-// dragging the weight with the mouse, and the click of each beat.
+// the swing shown by the animation tick, the deferred redraw after a tempo change, dragging
+// the weight with the mouse, and the click of each beat.
 //
-// The swing's picture is a function of the clock, but a screen shows at most one picture a
-// refresh: a swing picture is painted only when it changes, and never sooner than
-// kSwingPaintMs after the previous one. A change that comes sooner arms a one-shot timer for
-// the moment the next paint is allowed, which shows the picture of the clock at that moment.
+// The swing's picture is a function of the clock. The animation tick does not poll it every
+// 5 ms: each tick works out when the picture (and, while the text scrolls, the scroll row)
+// next changes and sleeps until then, and a screen shows at most one picture a refresh, so
+// the tick never comes sooner than kRefreshMs after the last one that painted. A paint
+// changes only the rows' stretches where the rod and the weight were and now are.
 class MetronomeFace : public QObject {
 public:
-    static constexpr int kSwingPaintMs = 16;
+    static constexpr int kRefreshMs = 16;
 
     explicit MetronomeFace(const MetronomeFaceContext& context);
 
@@ -53,6 +54,9 @@ public:
     // The swing runs while reading runs; stopping it stands the pendulum upright.
     void StartSwinging();
     void StopSwinging();
+    bool Swinging() const { return swinging_; }
+    // The swing's origin moved (a line-start beat): the next tick is worked out again.
+    void SwingOriginMoved();
 
     // The click of a beat, when the sound is on.
     bool Saund() const { return saund_; }
@@ -61,8 +65,6 @@ public:
 
     void Timer4_Metranom_RisTimer();
     void Timer5_Corect_Ris_MetranomTimer();
-    // The one-shot paint of a swing picture that changed too soon after the previous paint.
-    void SwingPaintTimer();
     void Image2_MetranomMouseDown(Qt::MouseButton button, int x, int y);
     void Image2_MetranomMouseMove(Qt::MouseButton button, int x, int y);
     void Image2_MetranomMouseUp(Qt::MouseButton button, int x, int y);
@@ -74,26 +76,27 @@ public:
     int ShownFrame() const { return shownFrame_; }
     int ShownPicture() const { return shownPicture_; }
     const pendulum::WeightDrag& Drag() const { return drag_; }
+    // The animation tick: armed for the clock reading TickDue while the pendulum swings.
     TTimer& Timer4_Metranom_Ris() { return animation_; }
     TTimer& Timer5_Corect_Ris_Metranom() { return redraw_; }
-    TTimer& SwingPaint() { return swingPaint_; }
-    // The clock reading at which the armed one-shot paint is due, -1 when none is armed.
-    std::int64_t SwingPaintDue() const { return swingPaint_.Enabled() ? swingPaintDue_ : -1; }
+    std::int64_t TickDue() const { return animation_.Enabled() ? tickDue_ : -1; }
 
 private:
     void showCaption();
-    // Shows the swing's picture for the clock reading now, when it changed and a paint is
-    // allowed; otherwise arms the one-shot paint.
-    void showSwing(std::int64_t now);
-    void cancelSwingPaint();
+    bool paintAllowed(std::int64_t now) const;
+    // Arms the tick for the next change, or switches it off when the pendulum stands.
+    void armTick(std::int64_t now);
 
     MetronomeFaceContext context_;
+    // The first tick comes 5 ms after start; each tick then arms the next.
     TTimer animation_{nullptr, 5, true, true};
     TTimer redraw_{nullptr, 25, false};
-    TTimer swingPaint_{nullptr, kSwingPaintMs, false, true};
-    bool swingPainted_ = false;       // whether lastSwingPaint_ holds a paint
-    std::int64_t lastSwingPaint_ = 0; // clock reading of the last swing picture shown
-    std::int64_t swingPaintDue_ = 0;
+    bool swinging_ = true;
+    bool painted_ = false;       // whether lastPaint_ holds a paint
+    std::int64_t lastPaint_ = 0; // clock reading of the last tick that painted
+    std::int64_t tickDue_ = 0;
+    bool pictureCurrent_ = false; // the control shows a picture of these frames
+    qint64 shownKey_ = 0;         // the control's picture as this face left it
     PendulumFrames frames_;
     TBitmap background_;    // the face's background, 113 x 401
     TBitmap base_;          // the base in front of the rod, 113 x 46, masked

@@ -2,6 +2,9 @@
 
 #include "metronome/Tempo.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace pendulum {
 namespace {
 
@@ -77,40 +80,186 @@ void DrawFrame(TCanvas& canvas, const FrameGeometry& g, int weightDistance,
 
 } // namespace pendulum
 
-void PendulumFrames::Create() {
-    created_ = true;
-}
+namespace {
 
-TBitmap& PendulumFrames::Frame(int frame) const {
-    TBitmap& picture = frames_[frame];
-    if (pending_[frame]) {
-        pending_[frame] = false;
-        // The background's pixels, shared until the first line is drawn, are the same as
-        // drawing it.
-        picture.setImage(background_.image());
-        pendulum::DrawFrame(picture.Canvas(), pendulum::FrameGeometry(frame), weightDistance_,
-                            TBitmap(), base_);
-    } else if (created_ && picture.image().isNull()) {
-        picture.SetSize(pendulum::kFaceWidth, pendulum::kFaceHeight);
-    }
-    return picture;
+constexpr int kBandRows = 32; // rows of one rectangle of a change, so a slanted rod is a few
+
+} // namespace
+
+void PendulumFrames::Create() {
+    face_ = TBitmap(pendulum::kFaceWidth, pendulum::kFaceHeight);
+    drawn_ = false;
 }
 
 void PendulumFrames::Draw(std::uint32_t spid, const TBitmap& background, const TBitmap& base) {
-    const int M = tempo::weightDistance(spid);
-    // An opaque background of the face's size covers the whole picture, so a picture is
-    // the same whenever it is drawn.
-    const bool covers = !background.Transparent && background.Width() == pendulum::kFaceWidth &&
-                        background.Height() == pendulum::kFaceHeight;
-    if (covers) {
-        weightDistance_ = M;
-        background_ = background;
-        base_ = base;
-        // A picture keeps its pixels until it is drawn again, so that drawing reuses memory
-        // that is already mapped.
-        pending_.fill(true);
-        return;
+    face_ = TBitmap(pendulum::kFaceWidth, pendulum::kFaceHeight);
+    face_.Canvas().Draw(0, 0, background);
+    base_ = base;
+    weightDistance_ = tempo::weightDistance(spid);
+    for (Patch& p : patches_)
+        p = Patch();
+    palette_.clear();
+    wide_ = false;
+    pending_.fill(true);
+    pendingCount_ = pendulum::kFrameCount;
+    scratch_ = TBitmap();
+    drawn_ = true;
+}
+
+const PendulumFrames::Patch& PendulumFrames::patch(int frame) const {
+    Patch& p = patches_[frame];
+    if (!pending_[frame]) return p;
+    pending_[frame] = false;
+    if (scratch_.Empty()) scratch_.setImage(face_.image().copy());
+    pendulum::DrawFrame(scratch_.Canvas(), pendulum::FrameGeometry(frame), weightDistance_,
+                        TBitmap(), base_);
+    takeDifference(p);
+    if (--pendingCount_ == 0) scratch_ = TBitmap();
+    return p;
+}
+
+// Keeps the stretch of each row that differs from the fixed face and puts the fixed face
+// back there, so the scratch picture is ready for the next one.
+void PendulumFrames::takeDifference(Patch& p) const {
+    // The scratch picture is this object's own; its pixels are written in place.
+    QImage& drawn = const_cast<QImage&>(scratch_.image());
+    const QImage& face = face_.image();
+    const int w = face.width(), h = face.height();
+    p = Patch();
+    std::vector<QRgb> colours;
+    for (int y = 0; y < h; ++y) {
+        QRgb* d = reinterpret_cast<QRgb*>(drawn.scanLine(y));
+        const QRgb* f = reinterpret_cast<const QRgb*>(face.constScanLine(y));
+        int l = 0, r = w;
+        while (l < w && d[l] == f[l])
+            ++l;
+        if (l == w) {
+            if (!p.left.empty()) { // a row without change inside the picture's rows
+                p.left.push_back(0);
+                p.width.push_back(0);
+                p.start.push_back(static_cast<std::uint32_t>(colours.size()));
+            }
+            continue;
+        }
+        while (d[r - 1] == f[r - 1])
+            --r;
+        if (p.left.empty()) p.top = y;
+        p.left.push_back(static_cast<std::uint16_t>(l));
+        p.width.push_back(static_cast<std::uint16_t>(r - l));
+        p.start.push_back(static_cast<std::uint32_t>(colours.size()));
+        colours.insert(colours.end(), d + l, d + r);
+        std::copy(f + l, f + r, d + l);
     }
-    for (int i = 0; i < pendulum::kFrameCount; ++i)
-        pendulum::DrawFrame(Frame(i).Canvas(), pendulum::FrameGeometry(i), M, background, base);
+    // Rows without change below the last changed one are not kept.
+    while (!p.width.empty() && p.width.back() == 0) {
+        p.left.pop_back();
+        p.width.pop_back();
+        p.start.pop_back();
+    }
+    p.left.shrink_to_fit();
+    p.width.shrink_to_fit();
+    p.start.shrink_to_fit();
+    if (!wide_) {
+        std::vector<std::uint8_t> indices;
+        indices.reserve(colours.size());
+        for (const QRgb c : colours) {
+            const int i = paletteIndex(c);
+            if (i < 0) break;
+            indices.push_back(static_cast<std::uint8_t>(i));
+        }
+        if (indices.size() == colours.size()) {
+            p.indices = std::move(indices);
+            return;
+        }
+        widen();
+    }
+    p.colours = std::move(colours);
+}
+
+int PendulumFrames::paletteIndex(QRgb colour) const {
+    const auto found = std::find(palette_.begin(), palette_.end(), colour);
+    if (found != palette_.end()) return static_cast<int>(found - palette_.begin());
+    if (palette_.size() == 256) return -1;
+    palette_.push_back(colour);
+    return static_cast<int>(palette_.size()) - 1;
+}
+
+// More than 256 colours: every picture kept so far holds colours instead of indices.
+void PendulumFrames::widen() const {
+    for (Patch& p : patches_) {
+        p.colours.reserve(p.indices.size());
+        for (const std::uint8_t i : p.indices)
+            p.colours.push_back(palette_[i]);
+        p.indices = {};
+    }
+    palette_ = {};
+    wide_ = true;
+}
+
+void PendulumFrames::paint(QImage& image, const Patch& p) const {
+    for (int r = 0; r < p.Rows(); ++r) {
+        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(p.top + r)) + p.left[r];
+        const std::uint32_t start = p.start[r];
+        for (int x = 0; x < p.width[r]; ++x)
+            line[x] = pixel(p, start + x);
+    }
+}
+
+TBitmap PendulumFrames::Picture(int frame) const {
+    TBitmap picture = face_;
+    if (!drawn_) return picture;
+    QImage image = face_.image().copy();
+    paint(image, patch(frame));
+    picture.setImage(image);
+    return picture;
+}
+
+std::vector<QRect> PendulumFrames::Show(TBitmap& shown, int from, int to) const {
+    std::vector<QRect> changed;
+    if (!drawn_ || from == to) return changed;
+    const Patch& before = patch(from);
+    const Patch& after = patch(to);
+    // The caller's picture is changed in place (writing detaches it from any copy).
+    QImage& image = const_cast<QImage&>(shown.image());
+    const QImage& face = face_.image();
+    const int top =
+        std::min(before.Rows() ? before.top : INT_MAX, after.Rows() ? after.top : INT_MAX);
+    const int bottom = std::max(before.top + before.Rows(), after.top + after.Rows());
+    QRect band;
+    for (int y = top; y < bottom; ++y) {
+        int l = INT_MAX, r = INT_MIN;
+        const int b = y - before.top;
+        if (b >= 0 && b < before.Rows() && before.width[b] > 0) {
+            // The rows of the picture before go back to the fixed face.
+            const int bl = before.left[b], br = bl + before.width[b];
+            const QRgb* f = reinterpret_cast<const QRgb*>(face.constScanLine(y));
+            std::copy(f + bl, f + br, reinterpret_cast<QRgb*>(image.scanLine(y)) + bl);
+            l = bl;
+            r = br;
+        }
+        const int a = y - after.top;
+        if (a >= 0 && a < after.Rows() && after.width[a] > 0) {
+            l = std::min<int>(l, after.left[a]);
+            r = std::max<int>(r, after.left[a] + after.width[a]);
+        }
+        if (l < r) band |= QRect(l, y, r - l, 1);
+        if ((y + 1) % kBandRows == 0 && !band.isEmpty()) {
+            changed.push_back(band);
+            band = QRect();
+        }
+    }
+    if (!band.isEmpty()) changed.push_back(band);
+    paint(image, after);
+    return changed;
+}
+
+std::size_t PendulumFrames::Bytes() const {
+    std::size_t bytes = static_cast<std::size_t>(face_.image().sizeInBytes()) +
+                        static_cast<std::size_t>(scratch_.image().sizeInBytes()) +
+                        palette_.capacity() * sizeof(QRgb);
+    for (const Patch& p : patches_) {
+        bytes += p.left.capacity() * 2 + p.width.capacity() * 2 + p.start.capacity() * 4 +
+                 p.indices.capacity() + p.colours.capacity() * sizeof(QRgb);
+    }
+    return bytes;
 }

@@ -26,4 +26,21 @@ int swingOffset(float x, std::uint32_t spid);
 // trunc(x * linePitch * 500 / spid + 0.5), growing from 0 to linePitch over two beats.
 int scrollRow(float x, int linePitch, std::uint32_t spid);
 
+// When the picture next changes, so that the animation sleeps until then instead of asking
+// every few milliseconds. Both are functions of the clock alone, found by stepping through
+// the clock's milliseconds from `now` (a step is one sine, so finding costs no more than
+// ticking every millisecond would), never further than `horizon` milliseconds. A swing so
+// slow that nothing changes for longer wakes once in kLookAheadMs to look again.
+constexpr int kLookAheadMs = 1000;
+
+// The first clock reading from `now` on whose offset differs from `shown`; now + horizon
+// when there is none before.
+std::int64_t nextOffsetChange(std::int64_t now, std::int64_t origin, std::uint32_t spid, int shown,
+                              int horizon);
+
+// The first clock reading from `now` on whose scroll row exceeds `row`; now + horizon when
+// there is none before.
+std::int64_t nextScrollStep(std::int64_t now, std::int64_t origin, int linePitch,
+                            std::uint32_t spid, int row, int horizon);
+
 } // namespace pendulum

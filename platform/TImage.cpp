@@ -1,6 +1,7 @@
 #include "platform/TImage.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 TImage::TImage(QWidget* parent) : QWidget(parent) {
@@ -12,6 +13,14 @@ void TImage::SetPicture(const TBitmap& bitmap) {
     picture_ = bitmap;
     keyedStale_ = true;
     update();
+}
+
+void TImage::PictureChanged(const QRegion& area) {
+    keyedStale_ = true;
+    if (stretch_)
+        update();
+    else
+        update(area.translated(pictureRect().topLeft()));
 }
 
 void TImage::SetStretch(bool on) {
@@ -41,18 +50,29 @@ QRect TImage::pictureRect() const {
 // costs only its own pixels; the keyed copy of a transparent picture is made once per
 // picture, not at every paint. A picture whose ratio is the screen's is painted device
 // pixel for device pixel at its logical size; one of another ratio (a loaded picture on a
-// high-density screen) is scaled smoothly.
-void TImage::paintEvent(QPaintEvent*) {
+// high-density screen) is scaled smoothly. A region of several rectangles is painted a
+// rectangle at a time: under a clip of many rectangles Qt blends row by row and hands the
+// rows of a tall picture to other threads, which costs more than the pixels themselves.
+void TImage::paintEvent(QPaintEvent* event) {
     if (picture_.Empty()) return;
     QPainter painter(this);
     const QImage& image = transparent_ ? keyedPicture() : picture_.image();
     if (image.devicePixelRatio() != devicePixelRatio())
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRect place = pictureRect();
-    if (stretch_)
+    if (stretch_) {
         painter.drawImage(place, image);
-    else
+        return;
+    }
+    const QRegion& region = event->region();
+    if (region.rectCount() <= 1) {
         painter.drawImage(place.topLeft(), image);
+        return;
+    }
+    for (const QRect& part : region) {
+        painter.setClipRect(part);
+        painter.drawImage(place.topLeft(), image);
+    }
 }
 
 const QImage& TImage::keyedPicture() const {

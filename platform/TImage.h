@@ -22,6 +22,10 @@ public:
     const TBitmap& Picture() const { return picture_; }
     // Shows a copy of bitmap.
     void SetPicture(const TBitmap& bitmap);
+    // The picture, for changing its pixels in place; PictureChanged then repaints the part
+    // of the control that shows `area` (the picture's logical coordinates).
+    TBitmap& PictureToEdit() { return picture_; }
+    void PictureChanged(const QRegion& area);
 
     bool Stretch() const { return stretch_; }
     void SetStretch(bool on);

@@ -119,7 +119,6 @@ TEST_F(MainWindow, TimersHaveTheirDesignedIntervalsAndStates) {
     } cases[] = {
         {&fresh.Session().BeatTimer(), 500, false},
         {&fresh.Session().ClockTimer(), 1000, true},
-        {&fresh.Face().Timer4_Metranom_Ris(), 5, true},
         {&fresh.Face().Timer5_Corect_Ris_Metranom(), 25, true},
         {fresh.Timer_StartProgramLongir, 1000, true},
     };
@@ -131,6 +130,10 @@ TEST_F(MainWindow, TimersHaveTheirDesignedIntervalsAndStates) {
             EXPECT_EQ(c.timer->Enabled(), c.enabled);
         }
     }
+    // The animation tick swings the pendulum from the start; it is armed for the swing's
+    // next change rather than ticking every 5 ms.
+    EXPECT_TRUE(fresh.Face().Swinging());
+    EXPECT_TRUE(fresh.Face().Timer4_Metranom_Ris().Enabled());
 }
 
 TEST_F(MainWindow, ResizingMovesAnchoredControlsAndWidensStatusPanelOne) {

@@ -9,14 +9,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QPaintEvent>
+#include <QRegion>
+#include <algorithm>
 #include <climits>
 #include <gtest/gtest.h>
 #include <vector>
 
 namespace {
 
-// The session as the face sees it: a beat timer's period and state, the phase origin, and
-// the ticks it was told of.
+// The session as the face sees it: a beat timer's period and state, the phase origin, the
+// ticks it was told of and when its text next scrolls.
 class FakeSession : public MetronomeHost {
 public:
     int BeatPeriod() const override { return period; }
@@ -24,11 +27,16 @@ public:
     bool BeatsOn() const override { return beats; }
     void SetBeatsOn(bool on) override { beats = on; }
     std::int64_t PendulumClock() const override { return origin; }
-    void Swung(float seconds) override { swings.push_back(seconds); }
+    bool Swung(float seconds) override {
+        swings.push_back(seconds);
+        return false;
+    }
+    std::int64_t NextScrollStep(std::int64_t) const override { return scrollDue; }
 
     int period = 500;
     bool beats = false;
     std::int64_t origin = 0;
+    std::int64_t scrollDue = -1;
     std::vector<float> swings;
 };
 
@@ -51,7 +59,7 @@ protected:
         face->DrawMetranomFrames(face->Spid());
     }
     bool showing(int frame) {
-        return image.Picture().image() == face->MetranomFrames()[frame].image();
+        return image.Picture().image() == face->MetranomFrames().Picture(frame).image();
     }
     void tick(std::int64_t ms) {
         clock.now = ms;
@@ -97,13 +105,14 @@ TEST_F(MetronomeOnWindow, StartsAt120WithTheWeightOnRow117) {
     ASSERT_EQ(face().ImageList2_MetranomFon().Height(), 401);
     ASSERT_EQ(face().ImageList3_Metranom_Podstav().Width(), 113);
     ASSERT_EQ(face().ImageList3_Metranom_Podstav().Height(), 46);
-    const TCanvas& c = face().MetranomFrames()[50].Canvas();
+    const TBitmap upright = face().MetranomFrames().Picture(50);
+    const TCanvas& c = upright.Canvas();
     EXPECT_EQ(c.Pixel(62, 116), clBlack);
     EXPECT_EQ(c.Pixel(62, 117), clWhite);
     EXPECT_EQ(c.Pixel(62, 118), 0xDFDFDF);
     EXPECT_EQ(c.Pixel(56, 6), clSilver);
-    EXPECT_EQ(face().MetranomFrames()[0].Canvas().Pixel(6, 9), clSilver);
-    EXPECT_EQ(face().MetranomFrames()[100].Canvas().Pixel(106, 9), clSilver);
+    EXPECT_EQ(face().MetranomFrames().Picture(0).Canvas().Pixel(6, 9), clSilver);
+    EXPECT_EQ(face().MetranomFrames().Picture(100).Canvas().Pixel(106, 9), clSilver);
 }
 
 TEST_F(FaceTest, ArtworkHasTheScaleAndTheDome) {
@@ -155,8 +164,9 @@ TEST_F(FaceTest, TickShowsThePictureOnlyWhenTheOffsetChanges) {
     session.origin = 700;
     tick(950);
     EXPECT_TRUE(showing(100));
-    // Every tick tells the session how far the swing has gone.
-    EXPECT_EQ(session.swings, (std::vector<float>{0.0f, 0.25f, 0.251f, 0.75f, 0.25f}));
+    // Every tick that may paint tells the session how far the swing has gone; the one a
+    // millisecond after a paint may not.
+    EXPECT_EQ(session.swings, (std::vector<float>{0.0f, 0.25f, 0.75f, 0.25f}));
 }
 
 TEST_F(FaceTest, TempoChangeRedrawsOnceAfterTheDelay) {
@@ -166,10 +176,11 @@ TEST_F(FaceTest, TempoChangeRedrawsOnceAfterTheDelay) {
     EXPECT_EQ(session.period, 1000);
     EXPECT_TRUE(redraw().Enabled());
     // Not redrawn yet: the weight is still at 120.
-    EXPECT_EQ(face->MetranomFrames()[50].Canvas().Pixel(62, 117), clWhite);
+    EXPECT_EQ(face->MetranomFrames().Picture(50).Canvas().Pixel(62, 117), clWhite);
     redraw().Fire();
     EXPECT_FALSE(redraw().Enabled());
-    const TCanvas& c = face->MetranomFrames()[50].Canvas();
+    const TBitmap upright = face->MetranomFrames().Picture(50);
+    const TCanvas& c = upright.Canvas();
     EXPECT_EQ(c.Pixel(62, 57), clWhite); // 60 beats per minute: the tick row 57
     EXPECT_EQ(c.Pixel(62, 117), clBlack);
     // The picture on show takes the new weight at once.
@@ -205,7 +216,8 @@ TEST_F(FaceTest, DraggingTheWeightWhileStopped) {
     EXPECT_TRUE(showing(50));
     EXPECT_EQ(image.cursor().shape(), Qt::ArrowCursor);
     redraw().Fire();
-    EXPECT_EQ(face->MetranomFrames()[50].Canvas().Pixel(62, 241), clWhite); // T 245: row 241
+    EXPECT_EQ(face->MetranomFrames().Picture(50).Canvas().Pixel(62, 241),
+              clWhite); // T 245: row 241
     EXPECT_TRUE(showing(50));
 }
 
@@ -252,76 +264,139 @@ int swingPicture(std::int64_t t, std::int64_t origin, std::uint32_t spid) {
            pendulum::swingOffset(pendulum::elapsedSeconds(t, origin), spid);
 }
 
-TEST_F(FaceTest, SwingPaintsAtMostOncePerRefreshAndShowsTheClocksPicture) {
+// The tick is armed for when the picture changes, never sooner than a refresh after the last
+// paint: driven only when it is due, it paints at most once a refresh, always the clock's
+// picture, never leaves a changed picture waiting longer than that, and wakes only to paint.
+TEST_F(FaceTest, TicksComeWhenThePictureChangesAndAtMostOncePerRefresh) {
     std::int64_t start = 100000;
     for (const int spid : {120, 500, 2000}) {
         SCOPED_TRACE(spid);
         session.period = spid;
         session.origin = start;
+        clock.now = start;
         face->StartSwinging();
         std::vector<std::pair<std::int64_t, int>> paints;
-        int shown = face->ShownPicture();
+        int ticks = 0;
+        std::int64_t lastPaint = start - 1000;
         const std::int64_t end = start + 2000;
         for (std::int64_t t = start; t < end; ++t) {
             clock.now = t;
-            if ((t - start) % 5 == 0) face->Timer4_Metranom_Ris().Fire();
-            if (face->SwingPaintDue() >= 0 && t >= face->SwingPaintDue()) face->SwingPaint().Fire();
-            if (face->ShownPicture() != shown) {
-                shown = face->ShownPicture();
-                paints.emplace_back(t, shown);
-                EXPECT_EQ(shown, swingPicture(t, session.origin, spid)) << t;
+            ASSERT_GT(face->TickDue(), t - 1) << "a tick is always armed ahead";
+            if (t == face->TickDue()) {
+                ++ticks;
+                const int before = face->ShownFrame();
+                face->Timer4_Metranom_Ris().Fire();
+                if (face->ShownFrame() != before) {
+                    paints.emplace_back(t, face->ShownPicture());
+                    lastPaint = t;
+                }
+            }
+            if (swingPicture(t, session.origin, spid) != face->ShownPicture()) {
+                EXPECT_LE(face->TickDue(), std::max(t + 1, lastPaint + MetronomeFace::kRefreshMs))
+                    << t;
             }
         }
         ASSERT_FALSE(paints.empty());
-        for (std::size_t i = 1; i < paints.size(); ++i)
-            EXPECT_GE(paints[i].first - paints[i - 1].first, MetronomeFace::kSwingPaintMs)
-                << paints[i].first;
-        // The swing still moves at the refresh rate where its picture changes that often:
-        // a 120 ms beat changes the picture on nearly every 5 ms tick.
+        for (std::size_t i = 0; i < paints.size(); ++i) {
+            EXPECT_EQ(paints[i].second, swingPicture(paints[i].first, session.origin, spid));
+            if (i > 0) {
+                EXPECT_GE(paints[i].first - paints[i - 1].first, MetronomeFace::kRefreshMs)
+                    << paints[i].first;
+            }
+        }
+        EXPECT_EQ(ticks, static_cast<int>(paints.size())) << "every tick paints";
+        // A 120 ms beat changes the picture every few milliseconds: it moves at the refresh.
         if (spid == 120) {
             EXPECT_GE(paints.size(), 2000u / 17);
         }
         face->StopSwinging();
+        EXPECT_EQ(face->TickDue(), -1);
         start = end + 1000;
     }
 }
 
-TEST_F(FaceTest, AChangeTooSoonIsShownWhenThePaintIsAllowed) {
+TEST_F(FaceTest, TheTickWaitsForTheRefreshAndIsDroppedWhenTheSwingStops) {
     session.period = 120;
     face->StartSwinging();
     tick(1000);
     ASSERT_EQ(face->ShownPicture(), swingPicture(1000, 0, 120));
-    // Find a tick before the refresh interval is over whose picture differs.
-    std::int64_t early = 1001;
-    while (swingPicture(early, 0, 120) == face->ShownPicture())
-        ++early;
-    ASSERT_LT(early, 1000 + MetronomeFace::kSwingPaintMs);
-    tick(early);
-    EXPECT_EQ(face->ShownPicture(), swingPicture(1000, 0, 120)) << "too soon to paint";
-    EXPECT_EQ(face->SwingPaintDue(), 1000 + MetronomeFace::kSwingPaintMs);
-    EXPECT_TRUE(face->SwingPaint().Enabled());
-    EXPECT_LE(face->SwingPaint().Interval(), MetronomeFace::kSwingPaintMs);
-    clock.now = 1000 + MetronomeFace::kSwingPaintMs;
-    face->SwingPaint().Fire();
-    EXPECT_FALSE(face->SwingPaint().Enabled());
+    // The picture changes within a millisecond or two, but the next paint waits a refresh.
+    ASSERT_NE(swingPicture(1002, 0, 120), face->ShownPicture());
+    EXPECT_EQ(face->TickDue(), 1000 + MetronomeFace::kRefreshMs);
+    EXPECT_EQ(face->Timer4_Metranom_Ris().Interval(), MetronomeFace::kRefreshMs);
+    // A tick that comes early anyway (a second timer event) paints nothing.
+    tick(1005);
+    EXPECT_EQ(face->ShownPicture(), swingPicture(1000, 0, 120));
+    EXPECT_EQ(face->TickDue(), 1000 + MetronomeFace::kRefreshMs);
+    tick(1000 + MetronomeFace::kRefreshMs);
     EXPECT_EQ(face->ShownPicture(), swingPicture(clock.now, 0, 120));
 
-    // Stopping the swing, or taking the weight, drops a paint still due.
+    // Stopping the swing, or taking the weight, leaves no tick armed.
     for (const bool byMouse : {false, true}) {
-        tick(clock.now + MetronomeFace::kSwingPaintMs);
-        std::int64_t t = clock.now + 1;
-        while (swingPicture(t, 0, 120) == face->ShownPicture())
-            ++t;
-        tick(t);
-        ASSERT_TRUE(face->SwingPaint().Enabled());
+        ASSERT_TRUE(face->Timer4_Metranom_Ris().Enabled());
         if (byMouse)
             face->Image2_MetranomMouseDown(Qt::LeftButton, 10, 10);
         else
             face->StopSwinging();
-        EXPECT_FALSE(face->SwingPaint().Enabled());
-        EXPECT_EQ(face->SwingPaintDue(), -1);
+        EXPECT_FALSE(face->Timer4_Metranom_Ris().Enabled());
+        EXPECT_EQ(face->TickDue(), -1);
+        EXPECT_FALSE(face->Swinging());
         face->StartSwinging();
     }
+}
+
+// The tick comes for the text's next scroll step when that is sooner than the picture's
+// change, for a moved origin at once, and for a tempo change at the new pace.
+TEST_F(FaceTest, TheTickFollowsTheScrollTheOriginAndTheTempo) {
+    session.period = 60000; // 1 beat a minute: offset 1 at 500 ms, 2 about 70 ms later
+    clock.now = 500;
+    face->StartSwinging();
+    tick(500);
+    const std::int64_t pictureDue = face->TickDue();
+    ASSERT_GT(pictureDue, 500 + MetronomeFace::kRefreshMs);
+    session.scrollDue = 500 + MetronomeFace::kRefreshMs + 1;
+    face->SwingOriginMoved();
+    EXPECT_EQ(face->TickDue(), session.scrollDue);
+    session.scrollDue = -1;
+    // A line-start beat: the swing starts again from upright, due as soon as a refresh allows.
+    session.origin = 510;
+    clock.now = 510;
+    face->SwingOriginMoved();
+    EXPECT_EQ(face->TickDue(), 500 + MetronomeFace::kRefreshMs);
+    // A faster tempo brings the next change nearer.
+    tick(600);
+    const std::int64_t slow = face->TickDue();
+    face->SetSpid(120);
+    EXPECT_LT(face->TickDue(), slow);
+}
+
+// A swing paint repaints the stretches where the rod and the weight were and are, not the
+// face.
+TEST_F(FaceTest, ASwingPaintRepaintsOnlyWhatChanged) {
+    struct PaintRegions : QObject {
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint)
+                regions.push_back(static_cast<QPaintEvent*>(e)->region());
+            return false;
+        }
+        std::vector<QRegion> regions;
+    } painted;
+    image.resize(pendulum::kFaceWidth, pendulum::kFaceHeight);
+    image.show();
+    tick(1100);
+    ASSERT_GE(face->ShownPicture(), 0);
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    image.installEventFilter(&painted);
+    tick(1100 + 5 * MetronomeFace::kRefreshMs);
+    QApplication::processEvents();
+    ASSERT_EQ(painted.regions.size(), 1u);
+    int area = 0;
+    for (const QRect& r : painted.regions[0])
+        area += r.width() * r.height();
+    EXPECT_GT(area, 0);
+    EXPECT_LT(area, pendulum::kFaceWidth * pendulum::kFaceHeight / 4) << area;
+    EXPECT_TRUE(image.testAttribute(Qt::WA_OpaquePaintEvent));
 }
 
 TEST_F(MetronomeOnWindow, PendulumPhaseFollowsTheBeatLoop) {

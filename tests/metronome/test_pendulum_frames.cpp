@@ -1,7 +1,11 @@
 #include "metronome/PendulumFrames.h"
 #include "metronome/Tempo.h"
 
+#include <QRect>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace pendulum;
 
@@ -60,7 +64,8 @@ TEST(PendulumGeometry, RimOfUprightWeightAtTheTempoRow) {
 
 TEST(PendulumFrames, UprightFrameAt120BeatsPerMinute) {
     const PendulumFrames frames = drawnFrames(500);
-    const TCanvas& c = frames[50].Canvas();
+    const TBitmap cPicture = frames.Picture(50);
+    const TCanvas& c = cPicture.Canvas();
     // The outer rim's upper edge on row 117 (M = 280), light above the inner rim and body.
     for (int x = 48; x <= 62; ++x) {
         if (x < 51 || x > 60) { // beside the rod
@@ -98,26 +103,26 @@ TEST(PendulumFrames, UprightFrameAt120BeatsPerMinute) {
 
 TEST(PendulumFrames, RodTopsOfTheSideFrames) {
     const PendulumFrames frames = drawnFrames(500);
-    EXPECT_EQ(frames[0].Canvas().Pixel(6, 9), clSilver);
-    EXPECT_EQ(frames[100].Canvas().Pixel(106, 9), clSilver);
+    EXPECT_EQ(frames.Picture(0).Canvas().Pixel(6, 9), clSilver);
+    EXPECT_EQ(frames.Picture(100).Canvas().Pixel(106, 9), clSilver);
     // The rod's centre line runs from its top to the pivot.
-    EXPECT_EQ(frames[0].Canvas().Pixel(31, 203), clSilver);
-    EXPECT_EQ(frames[100].Canvas().Pixel(81, 203), clSilver);
-    EXPECT_EQ(frames[0].Canvas().Pixel(81, 203), clBlack);
-    EXPECT_EQ(frames[100].Canvas().Pixel(31, 203), clBlack);
+    EXPECT_EQ(frames.Picture(0).Canvas().Pixel(31, 203), clSilver);
+    EXPECT_EQ(frames.Picture(100).Canvas().Pixel(81, 203), clSilver);
+    EXPECT_EQ(frames.Picture(0).Canvas().Pixel(81, 203), clBlack);
+    EXPECT_EQ(frames.Picture(100).Canvas().Pixel(31, 203), clBlack);
 }
 
 TEST(PendulumFrames, WeightFollowsTheTempo) {
     const PendulumFrames slow = drawnFrames(1000); // 60 beats per minute: rim row 57
-    EXPECT_EQ(slow[50].Canvas().Pixel(62, 57), clWhite);
-    EXPECT_EQ(slow[50].Canvas().Pixel(62, 56), clBlack);
-    EXPECT_EQ(slow[50].Canvas().Pixel(62, 117), clBlack);
+    EXPECT_EQ(slow.Picture(50).Canvas().Pixel(62, 57), clWhite);
+    EXPECT_EQ(slow.Picture(50).Canvas().Pixel(62, 56), clBlack);
+    EXPECT_EQ(slow.Picture(50).Canvas().Pixel(62, 117), clBlack);
     // Above 400 beats per minute the weight lies below the pivot, off the picture.
-    const PendulumFrames fast = drawnFrames(120);
+    const TBitmap fast = drawnFrames(120).Picture(50);
     for (int y = 0; y < kFaceHeight; ++y) {
         for (int x = 0; x < kFaceWidth; ++x) {
             if (x >= 51 && x <= 61) continue; // the rod with its rims
-            ASSERT_EQ(fast[50].Canvas().Pixel(x, y), clBlack) << x << "," << y;
+            ASSERT_EQ(fast.Canvas().Pixel(x, y), clBlack) << x << "," << y;
         }
     }
 }
@@ -133,15 +138,17 @@ TEST(PendulumFrames, BaseCoversOnlyItsOpaquePart) {
     PendulumFrames frames;
     frames.Create();
     frames.Draw(500, blackField(kFaceWidth, kFaceHeight), base);
-    const TCanvas& c = frames[50].Canvas();
+    const TBitmap cPicture = frames.Picture(50);
+    const TCanvas& c = cPicture.Canvas();
     EXPECT_EQ(c.Pixel(56, 380), clGray);   // the rod's foot is hidden
     EXPECT_EQ(c.Pixel(56, 354), clSilver); // above the base it shows
     EXPECT_EQ(c.Pixel(10, 380), clBlack);  // the clear part leaves the field
-    const TCanvas& leaning = frames[0].Canvas();
+    const TBitmap leaningPicture = frames.Picture(0);
+    const TCanvas& leaning = leaningPicture.Canvas();
     EXPECT_EQ(leaning.Pixel(56, 396), clGray);
 }
 
-// Pictures drawn when first asked for are the pictures drawing all at once gives, whichever
+// Pictures drawn when first asked for are the pictures drawing each whole gives, whichever
 // were shown at the tempo before.
 TEST(PendulumFrames, PicturesDrawnOnFirstShowAreThoseDrawnAtOnce) {
     TBitmap background = blackField(kFaceWidth, kFaceHeight);
@@ -154,17 +161,84 @@ TEST(PendulumFrames, PicturesDrawnOnFirstShowAreThoseDrawnAtOnce) {
     frames.Create();
     frames.Draw(1000, background, base);
     for (int i : {0, 50, 73})
-        (void)frames[i].image();
+        (void)frames.Picture(i).image();
     frames.Draw(250, background, base);
     for (int i = 0; i < kFrameCount; ++i) {
         TBitmap expected(kFaceWidth, kFaceHeight);
         DrawFrame(expected.Canvas(), FrameGeometry(i), tempo::weightDistance(250), background,
                   base);
-        ASSERT_EQ(frames[i].image(), expected.image()) << "frame " << i;
+        ASSERT_EQ(frames.Picture(i).image(), expected.image()) << "frame " << i;
     }
     // Before any drawing a picture is the white one of its size.
     PendulumFrames blank;
     blank.Create();
-    EXPECT_EQ(blank[7].Width(), kFaceWidth);
-    EXPECT_EQ(blank[7].Canvas().Pixel(3, 3), clWhite);
+    EXPECT_EQ(blank.Picture(7).Width(), kFaceWidth);
+    EXPECT_EQ(blank.Picture(7).Canvas().Pixel(3, 3), clWhite);
+}
+
+namespace {
+
+TBitmap artwork(const char* name) {
+    TBitmap picture;
+    EXPECT_TRUE(picture.LoadFromFile(std::string(VORNALET_RESOURCES) + "/" + name)) << name;
+    return picture;
+}
+
+} // namespace
+
+// The pictures are kept as their differences from the fixed face; every picture shown, whole
+// or by changing the one on show into it, is the one drawing it whole gives, at the slowest
+// tempo, at 120, at 400 and beyond (the weight off the picture).
+TEST(PendulumFrames, EveryPictureAsDrawnWholeAtEveryTempoAndInEveryChange) {
+    const TBitmap background = artwork("metronome_background.png");
+    const TBitmap base = artwork("metronome_base.png");
+    ASSERT_EQ(background.Width(), kFaceWidth);
+    ASSERT_TRUE(base.Transparent);
+    PendulumFrames frames;
+    frames.Create();
+    for (const std::uint32_t spid : {60000u, 500u, 150u, 120u}) {
+        SCOPED_TRACE(spid);
+        frames.Draw(spid, background, base);
+        std::vector<QImage> expected;
+        for (int i = 0; i < kFrameCount; ++i) {
+            TBitmap whole(kFaceWidth, kFaceHeight);
+            DrawFrame(whole.Canvas(), FrameGeometry(i), tempo::weightDistance(spid), background,
+                      base);
+            expected.push_back(whole.image());
+        }
+        // Shown one after another as the swing and the drag do: neighbours, far jumps, back.
+        TBitmap shown = frames.Picture(50);
+        ASSERT_EQ(shown.image(), expected[50]);
+        int from = 50;
+        for (const int to : {51, 52, 100, 99, 0, 1, 50, 49, 73, 73, 26, 100, 0, 50}) {
+            const QImage before = shown.image().copy();
+            const std::vector<QRect> changed = frames.Show(shown, from, to);
+            ASSERT_EQ(shown.image(), expected[to]) << from << " -> " << to;
+            // Every pixel that differs lies in a rectangle given as changed.
+            for (int y = 0; y < kFaceHeight; ++y) {
+                for (int x = 0; x < kFaceWidth; ++x) {
+                    if (before.pixel(x, y) == shown.image().pixel(x, y)) continue;
+                    const bool inside =
+                        std::any_of(changed.begin(), changed.end(),
+                                    [&](const QRect& r) { return r.contains(x, y); });
+                    ASSERT_TRUE(inside) << x << "," << y << " in " << from << " -> " << to;
+                }
+            }
+            from = to;
+        }
+        for (int i = 0; i < kFrameCount; ++i)
+            ASSERT_EQ(frames.Picture(i).image(), expected[i]) << "frame " << i;
+    }
+}
+
+// The 101 pictures take a small part of what 101 whole pictures would (18.3 MB).
+TEST(PendulumFrames, AllPicturesTakeLessThanFiveWholeOnes) {
+    PendulumFrames frames;
+    frames.Create();
+    frames.Draw(500, artwork("metronome_background.png"), artwork("metronome_base.png"));
+    for (int i = 0; i < kFrameCount; ++i)
+        (void)frames.Picture(i);
+    const std::size_t whole = kFaceWidth * kFaceHeight * 4;
+    EXPECT_LT(frames.Bytes(), 5 * whole) << frames.Bytes();
+    EXPECT_GT(frames.Bytes(), whole / 2) << "the differences are counted";
 }

@@ -44,6 +44,26 @@ TEST(PendulumSwing, ScrollRowsGrowOverTwoBeats) {
     EXPECT_EQ(scrollRow(1.0f, 30, 1000), 15);
 }
 
+// The animation sleeps until the picture changes: the first millisecond whose offset or
+// scroll row differs, and no further than the look-ahead.
+TEST(PendulumSwing, NextChangesOfTheOffsetAndTheScrollRow) {
+    // 120 beats per minute from origin 1000: offset 1 comes when 50 sin + 0.5 reaches 1.
+    EXPECT_EQ(nextOffsetChange(1000, 1000, 500, 0, kLookAheadMs), 1002);
+    EXPECT_EQ(swingOffset(elapsedSeconds(1001, 1000), 500), 0);
+    EXPECT_EQ(swingOffset(elapsedSeconds(1002, 1000), 500), 1);
+    // At the top of the swing the picture stays longest: 50 until sin falls below 0.99.
+    EXPECT_EQ(nextOffsetChange(1250, 1000, 500, 50, kLookAheadMs), 1273);
+    // A shown offset that already differs from the clock's is due at once.
+    EXPECT_EQ(nextOffsetChange(1250, 1000, 500, 3, kLookAheadMs), 1250);
+    // A slow swing: at 1 beat a minute the top lasts 2.7 s, looked at again after 1 s.
+    EXPECT_EQ(nextOffsetChange(30000, 0, 60000, 50, kLookAheadMs), 30000 + kLookAheadMs);
+    // Rows at 120 beats per minute and a 30-pixel line pitch: row 9 from 284 ms on.
+    EXPECT_EQ(nextScrollStep(250, 0, 30, 500, 8, kLookAheadMs), 284);
+    EXPECT_EQ(scrollRow(elapsedSeconds(283, 0), 30, 500), 8);
+    EXPECT_EQ(nextScrollStep(250, 0, 30, 500, 3, kLookAheadMs), 250);
+    EXPECT_EQ(nextScrollStep(0, 0, 1, 60000, 0, kLookAheadMs), kLookAheadMs);
+}
+
 TEST(WeightDrag, PointerDirectionChoosesThePicture) {
     // Straight above the pivot is picture 56 (the face turns about column 56, not 50).
     EXPECT_EQ(pointerOnArc(56, 100)->frame, 56);
