@@ -75,6 +75,7 @@ void FormDocumentHost::ShowPlace() {
 void FormDocumentHost::DocumentLoaded() {
     ShowPlace();
     form_.View().ResetWordRing();
+    form_.View().ForgetShownPage();
     // Image 0 of ImageList4_Button is the stop glyph, shown while reading runs.
     ButtonGlyphs::ShowStartButton(form_.Widgets().SpeedButton2_Start, form_.ImageList4_Button,
                                   form_.Session().Running());
@@ -84,6 +85,7 @@ void FormDocumentHost::DocumentLoaded() {
 }
 
 void FormDocumentHost::NoDocument() {
+    form_.View().ForgetShownPage();
     form_.Widgets().SpeedButton2_Start->hide();
     form_.Widgets().N5->setEnabled(false);
 }

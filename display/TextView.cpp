@@ -74,9 +74,38 @@ void TextView::SetDevicePixelRatio(double ratio) {
     aheadBackground_ = false;
     for (TBitmap* picture : {&PageBitmap, &OverlayBitmap, &aheadPage_})
         picture->SetDevicePixelRatio(ratio);
-    // The controls show copies: they take the pictures at the new ratio.
-    if (!ctx_.TextImage->Picture().Empty()) ctx_.TextImage->SetPicture(PageBitmap);
+    // The shown page is drawn again (page mode) or kept scaled until the lines scrolling in
+    // replace it; the controls show copies, so they take the pictures at the new ratio.
+    if (!redrawShownPage() && !ctx_.TextImage->Picture().Empty())
+        ctx_.TextImage->SetPicture(PageBitmap);
     if (scrollPole_) scrollPole_->update();
+}
+
+// Composes the shown screen again from where it began, into the page, and puts the composer,
+// its line records and the reader back as they were: reading goes on as if nothing happened.
+bool TextView::redrawShownPage() {
+    if (!shown_.valid || regim_ != 0 || ctx_.TextImage->Picture().Empty()) return false;
+    const std::int64_t textLength = shown_.key.textLength;
+    AheadKey now = aheadKey(textLength);
+    now.ratio = shown_.key.ratio;
+    if (!(now == shown_.key)) return false;
+    const std::int64_t readerAt = Reader.CharPosition();
+    const LineComposer::State state = composer_.Save();
+    const std::array<LineRecord, 256> records = composer_.LineRecords;
+    composer_.Restore(shown_.from);
+    ctx_.TextImage->SetPicture(TBitmap());
+    PageBitmap.Canvas().Rectangle(0, 0, PageBitmap.Width(), PageBitmap.Height());
+    for (int i = 0, y = geo_.FirstLineTop; i < geo_.LinesOnScreen; ++i, y += geo_.LinePitch)
+        ComposeLine(static_cast<std::uint8_t>(i), textLength, y, true);
+    composer_.LineRecords = records;
+    composer_.Restore(state);
+    if (readerAt == 0)
+        Reader.Rewind();
+    else
+        Reader.Seek(readerAt - 1);
+    shown_.key.ratio = ratio_;
+    ctx_.TextImage->SetPicture(PageBitmap);
+    return true;
 }
 
 void TextView::connectMenus() {
@@ -216,11 +245,15 @@ void TextView::DrawScreen(std::int64_t textLength) {
     ctx_.TextImage->SetPicture(TBitmap());
     int y = geo_.FirstLineTop;
     TCanvas& page = PageBitmap.Canvas();
+    shown_.valid = regim_ == 0;
+    shown_.key = aheadKey(textLength);
     if (ahead_.active && regim_ == 0 && ahead_.key == aheadKey(textLength)) {
+        shown_.from = ahead_.from;
         turnToAhead(textLength);
         y += geo_.LinesOnScreen * geo_.LinePitch;
     } else {
         DiscardAhead(true);
+        shown_.from = composer_.Save();
         page.Rectangle(0, 0, PageBitmap.Width(), PageBitmap.Height());
         for (int i = 0; i < geo_.LinesOnScreen; ++i) {
             ComposeLine(static_cast<std::uint8_t>(i), textLength, y, true);
@@ -242,7 +275,8 @@ void TextView::DrawScreen(std::int64_t textLength) {
 
 TextView::AheadKey TextView::aheadKey(std::int64_t textLength) const {
     return AheadKey{geo_,  ravnen_,    composer_.WordsT, composer_.SimvolT,
-                    font_, FonColor(), &Measure(),       textLength};
+                    font_, FonColor(), &Measure(),       textLength,
+                    ratio_};
 }
 
 void TextView::ComposeAhead(int targetLine, std::int64_t textLength) {

@@ -68,6 +68,9 @@ public:
     // drawn later is drawn at the new ratio.
     double DevicePixelRatio() const { return ratio_; }
     void SetDevicePixelRatio(double ratio);
+    // The page shown is no longer of the document the reader holds (another was loaded):
+    // a change of ratio scales it rather than composing it again.
+    void ForgetShownPage() { shown_.valid = false; }
 
     // Limits: words and characters per line, lines per screen (1000 = no limit).
     int WordsT() const { return wordsT_; }
@@ -177,6 +180,14 @@ private:
         std::array<LineRecord, 256> records{};
     } ahead_;
     TBitmap aheadPage_;
+    // Page mode: where the shown screen began and what it was composed with, so that it can
+    // be drawn again at another device pixel ratio.
+    struct ShownPage {
+        bool valid = false;
+        LineComposer::State from;
+        AheadKey key;
+    } shown_;
+    bool redrawShownPage();
     bool composingAhead_ = true;
     // aheadPage_ shows the background outside the line bands of the current geometry.
     bool aheadBackground_ = false;

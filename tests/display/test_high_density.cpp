@@ -161,8 +161,9 @@ TEST_F(HighDensity, ARatioChangeWhileReadingKeepsThePositionAndThePage) {
     EXPECT_EQ(form->Session().TargetLine(), line);
     EXPECT_EQ(form->Widgets().Image1->pos(), target);
     EXPECT_TRUE(form->Session().Running());
-    // The same page, made again at the new ratio (scaled smoothly, so the strokes' edges
-    // soften): the strokes stay, and nothing appears where the page was bare.
+    // The same page, composed again at the new ratio: sharp, its strokes where they were,
+    // nothing where the page was bare.
+    EXPECT_GT(mixedBlockShare(PageBitmap.image(), Background()), 0.2);
     const std::vector<int> after = distances();
     ASSERT_EQ(after.size(), before.size());
     int strokes = 0, kept = 0, bare = 0, appeared = 0;
@@ -177,8 +178,8 @@ TEST_F(HighDensity, ARatioChangeWhileReadingKeepsThePositionAndThePage) {
         }
     }
     ASSERT_GT(strokes, 500);
-    EXPECT_GT(kept, strokes * 9 / 10);
-    EXPECT_LT(appeared, bare / 100);
+    EXPECT_GT(kept, strokes * 95 / 100);
+    EXPECT_LT(appeared, bare / 200);
 
     // Reading goes on where it was; the next page is drawn at the new ratio.
     const std::int64_t pageStart = pozic;
@@ -191,8 +192,22 @@ TEST_F(HighDensity, ARatioChangeWhileReadingKeepsThePositionAndThePage) {
     EXPECT_EQ(form->Widgets().Image3_Pole->Picture().DevicePixelRatio(), 2.0);
     EXPECT_GT(mixedBlockShare(PageBitmap.image(), Background()), 0.2);
 
+    // Stopped, the page shown is composed again too, and the reader stays at the position.
+    form->N5Click();
+    ASSERT_FALSE(form->Session().Running());
+    const std::int64_t stoppedAt = form->Session().Pozic();
+    const QImage page = PageBitmap.image().copy();
     form->View().SetDevicePixelRatio(1.0);
     EXPECT_EQ(PageBitmap.image().size(), QSize(PageBitmap.Width(), PageBitmap.Height()));
+    EXPECT_EQ(Reader.CharPosition(), stoppedAt);
+    form->View().SetDevicePixelRatio(2.0);
+    EXPECT_EQ(PageBitmap.image(), page);
+    EXPECT_EQ(Reader.CharPosition(), stoppedAt);
+    form->N5Click();
+    EXPECT_EQ(form->Session().Pozic(), stoppedAt);
+    Beat();
+    Beat();
+    EXPECT_GT(form->Session().Pozic(), stoppedAt);
 }
 
 TEST_F(HighDensity, TheTargetIsLaidIntoTheScrollingPageAtRatioTwo) {
