@@ -72,6 +72,7 @@ void TextView::SetDevicePixelRatio(double ratio) {
     // A next screen drawn ahead at the old ratio is composed again at the new one.
     DiscardAhead(true);
     aheadBackground_ = false;
+    aheadKeyedValid_ = shownKeyedOurs_ = false;
     for (TBitmap* picture : {&PageBitmap, &OverlayBitmap, &aheadPage_})
         picture->SetDevicePixelRatio(ratio);
     // The shown page is drawn again (page mode) or kept scaled until the lines scrolling in
@@ -171,6 +172,7 @@ void TextView::RecalcGeometry(int words, int lines, int chars) {
 
 void TextView::SizeBitmaps() {
     aheadBackground_ = false;
+    aheadKeyedValid_ = shownKeyedOurs_ = false;
     for (TBitmap* picture : {&PageBitmap, &OverlayBitmap})
         picture->SetDevicePixelRatio(ratio_);
     anchors::SetBounds(ctx_.TextImage, 0, 0, geo_.AreaRight, geo_.AreaBottom);
@@ -183,6 +185,7 @@ void TextView::SizeBitmaps() {
 
 void TextView::ApplyFonColor() {
     aheadBackground_ = false;
+    aheadKeyedValid_ = shownKeyedOurs_ = false;
     const TColor colour = FonColor();
     PageBitmap.SetTransparentColor(colour);
     // The page is filled with its brush at every screen; it follows the colour at once
@@ -247,13 +250,15 @@ void TextView::DrawScreen(std::int64_t textLength) {
     TCanvas& page = PageBitmap.Canvas();
     shown_.valid = regim_ == 0;
     shown_.key = aheadKey(textLength);
-    if (ahead_.active && regim_ == 0 && ahead_.key == aheadKey(textLength)) {
+    const bool turnedAhead = ahead_.active && regim_ == 0 && ahead_.key == aheadKey(textLength);
+    if (turnedAhead) {
         shown_.from = ahead_.from;
         turnToAhead(textLength);
         y += geo_.LinesOnScreen * geo_.LinePitch;
     } else {
         DiscardAhead(true);
         shown_.from = composer_.Save();
+        shownKeyedOurs_ = false;
         page.Rectangle(0, 0, PageBitmap.Width(), PageBitmap.Height());
         for (int i = 0; i < geo_.LinesOnScreen; ++i) {
             ComposeLine(static_cast<std::uint8_t>(i), textLength, y, true);
@@ -270,7 +275,10 @@ void TextView::DrawScreen(std::int64_t textLength) {
         page.FillRect({0, 0, 2, PageBitmap.Height()});
         geo_.ScrollNextTop = y + geo_.LinePitch;
     }
-    ctx_.TextImage->SetPicture(PageBitmap);
+    if (turnedAhead)
+        ctx_.TextImage->SetKeyedPicture(PageBitmap, shownKeyed_);
+    else
+        ctx_.TextImage->SetPicture(PageBitmap);
 }
 
 TextView::AheadKey TextView::aheadKey(std::int64_t textLength) const {
@@ -297,8 +305,18 @@ void TextView::ComposeAhead(int targetLine, std::int64_t textLength) {
         canvas.Font = PageBitmap.Canvas().Font;
         canvas.Brush = PageBitmap.Canvas().Brush;
         canvas.Pen = PageBitmap.Canvas().Pen;
-        if (!aheadBackground_) canvas.Rectangle(0, 0, aheadPage_.Width(), aheadPage_.Height());
+        const QImage& page = aheadPage_.image();
+        if (!aheadBackground_) {
+            canvas.Rectangle(0, 0, aheadPage_.Width(), aheadPage_.Height());
+            aheadKeyedValid_ = false;
+        }
         aheadBackground_ = true;
+        if (!aheadKeyedValid_ || aheadKeyed_.size() != page.size()) {
+            aheadKeyed_ = QImage(page.size(), QImage::Format_ARGB32_Premultiplied);
+            aheadKeyed_.fill(0);
+            aheadKeyedValid_ = true;
+        }
+        aheadKeyed_.setDevicePixelRatio(page.devicePixelRatio());
     }
     // The rest of the screen spread over the line-start beats left before the turn.
     const int beatsLeft = std::max(1, lines - targetLine);
@@ -318,6 +336,7 @@ void TextView::composeAheadLine(std::int64_t textLength) {
     composer_.TargetRows = geo_.LinePitch;
     composer_.FillTarget = true;
     composer_.ComposeLine(kAheadRecord);
+    keyAheadBand(composer_.TargetTop);
     ahead_.records[static_cast<std::size_t>(ahead_.done)] = composer_.LineRecords[kAheadRecord];
     ++ahead_.done;
 }
@@ -332,6 +351,26 @@ void TextView::turnToAhead(std::int64_t textLength) {
     const QImage shown = PageBitmap.image();
     PageBitmap.setImage(aheadPage_.image());
     aheadPage_.setImage(shown);
+    std::swap(shownKeyed_, aheadKeyed_);
+    aheadKeyedValid_ = shownKeyedOurs_;
+    shownKeyedOurs_ = true;
+}
+
+void TextView::keyAheadBand(int top) {
+    // As the image control keys a transparent picture.
+    const QImage& page = aheadPage_.image();
+    const double ratio = aheadPage_.DevicePixelRatio();
+    const QRgb key = toRgb32(PageBitmap.TransparentColor());
+    const int from = std::max(0, pixelratio::ToDevice(top, ratio));
+    const int to = std::min(page.height(), pixelratio::ToDevice(top + geo_.LinePitch, ratio));
+    for (int y = from; y < to; ++y) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(page.constScanLine(y));
+        QRgb* out = reinterpret_cast<QRgb*>(aheadKeyed_.scanLine(y));
+        for (int x = 0, w = page.width(); x < w; ++x) {
+            const QRgb rgb = in[x] | 0xFF000000u;
+            out[x] = rgb == key ? 0 : rgb;
+        }
+    }
 }
 
 void TextView::DiscardAhead(bool putBack) {

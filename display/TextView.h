@@ -7,6 +7,7 @@
 #include "platform/TFont.h"
 #include "store/SettingsRanges.h"
 
+#include <QImage>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -191,6 +192,12 @@ private:
     bool composingAhead_ = true;
     // aheadPage_ shows the background outside the line bands of the current geometry.
     bool aheadBackground_ = false;
+    // The pages keyed as the text view shows them (their background clear), made line by
+    // line as the lines are composed ahead, so the turn's painting needs no keying.
+    QImage aheadKeyed_, shownKeyed_;
+    // aheadKeyed_ is aheadPage_ keyed outside the line bands; shownKeyed_ is the shown page's.
+    bool aheadKeyedValid_ = false, shownKeyedOurs_ = false;
+    void keyAheadBand(int top);
 
     TextViewContext ctx_;
     TextAreaGeometry geo_;

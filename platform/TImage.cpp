@@ -23,6 +23,14 @@ void TImage::PictureChanged(const QRegion& area) {
         update(area.translated(pictureRect().topLeft()));
 }
 
+void TImage::SetKeyedPicture(const TBitmap& bitmap, const QImage& keyed) {
+    picture_ = bitmap;
+    keyed_ = keyed;
+    keyedStale_ = keyed_.size() != picture_.image().size() ||
+                  keyed_.format() != QImage::Format_ARGB32_Premultiplied;
+    update();
+}
+
 void TImage::SetStretch(bool on) {
     stretch_ = on;
     update();

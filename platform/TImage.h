@@ -26,6 +26,10 @@ public:
     // of the control that shows `area` (the picture's logical coordinates).
     TBitmap& PictureToEdit() { return picture_; }
     void PictureChanged(const QRegion& area);
+    // Shows a copy of bitmap with its keyed form made already: `keyed` is the picture as a
+    // Transparent control keys it (premultiplied, the transparent colour's pixels clear, the
+    // picture's size and ratio), so painting it needs no keying.
+    void SetKeyedPicture(const TBitmap& bitmap, const QImage& keyed);
 
     bool Stretch() const { return stretch_; }
     void SetStretch(bool on);

@@ -227,7 +227,7 @@ TEST_F(ReadingWindow, ScreensComposedAheadAreTheScreensTheTurnWouldCompose) {
         std::int64_t pozic, words;
         int line;
         bool phase;
-        QImage turned;
+        QImage turned, shown;
         bool operator==(const Step&) const = default;
     };
     auto read = [&](const Case& c, bool ahead) {
@@ -236,6 +236,7 @@ TEST_F(ReadingWindow, ScreensComposedAheadAreTheScreensTheTurnWouldCompose) {
         Load(c.text);
         Layout(c.words, c.lines, c.chars);
         form->N5Click();
+        const TImage* target = form->Widgets().Image1;
         std::vector<Step> steps;
         int composedAhead = 0;
         for (int beat = 0; beat < 5000 && form->Session().Running(); ++beat) {
@@ -256,7 +257,10 @@ TEST_F(ReadingWindow, ScreensComposedAheadAreTheScreensTheTurnWouldCompose) {
             const bool turned = form->Session().TargetLine() == 0 && form->Session().BeatPhase();
             steps.push_back({form->Session().Pozic(), form->Session().WWord(),
                              form->Session().TargetLine(), form->Session().BeatPhase(),
-                             turned ? PageBitmap.image().copy() : QImage()});
+                             turned ? PageBitmap.image().copy() : QImage(),
+                             // The page as shown over the target beneath it.
+                             turned ? form->Widgets().ClientArea->grab(target->geometry()).toImage()
+                                    : QImage()});
         }
         EXPECT_FALSE(form->Session().Running());
         EXPECT_EQ(form->Session().Pozic(), form->Session().TextLength());
