@@ -109,6 +109,8 @@ BENCHMARK(BM_PageTurnBeat)
 void targetBeats(benchmark::State& state, double ratio) {
     const int pixels = static_cast<int>(state.range(0));
     auto form = beatbench::OpenWindow(Document(), 1920, 1040, pixels, 0, ratio);
+    // The line-start beats compose a share of the next screen ahead ("ahead" 1, the program).
+    form->View().SetComposingAhead(state.range(1) != 0);
     form->N5Click();
     double total = 0;
     for (auto _ : state) {
@@ -129,16 +131,17 @@ void targetBeats(benchmark::State& state, double ratio) {
     }
     const double mean = total / static_cast<double>(state.iterations());
     state.counters["share_of_120ms_pct"] = 100 * mean / kShortestBeatMs;
-    compareWithRatio1(state, "target" + std::to_string(state.range(0)), ratio, mean);
+    compareWithRatio1(
+        state, "target" + std::to_string(state.range(0)) + "/" + std::to_string(state.range(1)),
+        ratio, mean);
 }
 
 void BM_TargetBeats(benchmark::State& state) {
     targetBeats(state, 1.0);
 }
 BENCHMARK(BM_TargetBeats)
-    ->Arg(24)
-    ->Arg(11)
-    ->ArgNames({"font_px"})
+    ->ArgsProduct({{24, 11}, {0, 1}})
+    ->ArgNames({"font_px", "ahead"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(200);
@@ -157,9 +160,8 @@ void BM_TargetBeats_Ratio2(benchmark::State& state) {
     targetBeats(state, 2.0);
 }
 BENCHMARK(BM_TargetBeats_Ratio2)
-    ->Arg(24)
-    ->Arg(11)
-    ->ArgNames({"font_px"})
+    ->ArgsProduct({{24, 11}, {0, 1}})
+    ->ArgNames({"font_px", "ahead"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(200);
