@@ -1,3 +1,4 @@
+#include "app/HelpWindows.h"
 #include "app/TAboutBox.h"
 #include "app/TForm1.h"
 #include "app/TFormStartInfo.h"
@@ -9,26 +10,26 @@
 
 void TForm1::Timer_StartProgramLongirTimer() {
     Timer_StartProgramLongir->SetEnabled(false);
-    bool show = true;
     try {
         TRegOrIni store;
-        show = settingstable::Read(store, &StoredSettings::FormStartInfo);
-        if (FormStartInfo) FormStartInfo->CheckBox_SaveViewStartInfForm->setChecked(show);
+        const bool show = settingstable::Read(store, &StoredSettings::FormStartInfo);
+        if (Help) Help->SetShowStartInfo(show);
     } catch (const std::exception&) {
         // The whole handler runs again on the next tick.
         Timer_StartProgramLongir->SetEnabled(true);
         return;
     }
-    if (FormStartInfo && FormStartInfo->CheckBox_SaveViewStartInfForm->isChecked())
-        FormStartInfo->ShowModal();
+    // The window is built only when it opens.
+    if (Help && Help->ShowStartInfo()) Help->StartInfo().ShowModal();
 }
 
 void TForm1::HelpStartformClick() {
-    if (FormStartInfo) FormStartInfo->ShowModal();
+    if (Help) Help->StartInfo().ShowModal();
 }
 
 void TForm1::N9Click() {
-    if (!AboutBox) return;
-    AboutBox->show();
-    AboutBox->raise();
+    if (!Help) return;
+    TAboutBox& about = Help->About();
+    about.show();
+    about.raise();
 }

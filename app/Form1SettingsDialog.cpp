@@ -1,4 +1,5 @@
 #include "app/TForm1.h"
+#include "settings_dialog/SettingsDialogOnDemand.h"
 #include "settings_dialog/TForm2_Nastroy.h"
 #include "store/RegOrIni.h"
 #include "store/SettingsTable.h"
@@ -20,20 +21,25 @@ SettingsSnapshot dialogDefaults() {
 
 } // namespace
 
+// The dialog is built when first opened.
 void TForm1::R_AllClick() {
-    if (Form2_Nastroy) Form2_Nastroy->ShowModal();
+    if (SettingsDialog) SettingsDialog->Dialog().ShowModal();
 }
 
 void TForm1::R_SpeedClick() {
-    if (Form2_Nastroy) Form2_Nastroy->ShowModalWithOnly(Form2_Nastroy->ui.TabSheet1_Spid);
+    if (!SettingsDialog) return;
+    TForm2_Nastroy& dialog = SettingsDialog->Dialog();
+    dialog.ShowModalWithOnly(dialog.ui.TabSheet1_Spid);
 }
 
 void TForm1::R_TextClick() {
-    if (Form2_Nastroy) Form2_Nastroy->ShowModalWithOnly(Form2_Nastroy->ui.TabSheet2_Texst_Format);
+    if (!SettingsDialog) return;
+    TForm2_Nastroy& dialog = SettingsDialog->Dialog();
+    dialog.ShowModalWithOnly(dialog.ui.TabSheet2_Texst_Format);
 }
 
 void TForm1::AccelerationRunningHook(bool running) {
-    if (Form2_Nastroy) Form2_Nastroy->AccelerationRunning(running, false);
+    if (SettingsDialog) SettingsDialog->Own().Accel.AccelerationRunning(running, false);
 }
 
 SettingsSnapshot TForm1::Settings() const {

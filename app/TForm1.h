@@ -18,6 +18,9 @@
 #include <utility>
 #include <vector>
 
+class HelpWindows;
+class SettingsDialogOnDemand;
+
 namespace history {
 class ProgressWindow;
 }
@@ -103,7 +106,9 @@ public:
     void ToggleFullScreen();
     void LeaveFullScreen();
 
-    // Help menu and the start-info window (app/Form1Help.cpp).
+    // Help menu and the start-info window (app/Form1Help.cpp). The start-info window and
+    // the About box are built when first opened (app/HelpWindows.h); none without Help.
+    HelpWindows* Help = nullptr;
     void Timer_StartProgramLongirTimer();
     void HelpStartformClick();
     void N9Click();
@@ -161,6 +166,8 @@ public:
     const TextAreaGeometry& TextArea() const override;
     TImage& TargetImage() override;
     void StoredSettingsCleared() override;
+    // The settings dialog, built when first opened, and its own settings; none without it.
+    SettingsDialogOnDemand* SettingsDialog = nullptr;
     // The dialog's own settings as it last reported them; none while there is no dialog.
     std::optional<SettingsSnapshot> DialogSettings;
 

@@ -3,8 +3,6 @@
 #include "platform/Anchors.h"
 #include "platform/TColor.h"
 #include "platform/WidgetLook.h"
-#include "store/RegOrIni.h"
-#include "store/SettingsTable.h"
 
 TFormStartInfo* FormStartInfo = nullptr;
 
@@ -71,12 +69,14 @@ TFormStartInfo::TFormStartInfo(QWidget* owner) : QDialog(owner) {
 }
 
 TFormStartInfo::~TFormStartInfo() {
-    TRegOrIni store;
-    settingstable::Write(store, &StoredSettings::FormStartInfo,
-                         CheckBox_SaveViewStartInfForm->isChecked());
     if (FormStartInfo == this) FormStartInfo = nullptr;
 }
 
+std::function<int(TFormStartInfo&)>& TFormStartInfo::showModalHook() {
+    static std::function<int(TFormStartInfo&)> hook;
+    return hook;
+}
+
 int TFormStartInfo::ShowModal() {
-    return ShowModalHook ? ShowModalHook() : exec();
+    return showModalHook() ? showModalHook()(*this) : exec();
 }

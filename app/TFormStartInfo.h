@@ -7,16 +7,16 @@
 #include <functional>
 
 // The window that explains the reading method; it opens a second after start unless the
-// user has switched it off. The check box state is stored when the window is destroyed.
+// user has switched it off. The check box state is stored at exit (app/OnDemandWindows.h).
 class TFormStartInfo : public QDialog {
     Q_OBJECT
 public:
     explicit TFormStartInfo(QWidget* owner = nullptr);
     ~TFormStartInfo() override;
 
-    // Shows the window modally. Tests replace ShowModalHook to answer without a nested loop.
+    // Shows the window modally. Tests replace showModalHook to answer without a nested loop.
     int ShowModal();
-    std::function<int()> ShowModalHook;
+    static std::function<int(TFormStartInfo&)>& showModalHook();
 
     QPlainTextEdit* Memo1;
     QCheckBox* CheckBox_SaveViewStartInfForm;

@@ -1,13 +1,12 @@
-#include "app/TAboutBox.h"
+#include "app/HelpWindows.h"
 #include "app/TForm1.h"
-#include "app/TFormStartInfo.h"
 #include "app/TSplashForm.h"
 #include "platform/FileView.h"
 #include "platform/MessageBoxService.h"
 #include "platform/SoundEffectClick.h"
 #include "platform/TerminationSignals.h"
 #include "platform/ToolkitSettings.h"
-#include "settings_dialog/TForm2_Nastroy.h"
+#include "settings_dialog/SettingsDialogOnDemand.h"
 #include "text/Text.h"
 
 #include <QApplication>
@@ -53,9 +52,13 @@ int main(int argc, char** argv) {
         // write of the settings while they are built is one view of the store and one commit.
         auto startLoad = std::make_optional<platform::StoreBatch>();
         auto form1 = std::make_unique<TForm1>();
-        auto startInfo = std::make_unique<TFormStartInfo>();
-        auto settings = std::make_unique<TForm2_Nastroy>(*form1);
-        auto about = std::make_unique<TAboutBox>();
+        // The start-info window, the settings dialog and the About box are built when first
+        // opened; the dialog's own settings are read now, as the dialog read them when it
+        // was built here.
+        auto help = std::make_unique<HelpWindows>();
+        form1->Help = help.get();
+        auto settings = std::make_unique<SettingsDialogOnDemand>(*form1);
+        form1->SettingsDialog = settings.get();
         startLoad.reset();
         splash->hide();
         splash->close();
@@ -67,13 +70,14 @@ int main(int argc, char** argv) {
         // A termination signal taken up while starting had no loop to end.
         if (!platform::TerminationRequested()) QApplication::exec();
 
-        // The main window saves its settings first, while the other forms still exist;
-        // the rest go in the reverse order of their creation. All of it is one commit.
+        // The main window saves its settings first, while the dialog's own settings still
+        // exist; then the dialog's own settings and the start-info flag are stored, as the
+        // forms stored them when destroyed in the reverse order of their creation. All of it
+        // is one commit.
         platform::StoreBatch exitSave;
         form1.reset();
-        about.reset();
         settings.reset();
-        startInfo.reset();
+        help.reset();
         splash.reset();
     } catch (const std::exception& e) {
         QMessageBox::critical(nullptr, title, QString::fromLocal8Bit(e.what()));

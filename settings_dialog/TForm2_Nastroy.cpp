@@ -117,36 +117,25 @@ int TForm2_Nastroy::ShowModal() {
     return exec();
 }
 
-TForm2_Nastroy::TForm2_Nastroy(SettingsHost& host, QWidget* owner)
-    : QDialog(owner), acceleration(Accel.acceleration),
+TForm2_Nastroy::TForm2_Nastroy(SettingsHost& host, DialogOwnSettings& own, QWidget* owner)
+    : QDialog(owner), Own(own), Accel(own.Accel), acceleration(Accel.acceleration),
       accelerationInterval(Accel.accelerationInterval), accelerationRest(Accel.accelerationRest),
-      Timer_acceleration(Accel.Timer_acceleration), host_(host) {
+      Timer_acceleration(Accel.Timer_acceleration), MishenObod(own.MishenObod),
+      MishenCentr(own.MishenCentr), FileMishen(own.FileMishen), MishenTemplate(own.MishenTemplate),
+      host_(host) {
     Form2_Nastroy = this;
     ui.setupUi(this);
     setUpLook();
     connectControls();
-    Accel.OnStep = [this] {
-        SettingsSnapshot s = CurrentState();
-        const int faster = speedpage::AcceleratedSpid(s.Spid);
-        if (faster == s.Spid) return;
-        s.Spid = faster;
-        host_.ApplySettings(s);
-    };
-
-    TRegOrIni store;
-    using S = StoredSettings;
-    ui.CheckBox_uscor->setChecked(settingstable::Read(store, &S::acceleration));
-    accelerationInterval = settingstable::Read(store, &S::accelerationInterval);
-    accelerationRest = Acceleration::RestFromStored(
-        settingstable::Read(store, &S::accelerationRest), accelerationInterval);
-    MishenObod = settingstable::Read(store, &S::MishenObod);
-    MishenCentr = settingstable::Read(store, &S::MishenCentr);
-    FileMishen = settingstable::Read(store, &S::FileMishen);
-    // The designed target picture is the built-in one; the main window's copy serves when
-    // the resources are missing.
-    MishenTemplate = targetpicture::BuiltIn();
-    if (MishenTemplate.Empty()) MishenTemplate = host_.TargetImage().Picture();
-    RecolourTarget();
+    // The box shows the acceleration in force; ticking it here changes nothing.
+    {
+        QSignalBlocker quiet(ui.CheckBox_uscor);
+        ui.CheckBox_uscor->setChecked(acceleration);
+    }
+    for (QWidget* w :
+         {static_cast<QWidget*>(ui.Label5), static_cast<QWidget*>(ui.Label_min),
+          static_cast<QWidget*>(ui.Edit_uscoren), static_cast<QWidget*>(ui.UpDown_uscoren)})
+        w->setEnabled(acceleration);
 }
 
 // The window keeps the dialog's own settings for the exit save.
@@ -161,14 +150,6 @@ void TForm2_Nastroy::change(const std::function<void(SettingsSnapshot&)>& edit) 
 }
 
 TForm2_Nastroy::~TForm2_Nastroy() {
-    TRegOrIni store;
-    using S = StoredSettings;
-    // Armed or paused, what is written is the seconds left.
-    AccelerationRunning(true, true);
-    settingstable::Write(store, &S::accelerationRest, double(Accel.SecondsLeft()));
-    settingstable::Write(store, &S::MishenObod, int{MishenObod});
-    settingstable::Write(store, &S::MishenCentr, int{MishenCentr});
-    settingstable::Write(store, &S::FileMishen, FileMishen);
     if (Form2_Nastroy == this) Form2_Nastroy = nullptr;
 }
 
@@ -515,31 +496,8 @@ void TForm2_Nastroy::RefreshTargetPage() {
 }
 
 void TForm2_Nastroy::RecolourTarget() {
-    recolourTargetPicture();
+    Own.RecolourTargetPicture();
     reportOwnSettings();
-}
-
-void TForm2_Nastroy::recolourTargetPicture() {
-    TImage* image = &host_.TargetImage();
-    if (!FileMishen.empty()) {
-        TBitmap target = image->Picture();
-        switch (targetpicture::DrawFile(target, FileMishen, image->width(), image->height())) {
-        case targetpicture::FileResult::Drawn:
-            image->SetPicture(target);
-            break;
-        case targetpicture::FileResult::NotAPicture:
-            showWarning(targetpicture::NotAPictureMessage(FileMishen));
-            FileMishen.clear();
-            break;
-        default:
-            break;
-        }
-        return;
-    }
-    TBitmap target;
-    targetpicture::Recolour(target, MishenTemplate, MishenObod, MishenCentr, image->width(),
-                            image->height());
-    image->SetPicture(target);
 }
 
 void TForm2_Nastroy::Button_ColorMishenClick(QPushButton* sender) {

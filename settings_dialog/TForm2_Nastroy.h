@@ -4,6 +4,7 @@
 #include "platform/TColor.h"
 #include "platform/TFont.h"
 #include "settings_dialog/Acceleration.h"
+#include "settings_dialog/DialogOwnSettings.h"
 #include "settings_dialog/SettingsHost.h"
 #include "settings_dialog/Snapshot.h"
 #include "ui_TForm2_Nastroy.h"
@@ -18,15 +19,17 @@ class QButtonGroup;
 
 // The settings dialog: five pages (speed, text amount, margins and font, target, saving)
 // and the buttons OK, Apply, Defaults and Cancel. Every change on a page takes effect on
-// the main window at once; the buttons only decide whether the changes stay. It exists
-// from program start to exit and is shown modally from the main window's menus. It works on
-// the window through its host: the settings as a snapshot and a few live hooks.
+// the main window at once; the buttons only decide whether the changes stay. It is built
+// when first opened and shown modally from the main window's menus; its own settings
+// (automatic acceleration, the target's look) live in a DialogOwnSettings from start to
+// exit. It works on the window through its host: the settings as a snapshot and a few live
+// hooks.
 class TForm2_Nastroy : public QDialog {
     Q_OBJECT
 public:
     using parametr = SettingsSnapshot;
 
-    explicit TForm2_Nastroy(SettingsHost& host, QWidget* owner = nullptr);
+    TForm2_Nastroy(SettingsHost& host, DialogOwnSettings& own, QWidget* owner = nullptr);
     ~TForm2_Nastroy() override;
 
     Ui::TForm2_Nastroy ui;
@@ -47,8 +50,10 @@ public:
     // Shows the dialog modally with one page on offer; the others come back afterwards.
     int ShowModalWithOnly(QWidget* page);
 
+    // The dialog's own settings, which outlive it.
+    DialogOwnSettings& Own;
     // Automatic acceleration (the countdown and its stored rest).
-    Acceleration Accel;
+    Acceleration& Accel;
     bool& acceleration;
     int& accelerationInterval;
     std::int64_t& accelerationRest;
@@ -87,11 +92,10 @@ public:
     void BitBtn_MiisenClick();
 
     // The target page. MishenTemplate is the built-in picture, never recoloured.
-    // Read from the store at construction (defaults in store/SettingsTable).
-    TColor MishenObod = 0;
-    TColor MishenCentr = 0;
-    std::string FileMishen;
-    TBitmap MishenTemplate;
+    TColor& MishenObod;
+    TColor& MishenCentr;
+    std::string& FileMishen;
+    TBitmap& MishenTemplate;
     void RefreshTargetPage();
     void RecolourTarget();
     void Button_ColorMishenClick(QPushButton* sender);
@@ -135,7 +139,6 @@ private:
     void takeAmount(QComboBox* box, int SettingsSnapshot::*field, const std::string& autoText);
     void setMargin(int SettingsSnapshot::*margin, int position);
     void drawMarginsPreview(const SettingsSnapshot& margins);
-    void recolourTargetPicture();
     void connectControls();
     void setUpLook();
     void setUpEnabled(bool on);

@@ -1,3 +1,4 @@
+#include "app/HelpWindows.h"
 #include "app/TAboutBox.h"
 #include "app/TForm1Widgets.h"
 #include "app/TFormStartInfo.h"
@@ -15,28 +16,30 @@
 
 namespace {
 
-// One run of the program: the main window and the start-info window, as the program entry
-// builds them. The start-info window is destroyed first here so its flag is written.
+// One run of the program: the main window and the windows beside it, as the program entry
+// builds them and destroys them at exit.
 struct ProgramRun {
     ProgramRun() {
         FillRus();
         form = std::make_unique<TForm1>();
-        info = std::make_unique<TFormStartInfo>();
-        info->ShowModalHook = [this] {
+        aux = std::make_unique<HelpWindows>();
+        form->Help = aux.get();
+        TFormStartInfo::showModalHook() = [this](TFormStartInfo& info) {
             ++shown;
-            shownTicked = info->CheckBox_SaveViewStartInfForm->isChecked();
+            shownTicked = info.CheckBox_SaveViewStartInfForm->isChecked();
             return 1;
         };
     }
     ~ProgramRun() {
         form.reset();
-        info.reset();
+        aux.reset();
+        TFormStartInfo::showModalHook() = nullptr;
     }
     // The start-up timer's tick, about a second after start.
     void tick() { form->Timer_StartProgramLongir->Fire(); }
 
     std::unique_ptr<TForm1> form;
-    std::unique_ptr<TFormStartInfo> info;
+    std::unique_ptr<HelpWindows> aux;
     int shown = 0;
     bool shownTicked = false;
 };
@@ -62,17 +65,37 @@ TEST_F(AuxWindows, StartInfoOpensOnceAfterStartUntilSwitchedOff) {
         EXPECT_EQ(first.shown, 1);
         EXPECT_TRUE(first.shownTicked);
         EXPECT_FALSE(first.form->Timer_StartProgramLongir->Enabled());
-        first.info->CheckBox_SaveViewStartInfForm->setChecked(false);
+        first.aux->StartInfo().CheckBox_SaveViewStartInfForm->setChecked(false);
     }
     EXPECT_TRUE(std::filesystem::exists("Vornalet.ini"));
     {
         ProgramRun second;
         second.tick();
         EXPECT_EQ(second.shown, 0);
-        second.form->HelpStartformClick();
-        EXPECT_EQ(second.shown, 1);
-        EXPECT_FALSE(second.shownTicked);
+        EXPECT_FALSE(second.aux->StartInfoBuilt());
     }
+    // A window never built stores the state its box would have shown.
+    {
+        ProgramRun third;
+        third.tick();
+        EXPECT_EQ(third.shown, 0);
+        third.form->HelpStartformClick();
+        EXPECT_EQ(third.shown, 1);
+        EXPECT_FALSE(third.shownTicked);
+    }
+}
+
+TEST_F(AuxWindows, EndingBeforeTheFirstTickStoresTheTickedBox) {
+    {
+        ProgramRun first;
+        first.tick();
+        first.aux->StartInfo().CheckBox_SaveViewStartInfForm->setChecked(false);
+    }
+    { ProgramRun ended; } // no tick: the box stays ticked as designed, and that is stored
+    ProgramRun next;
+    next.tick();
+    EXPECT_EQ(next.shown, 1);
+    EXPECT_TRUE(next.shownTicked);
 }
 
 TEST_F(AuxWindows, WithoutStorageTheStartInfoOpensAtEveryStart) {
@@ -81,17 +104,19 @@ TEST_F(AuxWindows, WithoutStorageTheStartInfoOpensAtEveryStart) {
         ProgramRun r;
         r.tick();
         EXPECT_EQ(r.shown, 1);
-        r.info->CheckBox_SaveViewStartInfForm->setChecked(false);
+        r.aux->StartInfo().CheckBox_SaveViewStartInfForm->setChecked(false);
     }
     EXPECT_FALSE(std::filesystem::exists("Vornalet.ini"));
 }
 
 TEST_F(AuxWindows, AboutBoxIsModelessAndItsLinksGoToTheShell) {
     ProgramRun r;
-    TAboutBox about;
+    EXPECT_EQ(AboutBox, nullptr) << "built before it is opened";
     r.form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(r.form.get()));
     r.form->N9Click();
+    ASSERT_NE(AboutBox, nullptr);
+    TAboutBox& about = *AboutBox;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
     EXPECT_FALSE(about.isModal());
     // The main window goes on working with the box open.

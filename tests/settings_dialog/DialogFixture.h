@@ -2,6 +2,7 @@
 
 #include "app/TForm1.h"
 #include "platform/Cp1251.h"
+#include "settings_dialog/SettingsDialogOnDemand.h"
 #include "settings_dialog/TForm2_Nastroy.h"
 #include "tests/store/StoreFixture.h"
 #include "tests/support/FakeClock.h"
@@ -11,7 +12,8 @@
 #include <memory>
 #include <optional>
 
-// The main window and the settings dialog, built as at program start with the settings in
+// The main window and the settings dialog, built as at program start (the dialog as at its
+// first opening) with the settings in
 // the INI file of a fresh current directory. The colour, font and picture dialogs answer
 // from queues (empty: cancelled); showing the dialog modally shows it, records the pages on
 // offer and returns at once; the clock is fake.
@@ -49,12 +51,15 @@ protected:
 
     void openForms() {
         form = std::make_unique<TForm1>();
-        dialog = std::make_unique<TForm2_Nastroy>(*form);
+        onDemand = std::make_unique<SettingsDialogOnDemand>(*form);
+        form->SettingsDialog = onDemand.get();
+        dialog = &onDemand->Dialog();
     }
-    // As at exit: the main window saves first, then the dialog writes its own keys.
+    // As at exit: the main window saves first, then the dialog's own keys are written.
     void closeForms() {
         form.reset();
-        dialog.reset();
+        dialog = nullptr;
+        onDemand.reset();
     }
     // Shows the dialog as the modal entry would and leaves it shown.
     void show() {
@@ -84,5 +89,6 @@ protected:
     std::function<void(TForm2_Nastroy&)> whileShown;
     TForm2_Nastroy::Pickers saved;
     std::unique_ptr<TForm1> form;
-    std::unique_ptr<TForm2_Nastroy> dialog;
+    std::unique_ptr<SettingsDialogOnDemand> onDemand;
+    TForm2_Nastroy* dialog = nullptr;
 };

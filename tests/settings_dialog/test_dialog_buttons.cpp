@@ -102,7 +102,7 @@ TEST_F(ButtonsTest, EscapeCancelsAndTheCloseBoxKeeps) {
     openForms();
     show();
     dialog->ui.TrackBar1_Grubo->setValue(100);
-    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    QTest::keyClick(dialog, Qt::Key_Escape);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(form->Spid(), 500u);
 
@@ -135,7 +135,7 @@ TEST_F(ButtonsTest, CancelDropsAValueStillBeingTyped) {
             const std::string name = c.box->objectName().toStdString();
             show();
             showPage(dialog->ui.TabSheet2_Texst_Format);
-            QApplication::setActiveWindow(dialog.get());
+            QApplication::setActiveWindow(dialog);
             c.box->setFocus();
             QApplication::processEvents();
             ASSERT_TRUE(c.box->hasFocus()) << name;

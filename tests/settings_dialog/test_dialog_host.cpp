@@ -59,14 +59,17 @@ protected:
     }
     void TearDown() override {
         own.reset();
+        ownSettings.reset();
         DialogTest::TearDown();
     }
     void openOwn() {
-        own = std::make_unique<TForm2_Nastroy>(host);
+        ownSettings = std::make_unique<DialogOwnSettings>(host);
+        own = std::make_unique<TForm2_Nastroy>(host, *ownSettings);
         own->show();
         QApplication::processEvents();
     }
     FakeHost host;
+    std::unique_ptr<DialogOwnSettings> ownSettings;
     std::unique_ptr<TForm2_Nastroy> own;
 };
 

@@ -511,7 +511,7 @@ TEST_F(DialogTest, TimersGoOnWhileTheDialogIsShown) {
     form->Session().ClockTimer().SetInterval(1);
     form->Session().ClockTimer().OnTimer = [&] { ++ticks; };
     TForm2_Nastroy::showModalHook() = nullptr;
-    QTimer::singleShot(50, dialog.get(), [this] { dialog->ui.BitBtn1->click(); });
+    QTimer::singleShot(50, dialog, [this] { dialog->ui.BitBtn1->click(); });
     EXPECT_EQ(dialog->ShowModal(), QDialog::Accepted);
     EXPECT_GT(ticks, 0);
 }

@@ -3,6 +3,7 @@
 // same bytes. VORNALET_RECORD_STORED=1 rewrites the recorded files (for a deliberate change
 // of what is stored, never to make a failure pass).
 #include "platform/Registry.h"
+#include "settings_dialog/SettingsDialogOnDemand.h"
 #include "settings_dialog/TForm2_Nastroy.h"
 #include "source/FileDialogs.h"
 #include "tests/settings_dialog/DialogFixture.h"
@@ -113,6 +114,36 @@ TEST_F(StoredFiles, ASessionStoresTheSameBytesInTheIniFileAndTheRegistry) {
     clock->now += 5000;
     closeForms();
     compare("session.reg", portable(slurp(regFile)));
+}
+
+// The settings dialog is built when first opened. A run that never opens it stores what a
+// run that opens and closes it stores: its own settings come from the store, and the
+// acceleration countdown runs while reading without it.
+TEST_F(StoredFiles, ADialogNeverOpenedStoresWhatAnOpenedOneStores) {
+    const std::string before = "[Regim]\nacceleration=1\naccelerationInterval=5\n"
+                               "accelerationRest=77\n[Interfeis]\nMishenObod=255\n"
+                               "MishenCentr=65280\n";
+    std::string stored[2];
+    for (const bool opened : {false, true}) {
+        spit(cur + "Vornalet.ini", before);
+        form = std::make_unique<TForm1>();
+        onDemand = std::make_unique<SettingsDialogOnDemand>(*form);
+        form->SettingsDialog = onDemand.get();
+        answers.push_back(document("doc.txt"));
+        form->N2Click();
+        if (opened) {
+            form->R_AllClick();
+            ASSERT_TRUE(onDemand->Built());
+            EXPECT_TRUE(onDemand->Dialog().ui.CheckBox_uscor->isChecked());
+        }
+        readBeats(10);
+        EXPECT_EQ(onDemand->Built(), opened);
+        closeForms();
+        stored[opened] = iniText();
+    }
+    EXPECT_EQ(stored[false], stored[true]);
+    EXPECT_NE(stored[false].find("accelerationRest=73\n"), std::string::npos) << stored[false];
+    EXPECT_NE(stored[false].find("MishenObod=255\nMishenCentr=65280\n"), std::string::npos);
 }
 
 } // namespace
