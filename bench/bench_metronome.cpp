@@ -17,6 +17,8 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -28,17 +30,24 @@ benchmark::Counter shareOfRedrawDelay(benchmark::State& state) {
                               benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// The face's artwork at ratio 1, or the pictures drawn for ratio 2.
 struct Artwork {
     TBitmap background, base;
-    Artwork() {
-        background.LoadFromFile(VORNALET_RESOURCES "/metronome_background.png");
-        base.LoadFromFile(VORNALET_RESOURCES "/metronome_base.png");
+    explicit Artwork(int ratio) {
+        const char* suffix = ratio == 2 ? "@2x.png" : ".png";
+        for (auto [picture, name] :
+             {std::pair{&background, "metronome_background"}, std::pair{&base, "metronome_base"}}) {
+            picture->LoadFromFile(std::string(VORNALET_RESOURCES "/") + name + suffix);
+            QImage image = picture->image();
+            image.setDevicePixelRatio(ratio);
+            picture->setImage(image);
+        }
     }
 };
 
-const Artwork& artwork() {
-    static const Artwork art;
-    return art;
+const Artwork& artwork(int ratio = 1) {
+    static const Artwork one(1), two(2);
+    return ratio == 2 ? two : one;
 }
 
 void BM_Baseline_CopyBackgroundInto101(benchmark::State& state) {
@@ -59,9 +68,10 @@ void BM_DrawAll101Frames(benchmark::State& state) {
     PendulumFrames frames;
     frames.Create();
     std::uint32_t spid = static_cast<std::uint32_t>(state.range(0));
+    const int ratio = static_cast<int>(state.range(1));
     TBitmap shown = frames.Picture(50);
     for (auto _ : state) {
-        frames.Draw(spid, artwork().background, artwork().base);
+        frames.Draw(spid, artwork(ratio).background, artwork(ratio).base, ratio);
         // Pictures are drawn when first shown: show every one.
         shown = frames.Picture(0);
         for (int i = 1; i < pendulum::kFrameCount; ++i)
@@ -71,8 +81,15 @@ void BM_DrawAll101Frames(benchmark::State& state) {
     state.counters["share_of_25ms_%"] = shareOfRedrawDelay(state);
     state.counters["bytes"] = static_cast<double>(frames.Bytes());
 }
-// 120 beats per minute; 60000 ms (1 per minute, the weight at the top); 150 ms (400).
-BENCHMARK(BM_DrawAll101Frames)->Arg(500)->Arg(60000)->Arg(150)->Unit(benchmark::kMillisecond);
+// 120 beats per minute; 60000 ms (1 per minute, the weight at the top); 150 ms (400); at
+// device pixel ratio 1 and 2.
+BENCHMARK(BM_DrawAll101Frames)
+    ->Args({500, 1})
+    ->Args({60000, 1})
+    ->Args({150, 1})
+    ->Args({500, 2})
+    ->ArgNames({"spid", "ratio"})
+    ->Unit(benchmark::kMillisecond);
 
 // A tempo change while the pendulum stands still: only the picture on show is drawn.
 void BM_TempoChangeShowingOneFrame(benchmark::State& state) {

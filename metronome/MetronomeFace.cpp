@@ -4,6 +4,7 @@
 #include "metronome/Tempo.h"
 #include "platform/Clock.h"
 #include "platform/Cp1251.h"
+#include "platform/PixelRatioWatch.h"
 #include "platform/Sound.h"
 #include "platform/TImage.h"
 #include "text/Text.h"
@@ -12,6 +13,9 @@
 #include <QRegion>
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -39,16 +43,42 @@ void MetronomeFace::ConnectFace() {
     };
     face->OnMouseUp = [this](Qt::MouseButton b, int x, int y) { Image2_MetranomMouseUp(b, x, y); };
     connect(context_.V_Zvuk, &QAction::triggered, this, [this] { V_ZvukClick(); });
+    auto* watch = new PixelRatioWatch(face, [this](double ratio) { SetDevicePixelRatio(ratio); });
+    watch->setParent(this);
+    SetDevicePixelRatio(watch->Ratio());
 }
 
 void MetronomeFace::CreateMetranomFrames() {
     frames_.Create();
-    background_.LoadFromFile(":/metronome_background.png");
-    base_.LoadFromFile(":/metronome_base.png");
+    loadArtwork();
+}
+
+// Screens denser than 1 take the artwork drawn at ratio 2 (scaled by the canvas to the
+// screen's own ratio when that is not 2), so the scale's labels are sharp.
+void MetronomeFace::loadArtwork() {
+    const bool dense = ratio_ > 1.0;
+    for (auto [picture, name] :
+         {std::pair{&background_, "metronome_background"}, std::pair{&base_, "metronome_base"}}) {
+        const std::string path = std::string(":/") + name + (dense ? "@2x.png" : ".png");
+        if (!picture->LoadFromFile(path)) continue;
+        if (dense) {
+            QImage image = picture->image();
+            image.setDevicePixelRatio(2.0);
+            picture->setImage(image);
+        }
+    }
+}
+
+void MetronomeFace::SetDevicePixelRatio(double ratio) {
+    if (ratio == ratio_) return;
+    ratio_ = ratio;
+    loadArtwork();
+    if (framesDrawn_) DrawMetranomFrames(Spid());
 }
 
 void MetronomeFace::DrawMetranomFrames(std::uint32_t spid) {
-    frames_.Draw(spid, background_, base_);
+    frames_.Draw(spid, background_, base_, ratio_);
+    framesDrawn_ = true;
     // A screen reader tells the tempo the face shows.
     const std::uint32_t beats = tempo::beatsPerMinute(spid);
     context_.Image2_Metranom->setAccessibleDescription(
@@ -68,8 +98,14 @@ void MetronomeFace::ShowMetranomFrame(int frame) {
     // between the two pictures is changed and painted.
     if (pictureCurrent_ && shownPicture_ >= 0 && image->Picture().image().cacheKey() == shownKey_) {
         QRegion changed;
-        for (const QRect& r : frames_.Show(image->PictureToEdit(), shownPicture_, to))
-            changed += r;
+        for (const QRect& r : frames_.Show(image->PictureToEdit(), shownPicture_, to)) {
+            // Device pixels to the logical pixels that hold them.
+            const int left = static_cast<int>(std::floor(r.left() / ratio_));
+            const int top = static_cast<int>(std::floor(r.top() / ratio_));
+            const int right = static_cast<int>(std::ceil((r.right() + 1) / ratio_));
+            const int bottom = static_cast<int>(std::ceil((r.bottom() + 1) / ratio_));
+            changed += QRect(left, top, right - left, bottom - top);
+        }
         image->PictureChanged(changed);
     } else {
         image->SetPicture(frames_.Picture(to));

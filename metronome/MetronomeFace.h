@@ -7,6 +7,7 @@
 #include "platform/TTimer.h"
 
 #include <QObject>
+#include <QRect>
 #include <cstdint>
 
 class QAction;
@@ -40,6 +41,10 @@ public:
 
     // Makes the 101 pictures and takes the background and base from the resources.
     void CreateMetranomFrames();
+    // The pictures follow the device pixel ratio of the face's screen: the artwork for it is
+    // taken and the pictures are drawn again at it.
+    double DevicePixelRatio() const { return ratio_; }
+    void SetDevicePixelRatio(double ratio);
     // Draws the pictures for the beat period spid; the picture on show follows at once.
     void DrawMetranomFrames(std::uint32_t spid);
     void ShowMetranomFrame(int frame);
@@ -83,6 +88,7 @@ public:
 
 private:
     void showCaption();
+    void loadArtwork();
     bool paintAllowed(std::int64_t now) const;
     // Arms the tick for the next change, or switches it off when the pendulum stands.
     void armTick(std::int64_t now);
@@ -98,6 +104,8 @@ private:
     bool pictureCurrent_ = false; // the control shows a picture of these frames
     qint64 shownKey_ = 0;         // the control's picture as this face left it
     PendulumFrames frames_;
+    double ratio_ = 1.0;
+    bool framesDrawn_ = false;
     TBitmap background_;    // the face's background, 113 x 401
     TBitmap base_;          // the base in front of the rod, 113 x 46, masked
     int shownFrame_ = 0;    // offset (-49..50) last shown by the animation tick

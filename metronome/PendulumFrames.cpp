@@ -91,9 +91,14 @@ void PendulumFrames::Create() {
     drawn_ = false;
 }
 
-void PendulumFrames::Draw(std::uint32_t spid, const TBitmap& background, const TBitmap& base) {
+void PendulumFrames::Draw(std::uint32_t spid, const TBitmap& background, const TBitmap& base,
+                          double ratio) {
     face_ = TBitmap(pendulum::kFaceWidth, pendulum::kFaceHeight);
+    face_.SetDevicePixelRatio(ratio);
     face_.Canvas().Draw(0, 0, background);
+    // Where a base of another ratio is scaled, its edge blends with what lies under it; with
+    // the base on the fixed face too, only pixels the rod changes differ from it.
+    face_.Canvas().Draw(0, pendulum::kBaseTop, base);
     base_ = base;
     weightDistance_ = tempo::weightDistance(spid);
     for (Patch& p : patches_)

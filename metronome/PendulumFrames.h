@@ -11,23 +11,27 @@
 // The 101 pictures of the metronome face, one per pendulum position, for a tempo, so that
 // the animation only has to choose one.
 //
-// A picture is the fixed face (the background drawn on a white picture of the face's size)
-// with the rod, the weight and the base drawn over it. Only the rows' stretches that differ
-// from the fixed face are kept, as indices into a palette of the colours they hold (or as
-// colours, when more than 256 occur), so 101 pictures take about what one full picture
+// A picture is the fixed face (the background drawn on a white picture of the face's size,
+// the base over it) with the rod, the weight and the base drawn over the background. Only the rows'
+// stretches that differ from the fixed face are kept, as indices into a palette of the colours they
+// hold (or as colours, when more than 256 occur), so 101 pictures take about what one full picture
 // does. A picture is drawn, and its difference taken, when it is first asked for.
 class PendulumFrames {
 public:
     // Makes the fixed face white until Draw gives it a background.
     void Create();
     // Makes every picture one for the beat period spid (milliseconds) over the background
-    // (113 x 401) with the base (113 x 46, drawn with its transparency at row 355) in front.
-    void Draw(std::uint32_t spid, const TBitmap& background, const TBitmap& base);
+    // (113 x 401) with the base (113 x 46, drawn with its transparency at row 355) in front,
+    // at the device pixel ratio `ratio` (the face stays 113 x 401 logical pixels; the rod
+    // and weight are drawn at the device resolution).
+    void Draw(std::uint32_t spid, const TBitmap& background, const TBitmap& base,
+              double ratio = 1.0);
 
     // The whole picture of `frame`.
     TBitmap Picture(int frame) const;
     // Turns `shown`, a whole picture of frame `from` of these pictures, into that of frame
-    // `to`, changing only the pixels that differ, and gives the rectangles that hold them.
+    // `to`, changing only the pixels that differ, and gives the rectangles that hold them
+    // (in device pixels).
     std::vector<QRect> Show(TBitmap& shown, int from, int to) const;
 
     // The bytes the pictures' differences and the fixed face hold.

@@ -51,34 +51,39 @@ constexpr int kBaseHeight = kFaceHeight - kDomeTop;
 
 // The metronome's body: a half ellipse over the rod's lower end, symmetric about column 56,
 // with a grey outer band round a silver core. Drawn pixel by pixel (no smoothing) so the
-// background and the masked base cover exactly the same pixels.
+// background and the masked base cover exactly the same pixels. At `scale` device pixels
+// per face pixel each device pixel is judged by its own centre, so the edge is as fine as
+// the screen.
 enum class DomePart { Outside, Band, Core };
 
-DomePart domeAt(int x, int row) {
+DomePart domeAt(double x, double row) {
     const double cx = 56.5, cy = kFaceHeight + 1.0, rx = 57.0, ry = cy - kDomeTop;
     auto inside = [&](double shrink) {
-        const double dx = (x + 0.5 - cx) / (rx - shrink), dy = (row + 0.5 - cy) / (ry - shrink);
+        const double dx = (x - cx) / (rx - shrink), dy = (row - cy) / (ry - shrink);
         return dx * dx + dy * dy <= 1.0;
     };
     if (!inside(0)) return DomePart::Outside;
     return inside(4) ? DomePart::Core : DomePart::Band;
 }
 
-void paintDome(QImage& image, int top) {
-    for (int row = kDomeTop; row < kFaceHeight; ++row) {
-        for (int x = 0; x < kFaceWidth; ++x) {
-            const DomePart part = domeAt(x, row);
+void paintDome(QImage& image, int top, int scale) {
+    for (int row = kDomeTop * scale; row < kFaceHeight * scale; ++row) {
+        for (int x = 0; x < kFaceWidth * scale; ++x) {
+            const DomePart part = domeAt((x + 0.5) / scale, (row + 0.5) / scale);
             if (part == DomePart::Outside) continue;
-            image.setPixel(x, row - top,
+            image.setPixel(x, row - top * scale,
                            part == DomePart::Band ? qRgb(128, 128, 128) : qRgb(192, 192, 192));
         }
     }
 }
 
-QImage drawMetronomeBackground() {
-    QImage image(kFaceWidth, kFaceHeight, QImage::Format_RGB32);
+// The face at `scale` device pixels per face pixel: the same design, its labels drawn at the
+// device resolution.
+QImage drawMetronomeBackground(int scale) {
+    QImage image(kFaceWidth * scale, kFaceHeight * scale, QImage::Format_RGB32);
     image.fill(Qt::black);
     QPainter p(&image);
+    p.scale(scale, scale);
     p.fillRect(QRect(kRulerLeft, 0, kRulerRight - kRulerLeft + 1, kDomeTop), Qt::white);
     QFont font(QStringLiteral("DejaVu Sans Condensed"));
     font.setPixelSize(9);
@@ -87,13 +92,12 @@ QImage drawMetronomeBackground() {
     for (int v = 10; v <= 350; v += 10) {
         const int row = v - 3;
         const bool right = (v / 10) % 2 == 1; // 10, 30, ... right; 20, 40, ... left
-        p.setPen(Qt::black);
-        p.drawLine(kRulerLeft, row, kRulerRight, row);
-        p.setPen(Qt::white);
+        p.fillRect(QRect(kRulerLeft, row, kRulerRight - kRulerLeft + 1, 1), Qt::black);
         if (right)
-            p.drawLine(kRulerRight + 1, row, kRulerRight + 3, row);
+            p.fillRect(QRect(kRulerRight + 1, row, 3, 1), Qt::white);
         else
-            p.drawLine(kRulerLeft - 3, row, kRulerLeft - 1, row);
+            p.fillRect(QRect(kRulerLeft - 3, row, 3, 1), Qt::white);
+        p.setPen(Qt::white);
         const QString label = QString::number(v);
         const int width = metrics.horizontalAdvance(label);
         const int x = right ? kRulerRight + 5 : kRulerLeft - 5 - width;
@@ -101,15 +105,15 @@ QImage drawMetronomeBackground() {
         p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, label);
     }
     p.end();
-    paintDome(image, 0);
+    paintDome(image, 0, scale);
     return image;
 }
 
 // The base: the same dome, everything else clear, so only the dome covers the rod.
-QImage drawMetronomeBase() {
-    QImage image(kFaceWidth, kBaseHeight, QImage::Format_ARGB32);
+QImage drawMetronomeBase(int scale) {
+    QImage image(kFaceWidth * scale, kBaseHeight * scale, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
-    paintDome(image, kDomeTop);
+    paintDome(image, kDomeTop, scale);
     return image;
 }
 
@@ -254,8 +258,11 @@ int main(int argc, char** argv) {
     ok = save(drawIcon(48), dir, "vornalet_48.png") && ok;
     ok = save(drawIcon(256), dir, "vornalet_256.png") && ok;
     ok = save(drawSplash(), dir, "splash.png") && ok;
-    ok = save(drawMetronomeBackground(), dir, "metronome_background.png") && ok;
-    ok = save(drawMetronomeBase(), dir, "metronome_base.png") && ok;
+    ok = save(drawMetronomeBackground(1), dir, "metronome_background.png") && ok;
+    ok = save(drawMetronomeBase(1), dir, "metronome_base.png") && ok;
+    // For screens of device pixel ratio 2 (and, scaled, those between).
+    ok = save(drawMetronomeBackground(2), dir, "metronome_background@2x.png") && ok;
+    ok = save(drawMetronomeBase(2), dir, "metronome_base@2x.png") && ok;
     ok = saveBytes(waveFile(synthesizeClick()), dir, "klic5.wav") && ok;
     ok = save(drawTarget(), dir, "mishen.png") && ok;
     return ok ? 0 : 1;

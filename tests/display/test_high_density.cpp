@@ -263,3 +263,21 @@ TEST_F(HighDensity, TheIndicatorIsDrawnAtTheScreensRatio) {
     const QImage shown = indicator->grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(shown.copy(0, 0, 210, 146), book.image().convertToFormat(QImage::Format_RGB32));
 }
+
+// The metronome face follows its screen: on the ratio-2 screen its pictures hold 226 x 802
+// device pixels and show on the control device pixel for device pixel; back on the ratio-1
+// screen they are drawn at ratio 1 again.
+TEST_F(HighDensity, TheMetronomeIsDrawnAtTheScreensRatio) {
+    TImage* face = form->Widgets().Image2_Metranom;
+    MoveToScreen(1);
+    EXPECT_EQ(form->Face().DevicePixelRatio(), 2.0);
+    form->Face().ShowMetranomFrame(30);
+    QApplication::processEvents();
+    EXPECT_EQ(face->Picture().image().size(), QSize(226, 802));
+    EXPECT_EQ(face->Picture().image().devicePixelRatio(), 2.0);
+    const QImage shown = face->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown, face->Picture().image());
+    MoveToScreen(0);
+    EXPECT_EQ(form->Face().DevicePixelRatio(), 1.0);
+    EXPECT_EQ(face->Picture().image().size(), QSize(113, 401));
+}

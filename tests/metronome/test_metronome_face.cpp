@@ -411,6 +411,25 @@ TEST_F(MetronomeOnWindow, PendulumPhaseFollowsTheBeatLoop) {
     form->Session().BeatTimer().SetEnabled(false);
 }
 
+// On a screen of ratio 2 the face takes the artwork drawn for it and draws its pictures at
+// that ratio; the designed geometry stays 113 x 401, and a swing paint still repaints only
+// the logical pixels that hold what changed.
+TEST_F(FaceTest, OnADenseScreenThePicturesAreDrawnAtItsRatio) {
+    tick(1100);
+    face->SetDevicePixelRatio(2.0);
+    EXPECT_EQ(face->ImageList2_MetranomFon().Width(), pendulum::kFaceWidth);
+    EXPECT_EQ(face->ImageList2_MetranomFon().image().width(), 2 * pendulum::kFaceWidth);
+    EXPECT_EQ(image.Picture().image().devicePixelRatio(), 2.0) << "the picture on show follows";
+    EXPECT_EQ(image.Picture().Width(), pendulum::kFaceWidth);
+    tick(1100 + 5 * MetronomeFace::kRefreshMs);
+    EXPECT_TRUE(showing(face->ShownPicture()));
+    EXPECT_EQ(image.Picture().image().size(),
+              QSize(2 * pendulum::kFaceWidth, 2 * pendulum::kFaceHeight));
+    face->SetDevicePixelRatio(1.0);
+    EXPECT_EQ(image.Picture().image().width(), pendulum::kFaceWidth);
+    EXPECT_TRUE(showing(face->ShownPicture()));
+}
+
 TEST_F(FaceTest, SoundSwitchCaptionNamesTheNextActionAndGatesTheClick) {
     auto owned = std::make_unique<CountedClicks>();
     CountedClicks* clicks = owned.get();

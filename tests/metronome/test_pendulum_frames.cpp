@@ -2,6 +2,7 @@
 #include "metronome/Tempo.h"
 
 #include <QRect>
+#include <QSize>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
@@ -178,9 +179,14 @@ TEST(PendulumFrames, PicturesDrawnOnFirstShowAreThoseDrawnAtOnce) {
 
 namespace {
 
-TBitmap artwork(const char* name) {
+// The face's artwork; at ratio 2 the pictures drawn for it.
+TBitmap artwork(const char* name, double ratio = 1.0) {
     TBitmap picture;
-    EXPECT_TRUE(picture.LoadFromFile(std::string(VORNALET_RESOURCES) + "/" + name)) << name;
+    const std::string file = std::string(name) + (ratio == 1.0 ? ".png" : "@2x.png");
+    EXPECT_TRUE(picture.LoadFromFile(std::string(VORNALET_RESOURCES) + "/" + file)) << file;
+    QImage image = picture.image();
+    image.setDevicePixelRatio(ratio);
+    picture.setImage(image);
     return picture;
 }
 
@@ -190,18 +196,24 @@ TBitmap artwork(const char* name) {
 // or by changing the one on show into it, is the one drawing it whole gives, at the slowest
 // tempo, at 120, at 400 and beyond (the weight off the picture).
 TEST(PendulumFrames, EveryPictureAsDrawnWholeAtEveryTempoAndInEveryChange) {
-    const TBitmap background = artwork("metronome_background.png");
-    const TBitmap base = artwork("metronome_base.png");
-    ASSERT_EQ(background.Width(), kFaceWidth);
-    ASSERT_TRUE(base.Transparent);
     PendulumFrames frames;
     frames.Create();
-    for (const std::uint32_t spid : {60000u, 500u, 150u, 120u}) {
+    struct Case {
+        std::uint32_t spid;
+        double ratio;
+    } cases[] = {{60000, 1}, {500, 1}, {150, 1}, {120, 1}, {500, 2}, {150, 2}};
+    for (const auto [spid, ratio] : cases) {
         SCOPED_TRACE(spid);
-        frames.Draw(spid, background, base);
+        SCOPED_TRACE(ratio);
+        const TBitmap background = artwork("metronome_background", ratio);
+        const TBitmap base = artwork("metronome_base", ratio);
+        ASSERT_EQ(background.Width(), kFaceWidth);
+        ASSERT_TRUE(base.Transparent);
+        frames.Draw(spid, background, base, ratio);
         std::vector<QImage> expected;
         for (int i = 0; i < kFrameCount; ++i) {
             TBitmap whole(kFaceWidth, kFaceHeight);
+            whole.SetDevicePixelRatio(ratio);
             DrawFrame(whole.Canvas(), FrameGeometry(i), tempo::weightDistance(spid), background,
                       base);
             expected.push_back(whole.image());
@@ -215,8 +227,8 @@ TEST(PendulumFrames, EveryPictureAsDrawnWholeAtEveryTempoAndInEveryChange) {
             const std::vector<QRect> changed = frames.Show(shown, from, to);
             ASSERT_EQ(shown.image(), expected[to]) << from << " -> " << to;
             // Every pixel that differs lies in a rectangle given as changed.
-            for (int y = 0; y < kFaceHeight; ++y) {
-                for (int x = 0; x < kFaceWidth; ++x) {
+            for (int y = 0; y < before.height(); ++y) {
+                for (int x = 0; x < before.width(); ++x) {
                     if (before.pixel(x, y) == shown.image().pixel(x, y)) continue;
                     const bool inside =
                         std::any_of(changed.begin(), changed.end(),
@@ -235,10 +247,53 @@ TEST(PendulumFrames, EveryPictureAsDrawnWholeAtEveryTempoAndInEveryChange) {
 TEST(PendulumFrames, AllPicturesTakeLessThanFiveWholeOnes) {
     PendulumFrames frames;
     frames.Create();
-    frames.Draw(500, artwork("metronome_background.png"), artwork("metronome_base.png"));
+    frames.Draw(500, artwork("metronome_background"), artwork("metronome_base"));
     for (int i = 0; i < kFrameCount; ++i)
         (void)frames.Picture(i);
     const std::size_t whole = kFaceWidth * kFaceHeight * 4;
     EXPECT_LT(frames.Bytes(), 5 * whole) << frames.Bytes();
     EXPECT_GT(frames.Bytes(), whole / 2) << "the differences are counted";
+}
+
+// At ratio 2 the pictures hold 226 x 802 device pixels and the rod and weight are drawn at
+// that resolution: their slanted edges step by one device pixel, not by the 2 x 2 blocks of
+// a ratio-1 picture doubled. The differences still take a small part of 101 whole pictures.
+TEST(PendulumFrames, AtRatioTwoTheRodIsDrawnAtTheDeviceResolution) {
+    const TBitmap background = artwork("metronome_background", 2.0);
+    const TBitmap base = artwork("metronome_base", 2.0);
+    PendulumFrames frames;
+    frames.Create();
+    frames.Draw(500, background, base, 2.0);
+    TBitmap face(kFaceWidth, kFaceHeight);
+    face.SetDevicePixelRatio(2.0);
+    face.Canvas().Draw(0, 0, background);
+    face.Canvas().Draw(0, kBaseTop, base);
+    for (const int frame : {20, 50, 85}) {
+        const QImage picture = frames.Picture(frame).image();
+        ASSERT_EQ(picture.size(), QSize(2 * kFaceWidth, 2 * kFaceHeight));
+        EXPECT_EQ(picture.devicePixelRatio(), 2.0);
+        // Of the 2 x 2 blocks where the rod or the weight lies, the share that are not one
+        // colour: none in a ratio-1 picture doubled.
+        int drawn = 0, mixed = 0;
+        for (int y = 0; y + 1 < picture.height(); y += 2) {
+            for (int x = 0; x + 1 < picture.width(); x += 2) {
+                const QRgb block[] = {picture.pixel(x, y), picture.pixel(x + 1, y),
+                                      picture.pixel(x, y + 1), picture.pixel(x + 1, y + 1)};
+                bool differs = false;
+                for (int i = 0; i < 4; ++i)
+                    differs |= block[i] != face.image().pixel(x + i % 2, y + i / 2);
+                if (!differs) continue;
+                ++drawn;
+                mixed += !(block[0] == block[1] && block[1] == block[2] && block[2] == block[3]);
+            }
+        }
+        ASSERT_GT(drawn, 1000) << frame;
+        if (frame != 50) { // the upright rod has only straight edges
+            EXPECT_GT(mixed, drawn / 10) << frame << ": " << mixed << " of " << drawn;
+        }
+    }
+    for (int i = 0; i < kFrameCount; ++i)
+        (void)frames.Picture(i);
+    const std::size_t whole = 4 * kFaceWidth * kFaceHeight * 4;
+    EXPECT_LT(frames.Bytes(), 5 * whole) << frames.Bytes();
 }
