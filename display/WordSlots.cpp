@@ -1,6 +1,8 @@
 #include "display/WordSlots.h"
 
 #include <algorithm>
+#include <new>
+#include <span>
 
 namespace {
 
@@ -8,6 +10,12 @@ namespace {
 constexpr std::size_t kCompactAbove = 1 << 16;
 
 } // namespace
+
+WordSlots::WordSlots(int count)
+    : slots_(static_cast<Slot*>(std::calloc(static_cast<std::size_t>(count), sizeof(Slot)))),
+      count_(static_cast<std::size_t>(count)) {
+    if (!slots_ && count_ != 0) throw std::bad_alloc();
+}
 
 void WordSlots::Set(std::uint16_t slot, std::string_view word) {
     // The word may be a stretch of this buffer, which appending can move.
@@ -41,7 +49,7 @@ void WordSlots::Slice(std::uint16_t to, std::uint16_t from, std::size_t start) {
 void WordSlots::Compact() {
     std::string held;
     held.reserve(kCompactAbove);
-    for (Slot& s : slots_) {
+    for (Slot& s : std::span(slots_.get(), count_)) {
         if (s.length == 0) {
             s = Slot{};
             continue;
