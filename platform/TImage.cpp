@@ -1,5 +1,7 @@
 #include "platform/TImage.h"
 
+#include "platform/PixelRatio.h"
+
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -11,12 +13,12 @@ TImage::TImage(QWidget* parent) : QWidget(parent) {
 
 void TImage::SetPicture(const TBitmap& bitmap) {
     picture_ = bitmap;
-    keyedStale_ = true;
+    keyedStale_ = scaledStale_ = true;
     update();
 }
 
 void TImage::PictureChanged(const QRegion& area) {
-    keyedStale_ = true;
+    keyedStale_ = scaledStale_ = true;
     if (stretch_)
         update();
     else
@@ -26,6 +28,7 @@ void TImage::PictureChanged(const QRegion& area) {
 void TImage::SetKeyedPicture(const TBitmap& bitmap, const QImage& keyed) {
     picture_ = bitmap;
     keyed_ = keyed;
+    scaledStale_ = true;
     keyedStale_ = keyed_.size() != picture_.image().size() ||
                   keyed_.format() != QImage::Format_ARGB32_Premultiplied;
     update();
@@ -43,7 +46,7 @@ void TImage::SetCenter(bool on) {
 
 void TImage::SetTransparent(bool on) {
     transparent_ = on;
-    keyedStale_ = true;
+    keyedStale_ = scaledStale_ = true;
     update();
 }
 
@@ -58,20 +61,22 @@ QRect TImage::pictureRect() const {
 // costs only its own pixels; the keyed copy of a transparent picture is made once per
 // picture, not at every paint. A picture whose ratio is the screen's is painted device
 // pixel for device pixel at its logical size; one of another ratio (a loaded picture on a
-// high-density screen) is scaled smoothly. A region of several rectangles is painted a
+// high-density screen) is scaled smoothly to its place's device size once per picture, place
+// and ratio, and then painted unscaled. A region of several rectangles is painted a
 // rectangle at a time: under a clip of many rectangles Qt blends row by row and hands the
 // rows of a tall picture to other threads, which costs more than the pixels themselves.
 void TImage::paintEvent(QPaintEvent* event) {
     if (picture_.Empty()) return;
     QPainter painter(this);
-    const QImage& image = transparent_ ? keyedPicture() : picture_.image();
-    if (image.devicePixelRatio() != devicePixelRatio())
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QImage& picture = transparent_ ? keyedPicture() : picture_.image();
     const QRect place = pictureRect();
-    if (stretch_) {
-        painter.drawImage(place, image);
+    const double screen = devicePixelRatio();
+    const bool rescaled = picture.devicePixelRatio() != screen;
+    if (stretch_ && !rescaled) {
+        painter.drawImage(place, picture);
         return;
     }
+    const QImage& image = rescaled ? scaledPicture(picture, place.size(), screen) : picture;
     const QRegion& region = event->region();
     if (region.rectCount() <= 1) {
         painter.drawImage(place.topLeft(), image);
@@ -81,6 +86,17 @@ void TImage::paintEvent(QPaintEvent* event) {
         painter.setClipRect(part);
         painter.drawImage(place.topLeft(), image);
     }
+}
+
+const QImage& TImage::scaledPicture(const QImage& picture, QSize logical, double ratio) const {
+    const QSize device(pixelratio::ToDevice(logical.width(), ratio),
+                       pixelratio::ToDevice(logical.height(), ratio));
+    if (scaledStale_ || scaled_.size() != device || scaled_.devicePixelRatio() != ratio) {
+        scaled_ = picture.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        scaled_.setDevicePixelRatio(ratio);
+        scaledStale_ = false;
+    }
+    return scaled_;
 }
 
 const QImage& TImage::keyedPicture() const {

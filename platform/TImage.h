@@ -63,6 +63,10 @@ private:
     TBitmap picture_;
     mutable QImage keyed_;
     mutable bool keyedStale_ = true;
+    // The picture scaled to the device size of its place, when its ratio is not the screen's.
+    const QImage& scaledPicture(const QImage& picture, QSize logical, double ratio) const;
+    mutable QImage scaled_;
+    mutable bool scaledStale_ = true;
     bool stretch_ = false, center_ = false, transparent_ = false;
     bool leftPressed_ = false;
 };

@@ -281,3 +281,21 @@ TEST_F(HighDensity, TheMetronomeIsDrawnAtTheScreensRatio) {
     EXPECT_EQ(form->Face().DevicePixelRatio(), 1.0);
     EXPECT_EQ(face->Picture().image().size(), QSize(113, 401));
 }
+
+// The target's picture is a loaded one (ratio 1): on the ratio-2 screen the control shows it
+// scaled smoothly to its device size, not its pixels doubled, also after it moved.
+TEST_F(HighDensity, TheTargetPictureIsScaledSmoothlyOnARatioTwoScreen) {
+    MoveToScreen(1);
+    Load(russianProse());
+    form->N5Click();
+    TImage* target = form->Widgets().Image1;
+    ASSERT_EQ(target->Picture().DevicePixelRatio(), 1.0);
+    for (int beat = 0; beat < 2; ++beat) {
+        Beat();
+        QApplication::processEvents();
+        const QImage shown = target->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), 2 * target->size());
+        EXPECT_EQ(shown.pixel(shown.width() / 2, shown.height() / 2), qRgb(0, 0, 128));
+        EXPECT_GT(mixedBlockShare(shown, shown.pixel(0, 0)), 0.02);
+    }
+}
