@@ -64,6 +64,7 @@ AdvanceTables::AdvanceTables(const QFont& font)
     const QFontMetricsF metrics(font_, &measuringDevice());
     for (int byte = 0; byte < 256; ++byte) {
         const QChar ch(cp1251::toUnicode(static_cast<unsigned char>(byte)));
+        alone_[byte] = toSixtyFourths(metrics.horizontalAdvance(QString(ch)));
         switch (ch.category()) {
         case QChar::Other_Control:
         case QChar::Other_Format:
@@ -96,7 +97,7 @@ AdvanceTables::AdvanceTables(const QFont& font)
             script_[byte] = Shaped;
             continue;
         }
-        last_[byte] = toSixtyFourths(metrics.horizontalAdvance(QString(ch)));
+        last_[byte] = alone_[byte];
         const QList<quint32> glyphs = raw_.glyphIndexesForString(QString(ch));
         if (glyphs.size() == 1) glyph_[byte] = glyphs.front();
     }
@@ -217,4 +218,14 @@ bool AdvanceTables::Place(std::string_view cp1251, int x, int baseline, QList<qu
         positions.resize(kept);
     }
     return placed;
+}
+
+std::size_t AdvanceTables::Guess(std::string_view cp1251, int limit) const {
+    const std::int64_t reach = std::int64_t{limit} * 64 - 32;
+    std::int64_t sum = 0;
+    for (std::size_t n = 0; n < cp1251.size(); ++n) {
+        sum += alone_[static_cast<unsigned char>(cp1251[n])];
+        if (sum >= reach) return n + 1;
+    }
+    return cp1251.size();
 }

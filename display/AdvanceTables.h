@@ -33,6 +33,10 @@ public:
     // to be measured, or when a character's glyph comes from another font).
     bool Place(std::string_view cp1251, int x, int baseline, QList<quint32>& glyphs,
                QList<QPointF>& positions) const;
+    // The length of the shortest beginning of the word whose characters' own advances add up
+    // to at least `limit` pixels (the whole word when none does): a close guess of where
+    // shaping's widths reach it, for words the tables cannot measure.
+    std::size_t Guess(std::string_view cp1251, int limit) const;
     // The font the placed glyphs are drawn in.
     const QRawFont& RawFont() const { return raw_; }
 
@@ -55,6 +59,7 @@ private:
     QRawFont raw_;
     std::array<quint32, 256> glyph_{}; // 0: the font has no glyph for the character
     std::array<std::int32_t, 256> last_{};
+    std::array<std::int32_t, 256> alone_{}; // every character's advance shaped alone
     std::array<Script, 256> script_{};
     mutable std::array<std::unique_ptr<PairTable>, 3> pairs_;
 };

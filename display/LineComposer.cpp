@@ -239,9 +239,24 @@ std::size_t LineComposer::FirstReaching(std::string_view word, int limit) const 
     // in are followed by halving, so it is never much slower than halving.
     auto width = [&](std::size_t n) { return measure_ ? measure_->Width(word.substr(0, n)) : 0; };
     if (width(0) >= limit) return 0;
-    // Bracket the answer: low is short of the limit, high reaches it.
+    // Bracket the answer: low is short of the limit, high reaches it. A measure that guesses
+    // from its characters' own advances is mostly right, and a guess confirmed by the
+    // beginning one shorter costs two measures.
     std::size_t low = 0, high = std::min<std::size_t>(word.size(), 16);
-    int lowWidth = 0, highWidth = width(high);
+    int lowWidth = 0, highWidth = 0;
+    const std::size_t guess = measure_ ? measure_->Guess(word, limit) : 0;
+    if (guess > 0 && guess <= word.size()) {
+        high = guess;
+        highWidth = width(high);
+        if (highWidth >= limit && high > 1) {
+            const int shorter = width(high - 1);
+            if (shorter < limit) return high;
+            high -= 1;
+            highWidth = shorter;
+        }
+    } else {
+        highWidth = width(high);
+    }
     // Each try aims just past where the limit should be; from the third on, a try goes at
     // least twice as far as the one before, so a word of very uneven widths is bracketed in
     // a few tries too.

@@ -45,6 +45,11 @@ int FontMeasure::Width(std::string_view cp1251) const {
     return kept.width;
 }
 
+std::size_t FontMeasure::Guess(std::string_view word, int limit) const {
+    if (!tables_) tables_ = std::make_unique<AdvanceTables>(font_.toQFont());
+    return tables_->Guess(word, limit);
+}
+
 int FontMeasure::Height() const {
     return metrics_->height();
 }

@@ -22,6 +22,10 @@ public:
     // The advance tables of `font` when this measure has them (a drawing font's colour does
     // not matter), so that a line is drawn from the tables it was measured with.
     virtual const AdvanceTables* Tables(const TFont& /*font*/) const { return nullptr; }
+    // A guess, without shaping, of the shortest beginning of `word` at least `limit` wide
+    // (its length; the whole word when none is), or 0 when the measure cannot guess. Only
+    // where a search starts depends on it, never what it finds.
+    virtual std::size_t Guess(std::string_view /*word*/, int /*limit*/) const { return 0; }
 };
 
 // Measures in a font, as its text is drawn on a bitmap's canvas: from the font's advance
@@ -38,13 +42,14 @@ public:
     int Width(std::string_view cp1251) const override;
     int Height() const override;
     const AdvanceTables* Tables(const TFont& font) const override;
+    std::size_t Guess(std::string_view word, int limit) const override;
 
 private:
     struct Shaped {
         std::string word;
         int width = -1;
     };
-    static constexpr std::size_t kShapedKept = 64;
+    static constexpr std::size_t kShapedKept = 256;
 
     TFont font_;
     std::optional<QFontMetrics> metrics_;

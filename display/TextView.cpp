@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QLabel>
 #include <algorithm>
+#include <cstring>
 #include <initializer_list>
 
 namespace {
@@ -181,6 +182,23 @@ void TextView::SizeBitmaps() {
     PageBitmap.Canvas().Font = font_;
     PageBitmap.Canvas().Brush.Color = FonColor();
     PageBitmap.Canvas().Pen.Color = FonColor();
+    // Page mode: the second picture and the keyed pages are made with the geometry, so no
+    // beat waits for their memory.
+    if (regim_ == 0) {
+        aheadPage_.SetDevicePixelRatio(PageBitmap.DevicePixelRatio());
+        aheadPage_.SetSize(PageBitmap.Width(), PageBitmap.Height());
+        for (QImage* keyed : {&aheadKeyed_, &shownKeyed_})
+            fitKeyed(*keyed);
+    }
+}
+
+void TextView::fitKeyed(QImage& keyed) const {
+    const QImage& page = PageBitmap.image();
+    if (keyed.size() != page.size() || !keyed.isDetached()) {
+        keyed = QImage(page.size(), QImage::Format_ARGB32_Premultiplied);
+        keyed.fill(0);
+    }
+    keyed.setDevicePixelRatio(page.devicePixelRatio());
 }
 
 void TextView::ApplyFonColor() {
@@ -305,18 +323,27 @@ void TextView::ComposeAhead(int targetLine, std::int64_t textLength) {
         canvas.Font = PageBitmap.Canvas().Font;
         canvas.Brush = PageBitmap.Canvas().Brush;
         canvas.Pen = PageBitmap.Canvas().Pen;
-        const QImage& page = aheadPage_.image();
+        // Only what lies outside the lines is filled here; each line fills its own band.
+        const int top = geo_.FirstLineTop, bottom = top + lines * geo_.LinePitch;
         if (!aheadBackground_) {
-            canvas.Rectangle(0, 0, aheadPage_.Width(), aheadPage_.Height());
+            canvas.Rectangle(0, 0, aheadPage_.Width(), top);
+            canvas.Rectangle(0, bottom, aheadPage_.Width(), aheadPage_.Height());
             aheadKeyedValid_ = false;
         }
         aheadBackground_ = true;
-        if (!aheadKeyedValid_ || aheadKeyed_.size() != page.size()) {
-            aheadKeyed_ = QImage(page.size(), QImage::Format_ARGB32_Premultiplied);
-            aheadKeyed_.fill(0);
-            aheadKeyedValid_ = true;
+        const QImage& page = aheadPage_.image();
+        if (aheadKeyed_.size() != page.size() || !aheadKeyed_.isDetached()) {
+            fitKeyed(aheadKeyed_);
+        } else if (!aheadKeyedValid_) {
+            const double ratio = aheadPage_.DevicePixelRatio();
+            const int from = std::clamp(pixelratio::ToDevice(top, ratio), 0, page.height());
+            const int to = std::clamp(pixelratio::ToDevice(bottom, ratio), from, page.height());
+            const auto row = static_cast<std::size_t>(aheadKeyed_.bytesPerLine());
+            std::memset(aheadKeyed_.bits(), 0, row * static_cast<std::size_t>(from));
+            std::memset(aheadKeyed_.bits() + row * static_cast<std::size_t>(to), 0,
+                        row * static_cast<std::size_t>(page.height() - to));
         }
-        aheadKeyed_.setDevicePixelRatio(page.devicePixelRatio());
+        aheadKeyedValid_ = true;
     }
     // The rest of the screen spread over the line-start beats left before the turn.
     const int beatsLeft = std::max(1, lines - targetLine);

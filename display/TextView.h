@@ -198,6 +198,8 @@ private:
     // aheadKeyed_ is aheadPage_ keyed outside the line bands; shownKeyed_ is the shown page's.
     bool aheadKeyedValid_ = false, shownKeyedOurs_ = false;
     void keyAheadBand(int top);
+    // Makes `keyed` a cleared keyed page of the page's size and ratio unless it is one.
+    void fitKeyed(QImage& keyed) const;
 
     TextViewContext ctx_;
     TextAreaGeometry geo_;

@@ -1,6 +1,7 @@
 #include "platform/TBitmap.h"
 #include "tests/display/ComposerFixture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -155,6 +156,69 @@ TEST_F(Composer, SplittingAWordWithoutSeparatorsMeasuresLittleMoreThanItShows) {
     }
     EXPECT_EQ(read, length);
     EXPECT_LT(counting.measured, 6 * length);
+}
+
+// Uneven widths (a letter's width depends on the letter) with a guess of where a beginning
+// reaches the limit that is off by `miss` characters: the split is where the search without a
+// guess puts it, and a right guess costs two measures.
+class GuessingMeasure : public TextMeasure {
+public:
+    explicit GuessingMeasure(int miss) : miss_(miss) {}
+    int Width(std::string_view s) const override {
+        ++measured;
+        int w = 0;
+        for (const char ch : s)
+            w += 4 + (static_cast<unsigned char>(ch) % 7) * 3;
+        return w;
+    }
+    int Height() const override { return 20; }
+    std::size_t Guess(std::string_view word, int limit) const override {
+        if (miss_ == kNoGuess) return 0;
+        std::size_t n = 0;
+        while (n < word.size() && Width(word.substr(0, n)) < limit)
+            ++n;
+        measured = 0;
+        const auto guess = static_cast<std::int64_t>(n) + miss_;
+        return static_cast<std::size_t>(std::clamp<std::int64_t>(guess, 1, std::ssize(word)));
+    }
+    static constexpr int kNoGuess = 1 << 20;
+    mutable int measured = 0;
+
+private:
+    int miss_;
+};
+
+TEST_F(Composer, AGuessedSplitIsWhereTheSearchPutsIt) {
+    std::string text;
+    for (int i = 0; i < 40; ++i)
+        text += std::string(60 + i * 7 % 90, static_cast<char>('a' + i * 5 % 26)) +
+                "qwertyuiopasdfghjkl"[i % 19] + " x ";
+    auto splits = [&](int miss) {
+        GuessingMeasure measure(miss);
+        composer.SetMeasure(&measure);
+        composer.LineWidth = 300;
+        composer.SpaceWidth = 10;
+        Open(text);
+        std::vector<Words> lines;
+        int most = 0;
+        for (bool end = false; !end && lines.size() < 1000;) {
+            measure.measured = 0;
+            lines.push_back(Line());
+            most = std::max(most, measure.measured);
+            end = Record().ReachesEnd;
+        }
+        return std::pair(lines, most);
+    };
+    const auto [searched, searchMeasures] = splits(GuessingMeasure::kNoGuess);
+    ASSERT_GT(searched.size(), 40u);
+    for (const int miss : {0, -1, 1, -7, 9, -60, 200}) {
+        const auto [guessed, measures] = splits(miss);
+        EXPECT_EQ(guessed, searched) << miss;
+        // A right guess: the guessed beginning, the one before it, and the split's word.
+        if (miss == 0) {
+            EXPECT_LE(measures, 4);
+        }
+    }
 }
 
 TEST_F(Composer, WordWiderThanEvenItsEmptyPrefixAllowsStillMovesOn) {
