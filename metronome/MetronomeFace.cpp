@@ -210,7 +210,9 @@ void MetronomeFace::armTick(std::int64_t now) {
     if (!paintAllowed(now)) due = std::max(due, lastPaint_ + kRefreshMs);
     due = std::max(due, now + 1);
     tickDue_ = due;
-    // A tick that comes at the same interval as the last keeps the timer's own rhythm.
+    // Counted from now, also when the interval is the one armed before (a window timer
+    // keeps its countdown then).
+    animation_.SetEnabled(false);
     animation_.SetInterval(static_cast<int>(due - now));
     animation_.SetEnabled(true);
 }
