@@ -231,17 +231,21 @@ void TextView::SetMode(int mode) {
     if (ctx_.ModeChanged) ctx_.ModeChanged();
 }
 
-void TextView::ComposeLine(std::uint8_t line, std::int64_t textLength, int top, bool filled) {
+void TextView::aimComposer(std::int64_t textLength, TBitmap& target, int top, bool fill) {
     composer_.LineWidth = geo_.LineWidth;
     composer_.LineLeft = geo_.LineLeft;
     composer_.SpaceWidth = geo_.SpaceWidth;
     composer_.Ravnen_Status = ravnen_;
     composer_.TextLength = textLength;
-    // Straight into the page, in the line's own band.
-    composer_.Target = &PageBitmap;
+    composer_.Target = &target;
     composer_.TargetTop = top;
     composer_.TargetRows = geo_.LinePitch;
-    composer_.FillTarget = !filled;
+    composer_.FillTarget = fill;
+}
+
+void TextView::ComposeLine(std::uint8_t line, std::int64_t textLength, int top, bool filled) {
+    // Straight into the page, in the line's own band.
+    aimComposer(textLength, PageBitmap, top, !filled);
     composer_.ComposeLine(line);
 }
 
@@ -353,15 +357,7 @@ void TextView::ComposeAhead(int targetLine, std::int64_t textLength) {
 }
 
 void TextView::composeAheadLine(std::int64_t textLength) {
-    composer_.LineWidth = geo_.LineWidth;
-    composer_.LineLeft = geo_.LineLeft;
-    composer_.SpaceWidth = geo_.SpaceWidth;
-    composer_.Ravnen_Status = ravnen_;
-    composer_.TextLength = textLength;
-    composer_.Target = &aheadPage_;
-    composer_.TargetTop = geo_.FirstLineTop + ahead_.done * geo_.LinePitch;
-    composer_.TargetRows = geo_.LinePitch;
-    composer_.FillTarget = true;
+    aimComposer(textLength, aheadPage_, geo_.FirstLineTop + ahead_.done * geo_.LinePitch, true);
     composer_.ComposeLine(kAheadRecord);
     keyAheadBand(composer_.TargetTop);
     ahead_.records[static_cast<std::size_t>(ahead_.done)] = composer_.LineRecords[kAheadRecord];

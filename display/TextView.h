@@ -167,6 +167,8 @@ private:
     };
     AheadKey aheadKey(std::int64_t textLength) const;
     void composeAheadLine(std::int64_t textLength);
+    // Points the composer at a band of a picture with the layout in force.
+    void aimComposer(std::int64_t textLength, TBitmap& target, int top, bool fill);
     // Page mode: the page composed ahead becomes the shown one.
     void turnToAhead(std::int64_t textLength);
     // The record page mode never shows (a screen has at most 255 lines): lines composed
