@@ -2,7 +2,10 @@
 """The whole program under Xvfb, against a bare Qt window built by the project (bare_window),
 in the same run. Run by hand, not by the test command:
 
-    bench/whole_program.py [build/app/vornalet] [build/bench/bare_window] [--runs N] [--seconds S]
+    bench/whole_program.py [build/app/vornalet] [build/bench/bare_window] [--runs=N] [--seconds=S]
+                           [--only=start,swing,page,scroll,page-hd,files]
+
+--only measures the named rows alone (the stopped and bare baselines come with any CPU row).
 
 Prints a table of:
 - exec to first pixels: from starting the process to the first painted pixels of its main
@@ -197,6 +200,8 @@ def main():
                            os.path.join(root, "build/bench/bare_window"))
     runs = int(options.get("runs", 7))
     seconds = float(options.get("seconds", 20))
+    only = set(options["only"].split(",")) if "only" in options else None
+    wanted = lambda name: only is None or name in only  # noqa: E731
     for tool in ("Xvfb", "xdotool", "strace"):
         if not shutil.which(tool):
             raise SystemExit(f"missing {tool}: run scripts/install-deps.sh")
@@ -206,7 +211,7 @@ def main():
         # Start and memory: the program and the bare window in turn.
         starts = {"program": [], "bare": []}
         rss = {"program": [], "bare": []}
-        for _ in range(runs):
+        for _ in range(runs if wanted("start") else 0):
             for name, argv, ini in (("program", [program], settings()), ("bare", [bare], None)):
                 run = Run(screen, argv, ini)
                 try:
@@ -215,32 +220,39 @@ def main():
                     rss[name].append(run.rss_mb())
                 finally:
                     run.end()
-        p, b = statistics.median(starts["program"]), statistics.median(starts["bare"])
-        rows.append(("exec to the main window's first pixels", f"{p:.0f} ms",
-                     f"bare window {b:.0f} ms ({p / b:.1f}x)", "<= 2x the bare window"))
-        p, b = statistics.median(rss["program"]), statistics.median(rss["bare"])
-        rows.append(("resident memory after start", f"{p:.1f} MB",
-                     f"bare window {b:.1f} MB (+{p - b:.1f} MB)", "<= bare + 15 MB"))
+        if wanted("start"):
+            p, b = statistics.median(starts["program"]), statistics.median(starts["bare"])
+            rows.append(("exec to the main window's first pixels", f"{p:.0f} ms",
+                         f"bare window {b:.0f} ms ({p / b:.1f}x)", "<= 2x the bare window"))
+            p, b = statistics.median(rss["program"]), statistics.median(rss["bare"])
+            rows.append(("resident memory after start", f"{p:.1f} MB",
+                         f"bare window {b:.1f} MB (+{p - b:.1f} MB)", "<= bare + 15 MB"))
 
         # CPU in each state, the X server's beside it.
-        run = Run(screen, [bare])
-        run.first_pixels()
-        time.sleep(2)
-        bare_cpu, bare_x = cpu_share([run.pid(), screen.server.pid], seconds)
-        run.end()
+        if any(wanted(s) for s in ("swing", "page", "scroll", "page-hd")):
+            run = Run(screen, [bare])
+            run.first_pixels()
+            time.sleep(2)
+            bare_cpu, bare_x = cpu_share([run.pid(), screen.server.pid], seconds)
+            run.end()
         # At start the pendulum swings though nothing is read; a start and a stop stand it
         # upright: that is the stopped state.
         states = [
-            ("stopped", settings(), ["space", "space"], "-"),
-            ("CPU, @SIZE@ window, pendulum swinging, not reading", settings(), [], "<= 1.5 %"),
-            ("CPU, @SIZE@, page mode, 500 ms beat", settings(beat=500), ["space"], "<= 2 %"),
-            ("CPU, @SIZE@, continuous scroll, 120 ms beat",
+            ("stopped", "CPU", settings(), ["space", "space"], "-"),
+            ("swing", "CPU, @SIZE@ window, pendulum swinging, not reading", settings(), [],
+             "<= 1.5 %"),
+            ("page", "CPU, @SIZE@, page mode, 500 ms beat", settings(beat=500), ["space"],
+             "<= 2 %"),
+            ("scroll", "CPU, @SIZE@, continuous scroll, 120 ms beat",
              settings(1920, 1080, mode=1, beat=120), ["space"], "<= 5 %"),
-            ("CPU, @SIZE@, page mode, 120 ms beat", settings(1920, 1080, beat=120),
+            ("page-hd", "CPU, @SIZE@, page mode, 120 ms beat", settings(1920, 1080, beat=120),
              ["space"], "-"),
         ]
+        states = [s for s in states if s[0] == "stopped" or wanted(s[0])]
+        if len(states) == 1:
+            states = []
         stopped = None
-        for label, ini, keys, goal in states:
+        for _, label, ini, keys, goal in states:
             run = Run(screen, [program], ini)
             try:
                 run.first_pixels()
@@ -261,34 +273,36 @@ def main():
             rows.append((label, f"{cpu:.1f} % (+{xcpu:.1f} % in the X server)", stopped, goal))
 
         # Settings files rewritten at start and at exit.
-        recent = settings() + "".join(f"PreviousFile{n}=@DIR@/old{n}.txt\n" for n in range(1, 10))
-        trace = os.path.join(tempfile.gettempdir(), f"vornalet-whole-{os.getpid()}.trace")
-        run = Run(screen, [program], recent, trace=trace)
-        try:
-            run.first_pixels()
-            time.sleep(3)
-            child = subprocess.run(["pgrep", "-P", str(run.proc.pid)], capture_output=True,
-                                   text=True).stdout.split()
-            os.kill(int(child[0]) if child else run.proc.pid, signal.SIGTERM)
-            run.proc.wait(30)
-        finally:
-            run.end()
-        counts = {False: [0, 0], True: [0, 0]}
-        exiting = False
-        with open(trace) as f:
-            for line in f:
-                if "--- SIGTERM" in line:
-                    exiting = True
-                elif "= -1" in line:
-                    continue
-                elif "rename" in line:
-                    counts[exiting][0] += 1
-                elif "fsync" in line or "fdatasync" in line:
-                    counts[exiting][1] += 1
-        os.unlink(trace)
-        rows.append(("settings files rewritten at start / at exit",
-                     f"{counts[False][0]} / {counts[True][0]} atomic rewrites "
-                     f"({counts[False][1]} / {counts[True][1]} fsyncs)", "-", "<= 2 / <= 4"))
+        if wanted("files"):
+            recent = settings() + "".join(f"PreviousFile{n}=@DIR@/old{n}.txt\n"
+                                          for n in range(1, 10))
+            trace = os.path.join(tempfile.gettempdir(), f"vornalet-whole-{os.getpid()}.trace")
+            run = Run(screen, [program], recent, trace=trace)
+            try:
+                run.first_pixels()
+                time.sleep(3)
+                child = subprocess.run(["pgrep", "-P", str(run.proc.pid)], capture_output=True,
+                                       text=True).stdout.split()
+                os.kill(int(child[0]) if child else run.proc.pid, signal.SIGTERM)
+                run.proc.wait(30)
+            finally:
+                run.end()
+            counts = {False: [0, 0], True: [0, 0]}
+            exiting = False
+            with open(trace) as f:
+                for line in f:
+                    if "--- SIGTERM" in line:
+                        exiting = True
+                    elif "= -1" in line:
+                        continue
+                    elif "rename" in line:
+                        counts[exiting][0] += 1
+                    elif "fsync" in line or "fdatasync" in line:
+                        counts[exiting][1] += 1
+            os.unlink(trace)
+            rows.append(("settings files rewritten at start / at exit",
+                         f"{counts[False][0]} / {counts[True][0]} atomic rewrites "
+                         f"({counts[False][1]} / {counts[True][1]} fsyncs)", "-", "<= 2 / <= 4"))
     finally:
         screen.close()
 
