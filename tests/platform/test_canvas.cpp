@@ -2,6 +2,7 @@
 #include "platform/TCanvas.h"
 #include "platform/TFont.h"
 #include "tests/TestEnv.h"
+#include "tests/support/PictureRows.h"
 
 #include <QFontInfo>
 #include <QImage>
@@ -11,43 +12,8 @@
 
 namespace {
 
-// A bitmap cleared to white, drawn with a black pen and a red brush.
-TBitmap blank(int w, int h) {
-    TBitmap bmp(w, h);
-    bmp.Canvas().Brush.Color = clWhite;
-    bmp.Canvas().FillRect({0, 0, w, h});
-    bmp.Canvas().Pen.Color = clBlack;
-    bmp.Canvas().Brush.Color = clRed;
-    return bmp;
-}
-
-// The picture as rows of characters: '.' white, '#' black, 'r' red, 'g' lime, '?' other.
-std::vector<std::string> rows(const TBitmap& bmp) {
-    std::vector<std::string> out;
-    for (int y = 0; y < bmp.Height(); ++y) {
-        std::string row;
-        for (int x = 0; x < bmp.Width(); ++x) {
-            switch (bmp.Canvas().Pixel(x, y)) {
-            case clWhite:
-                row += '.';
-                break;
-            case clBlack:
-                row += '#';
-                break;
-            case clRed:
-                row += 'r';
-                break;
-            case clLime:
-                row += 'g';
-                break;
-            default:
-                row += '?';
-            }
-        }
-        out.push_back(row);
-    }
-    return out;
-}
+using testsupport::BlankBitmap;
+using testsupport::PictureRows;
 
 using Rows = std::vector<std::string>;
 
@@ -55,40 +21,40 @@ using Rows = std::vector<std::string>;
 
 TEST(TCanvas, RectangleCoversColumnsLeftToRightMinusOneAndSwappedCornersAreOrdered) {
     for (bool swapped : {false, true}) {
-        TBitmap bmp = blank(7, 6);
+        TBitmap bmp = BlankBitmap(7, 6);
         if (swapped)
             bmp.Canvas().Rectangle(5, 5, 1, 1);
         else
             bmp.Canvas().Rectangle(1, 1, 5, 5);
-        EXPECT_EQ(rows(bmp),
+        EXPECT_EQ(PictureRows(bmp),
                   (Rows{".......", ".####..", ".#rr#..", ".#rr#..", ".####..", "......."}))
             << "swapped " << swapped;
     }
-    TBitmap empty = blank(4, 4);
+    TBitmap empty = BlankBitmap(4, 4);
     empty.Canvas().Rectangle(1, 1, 1, 3);
-    EXPECT_EQ(rows(empty), (Rows{"....", "....", "....", "...."}));
+    EXPECT_EQ(PictureRows(empty), (Rows{"....", "....", "....", "...."}));
 }
 
 TEST(TCanvas, RectangleWithClearBrushOnlyOutlinesAndFillRectHasNoOutline) {
-    TBitmap bmp = blank(5, 4);
+    TBitmap bmp = BlankBitmap(5, 4);
     bmp.Canvas().Brush.Style = bsClear;
     bmp.Canvas().Rectangle(0, 0, 4, 4);
-    EXPECT_EQ(rows(bmp), (Rows{"####.", "#..#.", "#..#.", "####."}));
+    EXPECT_EQ(PictureRows(bmp), (Rows{"####.", "#..#.", "#..#.", "####."}));
 
-    TBitmap fill = blank(5, 4);
+    TBitmap fill = BlankBitmap(5, 4);
     fill.Canvas().FillRect({1, 1, 4, 3});
     fill.Canvas().FillRect({4, 3, 2, 1}); // not normalised: fills nothing
-    EXPECT_EQ(rows(fill), (Rows{".....", ".rrr.", ".rrr.", "....."}));
+    EXPECT_EQ(PictureRows(fill), (Rows{".....", ".rrr.", ".rrr.", "....."}));
 }
 
 TEST(TCanvas, RectanglePartlyOutsideTheBitmapIsClipped) {
-    TBitmap bmp = blank(4, 3);
+    TBitmap bmp = BlankBitmap(4, 3);
     bmp.Canvas().Rectangle(-2, 1, 3, 10);
-    EXPECT_EQ(rows(bmp), (Rows{"....", "###.", "rr#."}));
+    EXPECT_EQ(PictureRows(bmp), (Rows{"....", "###.", "rr#."}));
 }
 
 TEST(TCanvas, LineStopsOnePixelShortOfItsEndPoint) {
-    TBitmap bmp = blank(6, 5);
+    TBitmap bmp = BlankBitmap(6, 5);
     bmp.Canvas().MoveTo(0, 0);
     bmp.Canvas().LineTo(5, 0);
     EXPECT_EQ(bmp.Canvas().PenX(), 5);
@@ -98,7 +64,7 @@ TEST(TCanvas, LineStopsOnePixelShortOfItsEndPoint) {
     bmp.Canvas().LineTo(3, 4); // diagonal: (0,1) (1,2) (2,3)
     bmp.Canvas().MoveTo(2, 2);
     bmp.Canvas().LineTo(2, 2); // zero length draws nothing
-    EXPECT_EQ(rows(bmp), (Rows{"#####.", "#.....", ".#...#", "..#..#", ".....#"}));
+    EXPECT_EQ(PictureRows(bmp), (Rows{"#####.", "#.....", ".#...#", "..#..#", ".....#"}));
 }
 
 TEST(TCanvas, PieQuartersAroundACornerCentreFillExactlyTheirQuadrant) {
@@ -113,7 +79,7 @@ TEST(TCanvas, PieQuartersAroundACornerCentreFillExactlyTheirQuadrant) {
         {3, 10, 10, 3, 3, 3}, // from down to right: lower right
     };
     for (const Case& c : cases) {
-        TBitmap bmp = blank(6, 6);
+        TBitmap bmp = BlankBitmap(6, 6);
         bmp.Canvas().Pen.Color = clRed; // outline and fill alike: only the area counts
         bmp.Canvas().Pie(0, 0, 6, 6, c.x3, c.y3, c.x4, c.y4);
         for (int y = 0; y < 6; ++y) {
@@ -129,7 +95,7 @@ TEST(TCanvas, PieQuartersAroundACornerCentreFillExactlyTheirQuadrant) {
 
 TEST(TCanvas, PieRunsCounterClockwiseAndOutlinesWithThePen) {
     // From up to right counter-clockwise is three quarters: all but the upper right.
-    TBitmap bmp = blank(8, 8);
+    TBitmap bmp = BlankBitmap(8, 8);
     bmp.Canvas().Pie(0, 0, 8, 8, 4, 0, 8, 4);
     EXPECT_EQ(bmp.Canvas().Pixel(5, 2), clWhite);
     EXPECT_EQ(bmp.Canvas().Pixel(2, 2), clRed);
@@ -141,9 +107,9 @@ TEST(TCanvas, PieRunsCounterClockwiseAndOutlinesWithThePen) {
 }
 
 TEST(TCanvas, EllipseIsSymmetricInsideItsBox) {
-    TBitmap bmp = blank(7, 5);
+    TBitmap bmp = BlankBitmap(7, 5);
     bmp.Canvas().Ellipse(0, 0, 7, 5);
-    const Rows r = rows(bmp);
+    const Rows r = PictureRows(bmp);
     for (int y = 0; y < 5; ++y) {
         EXPECT_EQ(r[y], std::string(r[y].rbegin(), r[y].rend()));
         EXPECT_EQ(r[y], r[4 - y]);
@@ -153,7 +119,7 @@ TEST(TCanvas, EllipseIsSymmetricInsideItsBox) {
 }
 
 TEST(TCanvas, PixelsReadAndWriteAndOutsideReadsInvalid) {
-    TBitmap bmp = blank(3, 2);
+    TBitmap bmp = BlankBitmap(3, 2);
     bmp.Canvas().SetPixel(2, 1, RGB(1, 2, 3));
     bmp.Canvas().SetPixel(3, 0, clBlack); // ignored
     EXPECT_EQ(bmp.Canvas().Pixel(2, 1), RGB(1, 2, 3));
@@ -162,62 +128,62 @@ TEST(TCanvas, PixelsReadAndWriteAndOutsideReadsInvalid) {
 }
 
 TEST(TCanvas, DrawOntoItselfCopiesTheSourceFirst) {
-    TBitmap bmp = blank(6, 1);
+    TBitmap bmp = BlankBitmap(6, 1);
     bmp.Canvas().SetPixel(0, 0, clBlack);
     bmp.Canvas().SetPixel(1, 0, clRed);
     bmp.Canvas().Draw(1, 0, bmp); // a naive copy would smear black rightwards
-    EXPECT_EQ(rows(bmp), (Rows{"##r..."}));
+    EXPECT_EQ(PictureRows(bmp), (Rows{"##r..."}));
     bmp.Canvas().CopyRect({0, 0, 3, 1}, bmp.Canvas(), {1, 0, 4, 1});
-    EXPECT_EQ(rows(bmp), (Rows{"#r...."}));
+    EXPECT_EQ(PictureRows(bmp), (Rows{"#r...."}));
 }
 
 TEST(TCanvas, DrawOntoItselfVerticallyMovesRowsAsTheyWere) {
     // The page scroll moves a bitmap by whole rows, up and down; each row must arrive as
     // it was before the call, whatever order the rows are moved in.
-    TBitmap bmp = blank(2, 4);
+    TBitmap bmp = BlankBitmap(2, 4);
     bmp.Canvas().SetPixel(0, 0, clBlack);
     bmp.Canvas().SetPixel(1, 1, clRed);
     bmp.Canvas().Draw(0, 2, bmp);
-    EXPECT_EQ(rows(bmp), (Rows{"#.", ".r", "#.", ".r"}));
+    EXPECT_EQ(PictureRows(bmp), (Rows{"#.", ".r", "#.", ".r"}));
     bmp.Canvas().SetPixel(0, 3, clRed);
     bmp.Canvas().Draw(0, -1, bmp);
-    EXPECT_EQ(rows(bmp), (Rows{".r", "#.", "rr", "rr"}));
+    EXPECT_EQ(PictureRows(bmp), (Rows{".r", "#.", "rr", "rr"}));
 }
 
 TEST(TCanvas, TransparentDrawLeavesTheKeyColourOut) {
-    TBitmap sprite = blank(3, 2);
+    TBitmap sprite = BlankBitmap(3, 2);
     sprite.Canvas().SetPixel(1, 0, clLime);
     sprite.Canvas().SetPixel(2, 1, clBlack);
     // Bottom-left is white: white is the key unless one is fixed.
-    TBitmap dest = blank(4, 2);
+    TBitmap dest = BlankBitmap(4, 2);
     dest.Canvas().FillRect({0, 0, 4, 2});
     sprite.Transparent = true;
     dest.Canvas().Draw(1, 0, sprite);
-    EXPECT_EQ(rows(dest), (Rows{"rrgr", "rrr#"}));
+    EXPECT_EQ(PictureRows(dest), (Rows{"rrgr", "rrr#"}));
 
     sprite.SetTransparentColor(clLime);
     dest.Canvas().FillRect({0, 0, 4, 2});
     dest.Canvas().Draw(0, 0, sprite);
-    EXPECT_EQ(rows(dest), (Rows{".r.r", "..#r"}));
+    EXPECT_EQ(PictureRows(dest), (Rows{".r.r", "..#r"}));
 
     sprite.Transparent = false;
     dest.Canvas().Draw(0, 0, sprite);
-    EXPECT_EQ(rows(dest), (Rows{".g.r", "..#r"}));
+    EXPECT_EQ(PictureRows(dest), (Rows{".g.r", "..#r"}));
 }
 
 TEST(TCanvas, StretchDrawAndCopyRectScaleByNearestPixel) {
-    TBitmap src = blank(2, 1);
+    TBitmap src = BlankBitmap(2, 1);
     src.Canvas().SetPixel(1, 0, clBlack);
-    TBitmap dest = blank(4, 2);
+    TBitmap dest = BlankBitmap(4, 2);
     dest.Canvas().StretchDraw({0, 0, 4, 2}, src);
-    EXPECT_EQ(rows(dest), (Rows{"..##", "..##"}));
-    TBitmap half = blank(2, 1);
+    EXPECT_EQ(PictureRows(dest), (Rows{"..##", "..##"}));
+    TBitmap half = BlankBitmap(2, 1);
     half.Canvas().CopyRect({0, 0, 2, 1}, dest.Canvas(), {0, 0, 4, 2});
-    EXPECT_EQ(rows(half), (Rows{".#"}));
+    EXPECT_EQ(PictureRows(half), (Rows{".#"}));
 }
 
 TEST(TCanvas, TextOutPaintsOnAnOpaqueBrushUnlessItIsClear) {
-    TBitmap bmp = blank(80, 30);
+    TBitmap bmp = BlankBitmap(80, 30);
     TCanvas& c = bmp.Canvas();
     c.Font.Name = "DejaVu Sans";
     c.Font.SetHeight(-12);
@@ -238,7 +204,7 @@ TEST(TCanvas, TextOutPaintsOnAnOpaqueBrushUnlessItIsClear) {
     }
     EXPECT_GT(dark, 10); // the glyphs are there
 
-    TBitmap clear = blank(80, 30);
+    TBitmap clear = BlankBitmap(80, 30);
     clear.Canvas().Font = c.Font;
     clear.Canvas().Brush.Style = bsClear;
     clear.Canvas().TextOut(2, 3, QStringLiteral("Wg"));
@@ -246,7 +212,7 @@ TEST(TCanvas, TextOutPaintsOnAnOpaqueBrushUnlessItIsClear) {
 }
 
 TEST(TCanvas, TextOfTheSystemsOwnStringsIsWindows1251) {
-    TBitmap bmp = blank(10, 10);
+    TBitmap bmp = BlankBitmap(10, 10);
     bmp.Canvas().Font.Name = "DejaVu Sans";
     // "Да" in 1251 measures as the Cyrillic text.
     EXPECT_EQ(bmp.Canvas().TextWidth(std::string_view("\xC4\xE0")),
@@ -291,10 +257,10 @@ TEST(TFont, APositiveHeightIsTheCellHeight) {
 }
 
 TEST(TBitmap, ResizingKeepsTheContentAndCopiesOwnTheirCanvas) {
-    TBitmap bmp = blank(2, 2);
+    TBitmap bmp = BlankBitmap(2, 2);
     bmp.Canvas().SetPixel(1, 1, clBlack);
     bmp.SetSize(3, 3);
-    EXPECT_EQ(rows(bmp), (Rows{"...", ".#.", "..."}));
+    EXPECT_EQ(PictureRows(bmp), (Rows{"...", ".#.", "..."}));
     TBitmap copy = bmp;
     copy.Canvas().SetPixel(0, 0, clBlack);
     EXPECT_EQ(bmp.Canvas().Pixel(0, 0), clWhite);

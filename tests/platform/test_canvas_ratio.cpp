@@ -1,6 +1,7 @@
 #include "platform/PixelRatio.h"
 #include "platform/TBitmap.h"
 #include "platform/TCanvas.h"
+#include "tests/support/PictureRows.h"
 
 #include <QImage>
 #include <functional>
@@ -10,30 +11,8 @@
 
 namespace {
 
-TBitmap blank(int w, int h, double ratio) {
-    TBitmap bmp;
-    bmp.SetDevicePixelRatio(ratio);
-    bmp.SetSize(w, h);
-    bmp.Canvas().Brush.Color = clWhite;
-    bmp.Canvas().FillRect({0, 0, w, h});
-    bmp.Canvas().Pen.Color = clBlack;
-    bmp.Canvas().Brush.Color = clRed;
-    return bmp;
-}
-
-// The logical picture as rows: '.' white, '#' black, 'r' red, '?' other.
-std::vector<std::string> rows(const TBitmap& bmp) {
-    std::vector<std::string> out;
-    for (int y = 0; y < bmp.Height(); ++y) {
-        std::string row;
-        for (int x = 0; x < bmp.Width(); ++x) {
-            const TColor c = bmp.Canvas().Pixel(x, y);
-            row += c == clWhite ? '.' : c == clBlack ? '#' : c == clRed ? 'r' : '?';
-        }
-        out.push_back(row);
-    }
-    return out;
-}
+using testsupport::BlankBitmap;
+using testsupport::PictureRows;
 
 // Whether every logical pixel of a ratio-2 bitmap is a uniform 2 x 2 device block.
 bool pixelDoubled(const TBitmap& bmp) {
@@ -62,7 +41,7 @@ using Draw = std::function<void(TCanvas&)>;
 } // namespace
 
 TEST(TBitmapRatio, SizesStayLogicalAndTheImageHoldsDevicePixels) {
-    TBitmap bmp = blank(65, 7, 2.0);
+    TBitmap bmp = BlankBitmap(65, 7, 2.0);
     EXPECT_EQ(bmp.Width(), 65);
     EXPECT_EQ(bmp.Height(), 7);
     EXPECT_EQ(bmp.image().size(), QSize(130, 14));
@@ -113,12 +92,12 @@ TEST(TCanvasRatio, AxisAlignedDrawingCoversWholeLogicalPixels) {
          }},
     };
     for (const auto& [name, draw] : cases) {
-        TBitmap one = blank(7, 6, 1.0);
+        TBitmap one = BlankBitmap(7, 6, 1.0);
         draw(one.Canvas());
         for (double ratio : {2.0, 1.5}) {
-            TBitmap high = blank(7, 6, ratio);
+            TBitmap high = BlankBitmap(7, 6, ratio);
             draw(high.Canvas());
-            EXPECT_EQ(rows(high), rows(one)) << name << " at " << ratio;
+            EXPECT_EQ(PictureRows(high), PictureRows(one)) << name << " at " << ratio;
             if (ratio == 2.0) {
                 EXPECT_TRUE(pixelDoubled(high)) << name;
             }
@@ -148,10 +127,10 @@ TEST(TCanvasRatio, CurvesAndSlantedLinesAreDrawnAtDeviceResolution) {
          }},
     };
     for (const auto& [name, draw] : cases) {
-        TBitmap high = blank(13, 12, 2.0);
+        TBitmap high = BlankBitmap(13, 12, 2.0);
         draw(high.Canvas());
         EXPECT_FALSE(pixelDoubled(high)) << name;
-        TBitmap one = blank(13, 12, 1.0);
+        TBitmap one = BlankBitmap(13, 12, 1.0);
         draw(one.Canvas());
         int painted1 = 0, painted2 = 0;
         for (int y = 0; y < 12; ++y)
@@ -165,7 +144,7 @@ TEST(TCanvasRatio, CurvesAndSlantedLinesAreDrawnAtDeviceResolution) {
         EXPECT_NEAR(painted2 / 4.0, painted1, painted1 * 0.25 + 2) << name;
     }
     // The slanted line ends as at ratio 1: before the end point's logical pixel.
-    TBitmap line = blank(13, 12, 2.0);
+    TBitmap line = BlankBitmap(13, 12, 2.0);
     line.Canvas().MoveTo(1, 1);
     line.Canvas().LineTo(11, 6);
     EXPECT_EQ(line.Canvas().Pixel(1, 1), clBlack);
@@ -175,7 +154,7 @@ TEST(TCanvasRatio, CurvesAndSlantedLinesAreDrawnAtDeviceResolution) {
 }
 
 TEST(TCanvasRatio, PixelsReadTheBlocksCornerAndWriteTheWholeBlock) {
-    TBitmap bmp = blank(4, 3, 2.0);
+    TBitmap bmp = BlankBitmap(4, 3, 2.0);
     bmp.Canvas().SetPixel(2, 1, RGB(1, 2, 3));
     EXPECT_EQ(bmp.Canvas().Pixel(2, 1), RGB(1, 2, 3));
     for (const QPoint p : {QPoint(4, 2), QPoint(5, 2), QPoint(4, 3), QPoint(5, 3)})
@@ -193,26 +172,26 @@ TEST(TCanvasRatio, PixelsReadTheBlocksCornerAndWriteTheWholeBlock) {
 }
 
 TEST(TCanvasRatio, CopiesBetweenEqualRatiosMoveDevicePixels) {
-    TBitmap src = blank(6, 5, 2.0);
+    TBitmap src = BlankBitmap(6, 5, 2.0);
     src.Canvas().Ellipse(0, 0, 6, 5);
     const QImage shape = src.image().copy(0, 0, 12, 10);
 
-    TBitmap dest = blank(8, 7, 2.0);
+    TBitmap dest = BlankBitmap(8, 7, 2.0);
     dest.Canvas().Draw(2, 1, src);
     EXPECT_EQ(dest.image().copy(4, 2, 12, 10), shape);
-    TBitmap rect = blank(8, 7, 2.0);
+    TBitmap rect = BlankBitmap(8, 7, 2.0);
     rect.Canvas().CopyRect({1, 2, 7, 7}, src.Canvas(), {0, 0, 6, 5});
     EXPECT_EQ(rect.image().copy(2, 4, 12, 10), shape);
 
     // The page scroll: a bitmap drawn onto itself one row up, rows as they were.
-    TBitmap page = blank(6, 8, 2.0);
+    TBitmap page = BlankBitmap(6, 8, 2.0);
     page.Canvas().Draw(0, 2, src);
     page.Canvas().Draw(0, -1, page);
     EXPECT_EQ(page.image().copy(0, 2, 12, 10), shape);
 
     // A transparent copy leaves the key out device pixel by device pixel.
     src.Transparent = true; // the key is the bottom-left pixel: white
-    TBitmap keyed = blank(6, 5, 2.0);
+    TBitmap keyed = BlankBitmap(6, 5, 2.0);
     keyed.Canvas().FillRect({0, 0, 6, 5});
     keyed.Canvas().Draw(0, 0, src);
     for (int y = 0; y < 10; ++y)
@@ -222,20 +201,20 @@ TEST(TCanvasRatio, CopiesBetweenEqualRatiosMoveDevicePixels) {
                                                      : shape.pixel(x, y));
 
     // A stretch within one ratio takes the nearest device pixel, as at ratio 1.
-    TBitmap two = blank(2, 1, 2.0);
+    TBitmap two = BlankBitmap(2, 1, 2.0);
     two.Canvas().SetPixel(1, 0, clBlack);
-    TBitmap wide = blank(4, 2, 2.0);
+    TBitmap wide = BlankBitmap(4, 2, 2.0);
     wide.Canvas().StretchDraw({0, 0, 4, 2}, two);
-    EXPECT_EQ(rows(wide), (std::vector<std::string>{"..##", "..##"}));
+    EXPECT_EQ(PictureRows(wide), (std::vector<std::string>{"..##", "..##"}));
     EXPECT_TRUE(pixelDoubled(wide));
 }
 
 TEST(TCanvasRatio, APictureOfRatioOneIsScaledSmoothlyWithItsKeyLeftOut) {
     // A loaded picture: a black column, then white.
-    TBitmap picture = blank(3, 2, 1.0);
+    TBitmap picture = BlankBitmap(3, 2, 1.0);
     picture.Canvas().Brush.Color = clBlack;
     picture.Canvas().FillRect({0, 0, 1, 2});
-    TBitmap dest = blank(6, 4, 2.0);
+    TBitmap dest = BlankBitmap(6, 4, 2.0);
     dest.Canvas().StretchDraw({0, 0, 6, 4}, picture);
     std::vector<int> greys;
     for (int x = 0; x < 12; ++x) {
@@ -252,7 +231,7 @@ TEST(TCanvasRatio, APictureOfRatioOneIsScaledSmoothlyWithItsKeyLeftOut) {
     picture.Canvas().FillRect({2, 0, 3, 2});
     picture.Transparent = true;
     picture.SetTransparentColor(clLime);
-    TBitmap over = blank(3, 2, 2.0);
+    TBitmap over = BlankBitmap(3, 2, 2.0);
     over.Canvas().FillRect({0, 0, 3, 2}); // red
     over.Canvas().Draw(0, 0, picture);
     const QImage& image = over.image();
@@ -265,7 +244,7 @@ TEST(TCanvasRatio, APictureOfRatioOneIsScaledSmoothlyWithItsKeyLeftOut) {
 }
 
 TEST(TCanvasRatio, TextIsDrawnAtDeviceResolutionAndMeasuredInLogicalPixels) {
-    TBitmap one = blank(120, 30, 1.0), two = blank(120, 30, 2.0);
+    TBitmap one = BlankBitmap(120, 30, 1.0), two = BlankBitmap(120, 30, 2.0);
     for (TBitmap* b : {&one, &two}) {
         b->Canvas().Font.Name = "DejaVu Sans";
         b->Canvas().Font.SetHeight(-20);
