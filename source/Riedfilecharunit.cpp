@@ -58,7 +58,8 @@ void TRiedFileChar::CloseFile() {
     Handle = -1;
 }
 
-void TRiedFileChar::SetBlockGeometry(std::int64_t size) {
+// The blocks of a document of `size` bytes; the last one is whole when size is a multiple.
+void TRiedFileChar::SetSize(std::int64_t size) {
     Size = size;
     BlockCount = size / BlockSize;
     LastBlockSize = static_cast<std::int32_t>(size % BlockSize);
@@ -66,6 +67,10 @@ void TRiedFileChar::SetBlockGeometry(std::int64_t size) {
         ++BlockCount;
     else
         LastBlockSize = BlockSize;
+}
+
+void TRiedFileChar::SetBlockGeometry(std::int64_t size) {
+    SetSize(size);
     Block = 1;
     Offset = 0;
     Limit = 0;
@@ -109,13 +114,7 @@ void TRiedFileChar::LoadBlock() {
 
 void TRiedFileChar::Truncate(std::int64_t size) {
     if (size >= Size) return;
-    Size = size;
-    BlockCount = size / BlockSize;
-    LastBlockSize = static_cast<std::int32_t>(size % BlockSize);
-    if (LastBlockSize != 0)
-        ++BlockCount;
-    else
-        LastBlockSize = BlockSize;
+    SetSize(size);
     if (Block > BlockCount) Limit = 0;
     LandedByte = -1;
     if (Index.Built()) {

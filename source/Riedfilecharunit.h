@@ -116,6 +116,7 @@ private:
     }
     void LeaveBlock();
     void LoadBlock();
+    void SetSize(std::int64_t size);
     void SetBlockGeometry(std::int64_t size);
     void CloseFile();
     // Moves on by one byte, loading the next block at the window's end (UTF-8: no wrap).
