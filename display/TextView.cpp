@@ -12,7 +12,6 @@
 #include <QAction>
 #include <QLabel>
 #include <algorithm>
-#include <cstring>
 #include <initializer_list>
 
 namespace {
@@ -53,8 +52,10 @@ void TextView::SetUpDisplay() {
     target->SetStretch(true);
     target->SetCenter(true);
     target->SetTransparent(true);
-    // The target lies beneath the text view, which leaves its background out.
+    // The target lies beneath the text view, which leaves its background out; the view
+    // paints the target and the background itself, so a beat repaints only what changed.
     ctx_.TextImage->SetTransparent(true);
+    SetOpaquePainting(true);
     scrollPole_ = new ScrollView(ctx_.ClientArea, OverlayBitmap);
     scrollPole_->hide();
     scrollPole_->stackUnder(ctx_.TextImage);
@@ -73,7 +74,6 @@ void TextView::SetDevicePixelRatio(double ratio) {
     // A next screen drawn ahead at the old ratio is composed again at the new one.
     DiscardAhead(true);
     aheadBackground_ = false;
-    aheadKeyedValid_ = shownKeyedOurs_ = false;
     for (TBitmap* picture : {&PageBitmap, &OverlayBitmap, &aheadPage_})
         picture->SetDevicePixelRatio(ratio);
     // The shown page is drawn again (page mode) or kept scaled until the lines scrolling in
@@ -173,7 +173,6 @@ void TextView::RecalcGeometry(int words, int lines, int chars) {
 
 void TextView::SizeBitmaps() {
     aheadBackground_ = false;
-    aheadKeyedValid_ = shownKeyedOurs_ = false;
     for (TBitmap* picture : {&PageBitmap, &OverlayBitmap})
         picture->SetDevicePixelRatio(ratio_);
     anchors::SetBounds(ctx_.TextImage, 0, 0, geo_.AreaRight, geo_.AreaBottom);
@@ -182,28 +181,20 @@ void TextView::SizeBitmaps() {
     PageBitmap.Canvas().Font = font_;
     PageBitmap.Canvas().Brush.Color = FonColor();
     PageBitmap.Canvas().Pen.Color = FonColor();
-    // Page mode: the second picture and the keyed pages are made with the geometry, so no
-    // beat waits for their memory.
+    // Page mode: the second picture is made with the geometry, so no beat waits for its
+    // memory.
     if (regim_ == 0) {
         aheadPage_.SetDevicePixelRatio(PageBitmap.DevicePixelRatio());
         aheadPage_.SetSize(PageBitmap.Width(), PageBitmap.Height());
-        for (QImage* keyed : {&aheadKeyed_, &shownKeyed_})
-            fitKeyed(*keyed);
     }
 }
 
-void TextView::fitKeyed(QImage& keyed) const {
-    const QImage& page = PageBitmap.image();
-    if (keyed.size() != page.size() || !keyed.isDetached()) {
-        keyed = QImage(page.size(), QImage::Format_ARGB32_Premultiplied);
-        keyed.fill(0);
-    }
-    keyed.setDevicePixelRatio(page.devicePixelRatio());
+void TextView::SetOpaquePainting(bool on) {
+    ctx_.TextImage->SetOpaqueOver(on, ctx_.Target);
 }
 
 void TextView::ApplyFonColor() {
     aheadBackground_ = false;
-    aheadKeyedValid_ = shownKeyedOurs_ = false;
     const TColor colour = FonColor();
     PageBitmap.SetTransparentColor(colour);
     // The page is filled with its brush at every screen; it follows the colour at once
@@ -280,7 +271,6 @@ void TextView::DrawScreen(std::int64_t textLength) {
     } else {
         DiscardAhead(true);
         shown_.from = composer_.Save();
-        shownKeyedOurs_ = false;
         page.Rectangle(0, 0, PageBitmap.Width(), PageBitmap.Height());
         for (int i = 0; i < geo_.LinesOnScreen; ++i) {
             ComposeLine(static_cast<std::uint8_t>(i), textLength, y, true);
@@ -297,10 +287,7 @@ void TextView::DrawScreen(std::int64_t textLength) {
         page.FillRect({0, 0, 2, PageBitmap.Height()});
         geo_.ScrollNextTop = y + geo_.LinePitch;
     }
-    if (turnedAhead)
-        ctx_.TextImage->SetKeyedPicture(PageBitmap, shownKeyed_);
-    else
-        ctx_.TextImage->SetPicture(PageBitmap);
+    ctx_.TextImage->SetPicture(PageBitmap);
 }
 
 TextView::AheadKey TextView::aheadKey(std::int64_t textLength) const {
@@ -332,22 +319,8 @@ void TextView::ComposeAhead(int targetLine, std::int64_t textLength) {
         if (!aheadBackground_) {
             canvas.Rectangle(0, 0, aheadPage_.Width(), top);
             canvas.Rectangle(0, bottom, aheadPage_.Width(), aheadPage_.Height());
-            aheadKeyedValid_ = false;
         }
         aheadBackground_ = true;
-        const QImage& page = aheadPage_.image();
-        if (aheadKeyed_.size() != page.size() || !aheadKeyed_.isDetached()) {
-            fitKeyed(aheadKeyed_);
-        } else if (!aheadKeyedValid_) {
-            const double ratio = aheadPage_.DevicePixelRatio();
-            const int from = std::clamp(pixelratio::ToDevice(top, ratio), 0, page.height());
-            const int to = std::clamp(pixelratio::ToDevice(bottom, ratio), from, page.height());
-            const auto row = static_cast<std::size_t>(aheadKeyed_.bytesPerLine());
-            std::memset(aheadKeyed_.bits(), 0, row * static_cast<std::size_t>(from));
-            std::memset(aheadKeyed_.bits() + row * static_cast<std::size_t>(to), 0,
-                        row * static_cast<std::size_t>(page.height() - to));
-        }
-        aheadKeyedValid_ = true;
     }
     // The rest of the screen spread over the line-start beats left before the turn.
     const int beatsLeft = std::max(1, lines - targetLine);
@@ -359,7 +332,6 @@ void TextView::ComposeAhead(int targetLine, std::int64_t textLength) {
 void TextView::composeAheadLine(std::int64_t textLength) {
     aimComposer(textLength, aheadPage_, geo_.FirstLineTop + ahead_.done * geo_.LinePitch, true);
     composer_.ComposeLine(kAheadRecord);
-    keyAheadBand(composer_.TargetTop);
     ahead_.records[static_cast<std::size_t>(ahead_.done)] = composer_.LineRecords[kAheadRecord];
     ++ahead_.done;
 }
@@ -374,26 +346,6 @@ void TextView::turnToAhead(std::int64_t textLength) {
     const QImage shown = PageBitmap.image();
     PageBitmap.setImage(aheadPage_.image());
     aheadPage_.setImage(shown);
-    std::swap(shownKeyed_, aheadKeyed_);
-    aheadKeyedValid_ = shownKeyedOurs_;
-    shownKeyedOurs_ = true;
-}
-
-void TextView::keyAheadBand(int top) {
-    // As the image control keys a transparent picture.
-    const QImage& page = aheadPage_.image();
-    const double ratio = aheadPage_.DevicePixelRatio();
-    const QRgb key = toRgb32(PageBitmap.TransparentColor());
-    const int from = std::max(0, pixelratio::ToDevice(top, ratio));
-    const int to = std::min(page.height(), pixelratio::ToDevice(top + geo_.LinePitch, ratio));
-    for (int y = from; y < to; ++y) {
-        const QRgb* in = reinterpret_cast<const QRgb*>(page.constScanLine(y));
-        QRgb* out = reinterpret_cast<QRgb*>(aheadKeyed_.scanLine(y));
-        for (int x = 0, w = page.width(); x < w; ++x) {
-            const QRgb rgb = in[x] | 0xFF000000u;
-            out[x] = rgb == key ? 0 : rgb;
-        }
-    }
 }
 
 void TextView::DiscardAhead(bool putBack) {

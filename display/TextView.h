@@ -129,6 +129,9 @@ public:
     void DiscardAhead(bool putBack);
     // On by default; off, every screen is composed at its turn (tests compare the two).
     void SetComposingAhead(bool on) { composingAhead_ = on; }
+    // On by default: the text view paints the background and the target beneath it itself,
+    // opaquely; off, it is an ordinary Transparent control over them (tests compare the two).
+    void SetOpaquePainting(bool on);
     // Lines of the next screen composed ahead so far (0 when none are).
     int LinesAhead() const { return ahead_.active ? ahead_.done : 0; }
     // Continuous mode: composes record `line` below the page and moves the page up one line.
@@ -194,14 +197,6 @@ private:
     bool composingAhead_ = true;
     // aheadPage_ shows the background outside the line bands of the current geometry.
     bool aheadBackground_ = false;
-    // The pages keyed as the text view shows them (their background clear), made line by
-    // line as the lines are composed ahead, so the turn's painting needs no keying.
-    QImage aheadKeyed_, shownKeyed_;
-    // aheadKeyed_ is aheadPage_ keyed outside the line bands; shownKeyed_ is the shown page's.
-    bool aheadKeyedValid_ = false, shownKeyedOurs_ = false;
-    void keyAheadBand(int top);
-    // Makes `keyed` a cleared keyed page of the page's size and ratio unless it is one.
-    void fitKeyed(QImage& keyed) const;
 
     TextViewContext ctx_;
     TextAreaGeometry geo_;

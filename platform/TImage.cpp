@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 
 TImage::TImage(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
@@ -25,12 +27,10 @@ void TImage::PictureChanged(const QRegion& area) {
         update(area.translated(pictureRect().topLeft()));
 }
 
-void TImage::SetKeyedPicture(const TBitmap& bitmap, const QImage& keyed) {
-    picture_ = bitmap;
-    keyed_ = keyed;
-    scaledStale_ = true;
-    keyedStale_ = keyed_.size() != picture_.image().size() ||
-                  keyed_.format() != QImage::Format_ARGB32_Premultiplied;
+void TImage::SetOpaqueOver(bool on, const TImage* beneath) {
+    opaque_ = on;
+    beneath_ = on ? beneath : nullptr;
+    setAttribute(Qt::WA_OpaquePaintEvent, on);
     update();
 }
 
@@ -66,8 +66,16 @@ QRect TImage::pictureRect() const {
 // rectangle at a time: under a clip of many rectangles Qt blends row by row and hands the
 // rows of a tall picture to other threads, which costs more than the pixels themselves.
 void TImage::paintEvent(QPaintEvent* event) {
-    if (picture_.Empty()) return;
+    if (!opaque_ && picture_.Empty()) return;
     QPainter painter(this);
+    if (opaque_)
+        paintOpaque(painter, event->region());
+    else
+        paintPicture(painter, event->region());
+}
+
+void TImage::paintPicture(QPainter& painter, const QRegion& region) const {
+    if (picture_.Empty()) return;
     const QImage& picture = transparent_ ? keyedPicture() : picture_.image();
     const QRect place = pictureRect();
     const double screen = devicePixelRatio();
@@ -77,7 +85,6 @@ void TImage::paintEvent(QPaintEvent* event) {
         return;
     }
     const QImage& image = rescaled ? scaledPicture(picture, place.size(), screen) : picture;
-    const QRegion& region = event->region();
     if (region.rectCount() <= 1) {
         painter.drawImage(place.topLeft(), image);
         return;
@@ -86,6 +93,72 @@ void TImage::paintEvent(QPaintEvent* event) {
         painter.setClipRect(part);
         painter.drawImage(place.topLeft(), image);
     }
+}
+
+// The fast way copies the picture's device pixels straight onto the window's and keys only
+// those over the control beneath; it is exact when the picture is keyed by the parent's
+// colour and lies unscaled on whole device pixels. Otherwise the control paints what would
+// show through and then itself as a Transparent control does.
+void TImage::paintOpaque(QPainter& painter, const QRegion& region) const {
+    const QWidget* parent = parentWidget();
+    const QColor colour = (parent ? parent : this)
+                              ->palette()
+                              .color(parent ? parent->backgroundRole() : backgroundRole());
+    const double ratio = devicePixelRatio();
+    const QImage& picture = picture_.image();
+    const QRect place = pictureRect();
+    const bool copy = !picture_.Empty() && transparent_ && !stretch_ &&
+                      picture.devicePixelRatio() == ratio && ratio == std::floor(ratio) &&
+                      toRgb32(picture_.TransparentColor()) == (colour.rgb() | 0xFF000000u);
+    const QRect under =
+        beneath_ && !beneath_->isHidden() ? beneath_->geometry().translated(-pos()) : QRect();
+    for (const QRect& part : region) {
+        painter.setClipRect(part);
+        if (!copy) {
+            painter.fillRect(part, colour);
+            if (under.intersects(part)) {
+                painter.save();
+                painter.translate(under.topLeft());
+                beneath_->paintPicture(painter, QRect(QPoint(), under.size()));
+                painter.restore();
+            }
+            paintPicture(painter, part);
+            continue;
+        }
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& outside : QRegion(part) - place)
+            painter.fillRect(outside, colour);
+        painter.drawImage(place.topLeft(), picture);
+        const QRect mixed = under & part;
+        if (!mixed.isEmpty()) painter.drawImage(mixed.topLeft(), showThrough(mixed, under, colour));
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+}
+
+QImage TImage::showThrough(const QRect& area, const QRect& under, const QColor& colour) const {
+    const int ratio = static_cast<int>(devicePixelRatio());
+    QImage shown(area.size() * ratio, QImage::Format_RGB32);
+    shown.setDevicePixelRatio(ratio);
+    shown.fill(colour.rgb());
+    {
+        QPainter painter(&shown);
+        painter.translate(under.topLeft() - area.topLeft());
+        beneath_->paintPicture(painter, QRect(QPoint(), under.size()));
+    }
+    const QImage& picture = picture_.image();
+    const QRgb key = toRgb32(picture_.TransparentColor());
+    const QPoint from = (area.topLeft() - pictureRect().topLeft()) * ratio;
+    const int x0 = std::max(0, -from.x()), x1 = std::min(shown.width(), picture.width() - from.x());
+    for (int y = std::max(0, -from.y()), h = std::min(shown.height(), picture.height() - from.y());
+         y < h; ++y) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(picture.constScanLine(from.y() + y));
+        QRgb* out = reinterpret_cast<QRgb*>(shown.scanLine(y));
+        for (int x = x0; x < x1; ++x) {
+            const QRgb rgb = in[from.x() + x] | 0xFF000000u;
+            if (rgb != key) out[x] = rgb;
+        }
+    }
+    return shown;
 }
 
 const QImage& TImage::scaledPicture(const QImage& picture, QSize logical, double ratio) const {

@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <functional>
 
+class QPainter;
+
 // The image control: a widget that shows a picture. The caller places it at its designed
 // pixel position (setGeometry). Controls stack by creation order (a later sibling lies on
 // top). Without Stretch and Center the picture sits at the top-left and control
@@ -26,10 +28,6 @@ public:
     // of the control that shows `area` (the picture's logical coordinates).
     TBitmap& PictureToEdit() { return picture_; }
     void PictureChanged(const QRegion& area);
-    // Shows a copy of bitmap with its keyed form made already: `keyed` is the picture as a
-    // Transparent control keys it (premultiplied, the transparent colour's pixels clear, the
-    // picture's size and ratio), so painting it needs no keying.
-    void SetKeyedPicture(const TBitmap& bitmap, const QImage& keyed);
 
     bool Stretch() const { return stretch_; }
     void SetStretch(bool on);
@@ -37,6 +35,16 @@ public:
     void SetCenter(bool on);
     bool Transparent() const { return transparent_; }
     void SetTransparent(bool on);
+
+    // Opaque over what lies beneath, for a control whose parent fills its background with a
+    // plain colour: the control paints every pixel of its place itself, showing the parent's
+    // colour and the image control `beneath` (a sibling lying below it, or none) wherever its
+    // picture leaves pixels out, exactly as they would show through. Qt then paints nothing
+    // behind it, and a Transparent picture at the screen's whole device pixel ratio is copied
+    // rather than blended: only where `beneath` lies are its pixels keyed, a few at a paint.
+    // Nothing else may lie beneath the control while this is on.
+    void SetOpaqueOver(bool on, const TImage* beneath = nullptr);
+    bool OpaqueOver() const { return opaque_; }
 
     bool Visible() const { return !isHidden(); }
     void SetVisible(bool on) { setVisible(on); }
@@ -57,6 +65,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // Paints the picture over what `painter` holds, for `region` (control coordinates).
+    void paintPicture(QPainter& painter, const QRegion& region) const;
+    void paintOpaque(QPainter& painter, const QRegion& region) const;
+    // The device pixels of `area` (control coordinates, inside `under`, the place of the
+    // control beneath): the colour, the control beneath over it, and the picture's pixels
+    // that are not its transparent colour over both.
+    QImage showThrough(const QRect& area, const QRect& under, const QColor& colour) const;
     // The picture with its transparent colour cleared, made on first use after a change.
     const QImage& keyedPicture() const;
 
@@ -68,5 +83,7 @@ private:
     mutable QImage scaled_;
     mutable bool scaledStale_ = true;
     bool stretch_ = false, center_ = false, transparent_ = false;
+    bool opaque_ = false;
+    const TImage* beneath_ = nullptr;
     bool leftPressed_ = false;
 };
