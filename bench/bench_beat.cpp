@@ -52,6 +52,9 @@ void compareWithRatio1(benchmark::State& state, const std::string& key, double r
 
 // "ahead" 1 is the program: the next screen composed over the line-start beats, the turn a
 // swap of pictures; 0 composes the whole screen at the turn, the baseline in the same run.
+// "opaque" 1 is the program: the text view copies the page and paints the target and the
+// background beneath it itself; 0 is the view as a plain Transparent control over them
+// (the page keyed and blended over what Qt paints behind it), the baseline of the repaint.
 // handler_ms is the beat alone; repaint_ms what the window then paints (the events are
 // processed, as after a beat in the running program; the beats walked before are painted
 // before it, so only the turn's painting is counted).
@@ -61,6 +64,7 @@ void pageTurnBeat(benchmark::State& state, double ratio) {
     const bool ahead = state.range(2) != 0;
     auto form = beatbench::OpenWindow(Document(), 1920, 1040, pixels, 0, ratio);
     form->View().SetComposingAhead(ahead);
+    form->View().SetOpaquePainting(state.range(3) != 0);
     form->N5Click();
     double total = 0, handler = 0, repaint = 0;
     for (auto _ : state) {
@@ -90,16 +94,27 @@ void pageTurnBeat(benchmark::State& state, double ratio) {
     state.counters["share_of_120ms_pct"] = 100 * mean / kShortestBeatMs;
     compareWithRatio1(state,
                       "page" + std::to_string(state.range(0)) + "/" +
-                          std::to_string(state.range(1)) + "/" + std::to_string(state.range(2)),
+                          std::to_string(state.range(1)) + "/" + std::to_string(state.range(2)) +
+                          "/" + std::to_string(state.range(3)),
                       ratio, mean);
+}
+
+// Every font, with and without painting, composed ahead or at the turn, painted opaquely;
+// and the program painting transparently, the baseline of the repaint.
+void pageTurnArgs(benchmark::internal::Benchmark* b) {
+    for (const int opaque : {1, 0})
+        for (const int paint : {0, 1})
+            for (const int ahead : {0, 1})
+                for (const int pixels : {96, 24, 11})
+                    if (opaque || (paint && ahead)) b->Args({pixels, paint, ahead, opaque});
 }
 
 void BM_PageTurnBeat(benchmark::State& state) {
     pageTurnBeat(state, 1.0);
 }
 BENCHMARK(BM_PageTurnBeat)
-    ->ArgsProduct({{96, 24, 11}, {0, 1}, {0, 1}})
-    ->ArgNames({"font_px", "with_paint", "ahead"})
+    ->Apply(pageTurnArgs)
+    ->ArgNames({"font_px", "with_paint", "ahead", "opaque"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(30);
@@ -111,6 +126,7 @@ void targetBeats(benchmark::State& state, double ratio) {
     auto form = beatbench::OpenWindow(Document(), 1920, 1040, pixels, 0, ratio);
     // The line-start beats compose a share of the next screen ahead ("ahead" 1, the program).
     form->View().SetComposingAhead(state.range(1) != 0);
+    form->View().SetOpaquePainting(state.range(2) != 0);
     form->N5Click();
     double total = 0;
     for (auto _ : state) {
@@ -131,17 +147,25 @@ void targetBeats(benchmark::State& state, double ratio) {
     }
     const double mean = total / static_cast<double>(state.iterations());
     state.counters["share_of_120ms_pct"] = 100 * mean / kShortestBeatMs;
-    compareWithRatio1(
-        state, "target" + std::to_string(state.range(0)) + "/" + std::to_string(state.range(1)),
-        ratio, mean);
+    compareWithRatio1(state,
+                      "target" + std::to_string(state.range(0)) + "/" +
+                          std::to_string(state.range(1)) + "/" + std::to_string(state.range(2)),
+                      ratio, mean);
+}
+
+void targetBeatArgs(benchmark::internal::Benchmark* b) {
+    for (const int opaque : {1, 0})
+        for (const int ahead : {0, 1})
+            for (const int pixels : {24, 11})
+                if (opaque || ahead) b->Args({pixels, ahead, opaque});
 }
 
 void BM_TargetBeats(benchmark::State& state) {
     targetBeats(state, 1.0);
 }
 BENCHMARK(BM_TargetBeats)
-    ->ArgsProduct({{24, 11}, {0, 1}})
-    ->ArgNames({"font_px", "ahead"})
+    ->Apply(targetBeatArgs)
+    ->ArgNames({"font_px", "ahead", "opaque"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(200);
@@ -150,8 +174,8 @@ void BM_PageTurnBeat_Ratio2(benchmark::State& state) {
     pageTurnBeat(state, 2.0);
 }
 BENCHMARK(BM_PageTurnBeat_Ratio2)
-    ->ArgsProduct({{96, 24, 11}, {0, 1}, {0, 1}})
-    ->ArgNames({"font_px", "with_paint", "ahead"})
+    ->Apply(pageTurnArgs)
+    ->ArgNames({"font_px", "with_paint", "ahead", "opaque"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(30);
@@ -160,8 +184,8 @@ void BM_TargetBeats_Ratio2(benchmark::State& state) {
     targetBeats(state, 2.0);
 }
 BENCHMARK(BM_TargetBeats_Ratio2)
-    ->ArgsProduct({{24, 11}, {0, 1}})
-    ->ArgNames({"font_px", "ahead"})
+    ->Apply(targetBeatArgs)
+    ->ArgNames({"font_px", "ahead", "opaque"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(200);

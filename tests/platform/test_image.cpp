@@ -121,3 +121,53 @@ TEST(TImage, MouseCallbacksGetControlCoordinatesAndClickComesBeforeUp) {
     EXPECT_EQ(image.Hint(), QStringLiteral("hint"));
     EXPECT_EQ(image.cursor().shape(), Qt::PointingHandCursor);
 }
+
+// Opaque over its underlay, a transparent control shows what showed through it: the parent's
+// colour, the control beneath and its own pixels over both, both where its pixels are copied
+// (keyed by the parent's colour) and where it paints as a transparent control (another key,
+// a stretched picture), also after the control beneath moved.
+TEST(TImage, OpaqueOverTheControlBeneathShowsWhatShowedThrough) {
+    struct Case {
+        const char* name;
+        TColor key;
+        bool stretch;
+    };
+    for (const Case& c : {Case{"copied", clBlack, false}, Case{"another key", clBlue, false},
+                          Case{"stretched", clBlack, true}}) {
+        QWidget parent;
+        parent.resize(60, 40);
+        QPalette palette = parent.palette();
+        palette.setColor(QPalette::Window, Qt::black);
+        parent.setPalette(palette);
+        parent.setAutoFillBackground(true);
+        TImage beneath(&parent), view(&parent);
+        beneath.setGeometry(5, 5, 20, 20);
+        beneath.SetStretch(true);
+        beneath.SetTransparent(true);
+        TBitmap target = picture(10, 10, clWhite);
+        target.Canvas().Brush.Color = clRed;
+        target.Canvas().FillRect({2, 2, 8, 8});
+        beneath.SetPicture(target);
+        // A page with a letter-like bar crossing the control beneath.
+        const int w = c.stretch ? 25 : 50, h = c.stretch ? 15 : 30;
+        TBitmap page = picture(w, h, c.key);
+        page.Canvas().Brush.Color = clLime;
+        page.Canvas().FillRect({0, h / 2, w, h / 2 + 2});
+        page.SetTransparentColor(c.key);
+        view.setGeometry(0, 0, 50, 30);
+        view.SetStretch(c.stretch);
+        view.SetTransparent(true);
+        view.SetPicture(page);
+        parent.show();
+        const QImage through = grab(parent);
+        EXPECT_EQ(through.pixel(14, 12), qRgb(255, 0, 0)) << c.name;
+        EXPECT_EQ(through.pixel(14, 15), qRgb(0, 255, 0)) << c.name;
+        view.SetOpaqueOver(true, &beneath);
+        EXPECT_EQ(grab(parent), through) << c.name;
+        beneath.move(20, 8);
+        const QImage moved = grab(parent);
+        view.SetOpaqueOver(false);
+        EXPECT_EQ(grab(parent), moved) << c.name;
+        EXPECT_NE(moved, through) << c.name;
+    }
+}
