@@ -23,12 +23,29 @@ void ScrollView::ShowFromRow(int row) {
     if (key == shownKey_) {
         const QRect open = openArea();
         if (!open.isEmpty() && std::abs(dy) < open.height()) {
+            // What was asked for and not yet painted moves with the rest.
+            const QRegion stale = (pending_ & open).translated(0, dy) & open;
             scroll(0, dy, open);
+            pending_ |= QRegion(open) - open.translated(0, dy);
+            if (!stale.isEmpty()) invalidate(stale);
             return;
         }
     }
     shownKey_ = key;
-    update();
+    invalidate(rect());
+}
+
+void ScrollView::ShowChanged(int row, int movedUp, const QRegion& changed) {
+    // The rows on the screen now stand where their content moved to.
+    row_ -= movedUp;
+    shownKey_ = picture_.image().cacheKey();
+    ShowFromRow(row);
+    invalidate(changed.translated(0, -row_) & rect());
+}
+
+void ScrollView::invalidate(const QRegion& area) {
+    pending_ |= area;
+    update(area);
 }
 
 // The panels of the margins lie over the view's edges, and the window system moves only what
@@ -47,6 +64,7 @@ QRect ScrollView::openArea() const {
 }
 
 void ScrollView::paintEvent(QPaintEvent* event) {
+    pending_ -= event->region();
     QPainter painter(this);
     const QRect area = event->rect();
     // Beyond the picture's last row or column the view shows the background colour.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRegion>
 #include <QWidget>
 #include <functional>
 
@@ -16,6 +17,10 @@ public:
 
     // The first row of the picture shown at the top.
     void ShowFromRow(int row);
+    // The picture's content moved up by `movedUp` rows and changed only in `changed` (picture
+    // coordinates, after the move) since it was last shown: shows it from `row`, moving what
+    // is on the screen and painting only the changes.
+    void ShowChanged(int row, int movedUp, const QRegion& changed);
     int FirstRow() const { return row_; }
 
 protected:
@@ -23,8 +28,11 @@ protected:
 
 private:
     QRect openArea() const;
+    // Asks for `area` to be painted and keeps it until it is.
+    void invalidate(const QRegion& area);
 
     const TBitmap& picture_;
     int row_ = 0;
     qint64 shownKey_ = 0; // the picture as last painted whole
+    QRegion pending_;     // asked for and not yet painted
 };

@@ -71,6 +71,7 @@ void TextView::SetDevicePixelRatio(double ratio) {
     ratio = pixelratio::Valid(ratio);
     if (ratio == ratio_) return;
     ratio_ = ratio;
+    pageChanges_.known = false;
     // A next screen drawn ahead at the old ratio is composed again at the new one.
     DiscardAhead(true);
     aheadBackground_ = false;
@@ -173,6 +174,7 @@ void TextView::RecalcGeometry(int words, int lines, int chars) {
 
 void TextView::SizeBitmaps() {
     aheadBackground_ = false;
+    pageChanges_.known = false;
     for (TBitmap* picture : {&PageBitmap, &OverlayBitmap})
         picture->SetDevicePixelRatio(ratio_);
     anchors::SetBounds(ctx_.TextImage, 0, 0, geo_.AreaRight, geo_.AreaBottom);
@@ -261,6 +263,7 @@ void TextView::DrawScreen(std::int64_t textLength) {
     ctx_.TextImage->SetPicture(TBitmap());
     int y = geo_.FirstLineTop;
     TCanvas& page = PageBitmap.Canvas();
+    pageChanges_.known = false;
     shown_.valid = regim_ == 0;
     shown_.key = aheadKey(textLength);
     const bool turnedAhead = ahead_.active && regim_ == 0 && ahead_.key == aheadKey(textLength);
@@ -361,19 +364,42 @@ void TextView::ScrollInLine(std::uint8_t line, std::int64_t textLength) {
     ComposeLine(line, textLength, geo_.ScrollNextTop, false);
     ctx_.TextImage->SetPicture(PageBitmap);
     anchors::SetTop(ctx_.TextImage, 0);
+    // The page moved up a line: new are the band composed and the rows at the bottom that
+    // the move left as they were.
+    const int pitch = geo_.LinePitch, width = PageBitmap.Width();
+    pageChanges_.movedUp += pitch;
+    pageChanges_.changed.translate(0, -pitch);
+    pageChanges_.changed |= QRect(0, geo_.ScrollNextTop, width, pitch);
+    pageChanges_.changed |= QRect(0, PageBitmap.Height() - pitch, width, pitch);
 }
 
 void TextView::OverlayTarget(int scrollRow) {
+    const bool sameSize = OverlayBitmap.Width() == PageBitmap.Width() &&
+                          OverlayBitmap.Height() == PageBitmap.Height() &&
+                          OverlayBitmap.DevicePixelRatio() == PageBitmap.DevicePixelRatio();
     OverlayBitmap.SetSize(PageBitmap.Width(), PageBitmap.Height());
     OverlayBitmap.Canvas().Draw(0, 0, PageBitmap);
+    // What the overlay shows differently from the one shown before: the page's changes and
+    // the target where it was and where it is.
+    const PageChanges changes = pageChanges_;
+    QRegion changed = changes.changed | overlaidTarget_.translated(0, -changes.movedUp);
+    pageChanges_ = PageChanges{true, 0, {}};
+    overlaidTarget_ = QRect();
     TImage* image = ctx_.Target;
     const TBitmap& target = image->Picture();
-    if (target.Empty()) return;
-    if (ratio_ == 1.0 && target.DevicePixelRatio() == 1.0)
-        overlayTargetPixels(image);
+    if (!target.Empty()) {
+        if (ratio_ == 1.0 && target.DevicePixelRatio() == 1.0)
+            overlayTargetPixels(image);
+        else
+            overlayTargetSmooth(image);
+        overlaidTarget_ = image->geometry();
+        changed |= overlaidTarget_;
+    }
+    if (!scrollPole_) return;
+    if (changes.known && sameSize)
+        scrollPole_->ShowChanged(scrollRow, changes.movedUp, changed);
     else
-        overlayTargetSmooth(image);
-    ShowScrollRows(scrollRow);
+        ShowScrollRows(scrollRow);
 }
 
 // The target is shown stretched to its control; it is painted the size it is shown, over

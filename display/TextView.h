@@ -8,6 +8,7 @@
 #include "store/SettingsRanges.h"
 
 #include <QImage>
+#include <QRegion>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -197,6 +198,17 @@ private:
     bool composingAhead_ = true;
     // aheadPage_ shows the background outside the line bands of the current geometry.
     bool aheadBackground_ = false;
+
+    // Continuous mode: how the page changed since the overlay was last made from it, so that
+    // the scroll view repaints only that: moved up by `movedUp` rows and changed in `changed`
+    // (page coordinates, after the move). Not `known` when the page or the overlay was made
+    // anew (a new screen, size or ratio): the overlay is then shown whole.
+    struct PageChanges {
+        bool known = false;
+        int movedUp = 0;
+        QRegion changed;
+    } pageChanges_;
+    QRect overlaidTarget_; // where the overlay holds the target
 
     TextViewContext ctx_;
     TextAreaGeometry geo_;

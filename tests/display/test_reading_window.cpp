@@ -5,6 +5,7 @@
 #include "platform/Cp1251.h"
 #include "tests/display/ReadingWindowFixture.h"
 
+#include <QBackingStore>
 #include <QPaintEvent>
 #include <QRegion>
 #include <random>
@@ -325,6 +326,68 @@ TEST_F(ReadingWindow, ScrollViewShowsTheOverlayFromTheScrolledRow) {
         form->View().Scroll()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QImage expected = OverlayBitmap.image().copy(0, 7, shown.width(), shown.height());
     EXPECT_EQ(shown, expected);
+}
+
+// Continuous scrolling shows, after every beat and every step of the swing, the overlay from
+// the scrolled row wherever no panel covers the view, as the window holds it (what Qt has
+// painted so far, not a fresh rendering); a line-end beat paints only where the target was
+// and is, and a line-start beat no more than a line and the target besides the rows that
+// scrolling uncovers.
+TEST_F(ReadingWindow, ScrollingPaintsOnlyWhatChanged) {
+    Load(prose(600));
+    form->R_S_SkrolingClick();
+    form->N5Click();
+    QApplication::processEvents();
+    ScrollView* view = form->View().Scroll();
+    const auto& ui = form->Widgets();
+    QRegion open(view->geometry());
+    for (const QWidget* panel :
+         {static_cast<const QWidget*>(ui.Panel1), static_cast<const QWidget*>(ui.Panel2),
+          static_cast<const QWidget*>(ui.Panel1_Button),
+          static_cast<const QWidget*>(ui.Panel2_Metranom)})
+        open -= panel->geometry();
+    const QRect shownPart = open.boundingRect().translated(-view->pos());
+    auto shown = [&] {
+        QApplication::processEvents();
+        QPaintDevice* device = form->backingStore()->paintDevice();
+        if (device->devType() != QInternal::Image) return QImage();
+        const QRect place(view->mapTo(form.get(), shownPart.topLeft()), shownPart.size());
+        return static_cast<QImage*>(device)->copy(place).convertToFormat(QImage::Format_RGB32);
+    };
+    auto expected = [&] {
+        return OverlayBitmap.image().copy(shownPart.translated(0, view->FirstRow()));
+    };
+    struct PaintRegions : QObject {
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
+            return false;
+        }
+        QRegion painted;
+    } paints;
+    view->installEventFilter(&paints);
+    const int pitch = form->View().Geo().LinePitch;
+    const TImage* target = form->Widgets().Image1;
+    for (int beat = 0; beat < 12; ++beat) {
+        const QRect was = target->geometry();
+        paints.painted = QRegion();
+        Beat();
+        ASSERT_EQ(shown(), expected()) << "beat " << beat;
+        const int row = view->FirstRow();
+        const QRegion targets = (QRegion(was) | target->geometry()).translated(0, -row);
+        if (!form->Session().BeatPhase()) {
+            EXPECT_FALSE(paints.painted.isEmpty());
+            EXPECT_TRUE((paints.painted - targets).isEmpty()) << "beat " << beat;
+        } else if (beat > 0) {
+            EXPECT_LE(paints.painted.boundingRect().height() * view->width(),
+                      2 * (pitch + target->height()) * view->width())
+                << "beat " << beat;
+        }
+        for (const int step : {pitch / 3, 2 * pitch / 3, pitch}) {
+            form->Session().SetScrollRow(step);
+            form->View().ShowScrollRows(form->Session().ScrollRow());
+            ASSERT_EQ(shown(), expected()) << "beat " << beat << " row " << step;
+        }
+    }
 }
 
 TEST_F(ReadingWindow, TheTargetLiesBeneathTheTextInPageMode) {
