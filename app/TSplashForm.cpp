@@ -23,6 +23,10 @@ TSplashForm::TSplashForm(QWidget* owner)
         move(screen->geometry().center() - QPoint(100, 131));
 }
 
+TSplashForm::~TSplashForm() {
+    if (SplashForm == this) SplashForm = nullptr;
+}
+
 bool TSplashForm::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) FormActivate();
     return QWidget::event(event);

@@ -10,6 +10,7 @@ class TSplashForm : public QWidget {
     Q_OBJECT
 public:
     explicit TSplashForm(QWidget* owner = nullptr);
+    ~TSplashForm() override;
 
     // The activation handler. Safe to run again: the strings may be refilled, but the
     // store decision of the first run stands and is never entered a second time.

@@ -3,7 +3,7 @@
 #include "app/TSplashForm.h"
 #include "platform/FileView.h"
 #include "platform/MessageBoxService.h"
-#include "platform/SoundEffectClick.h"
+#include "platform/ModuleClick.h"
 #include "platform/TerminationSignals.h"
 #include "platform/ToolkitSettings.h"
 #include "settings_dialog/SettingsDialogOnDemand.h"
@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     platform::QuitOnTerminationSignals();
     platform::KeepToolkitSettingsUnwritten();
     platform::setClickSound(
-        std::make_unique<platform::SoundEffectClick>(QUrl(QStringLiteral("qrc:/klic5.wav"))));
+        std::make_unique<platform::ModuleClick>(QUrl(QStringLiteral("qrc:/klic5.wav"))));
     try {
         auto splash = std::make_unique<TSplashForm>();
         splash->show();
@@ -60,8 +60,8 @@ int main(int argc, char** argv) {
         auto settings = std::make_unique<SettingsDialogOnDemand>(*form1);
         form1->SettingsDialog = settings.get();
         startLoad.reset();
-        splash->hide();
-        splash->close();
+        // The splash is not shown again: its picture goes now, not at exit.
+        splash.reset();
         form1->show();
         // The menu entry passes the document a file manager opens with the program; it is
         // opened as a dropped file would be.
@@ -78,7 +78,6 @@ int main(int argc, char** argv) {
         form1.reset();
         settings.reset();
         help.reset();
-        splash.reset();
     } catch (const std::exception& e) {
         QMessageBox::critical(nullptr, title, QString::fromLocal8Bit(e.what()));
     }

@@ -74,25 +74,6 @@ int AnonymousFile() {
 
 } // namespace
 
-BookText::~BookText() {
-    if (fd >= 0) close(fd);
-}
-
-BookText::BookText(BookText&& other) noexcept
-    : problem(other.problem), textPath(std::move(other.textPath)), fd(std::exchange(other.fd, -1)),
-      fromCache(other.fromCache) {}
-
-BookText& BookText::operator=(BookText&& other) noexcept {
-    if (this != &other) {
-        if (fd >= 0) close(fd);
-        problem = other.problem;
-        textPath = std::move(other.textPath);
-        fd = std::exchange(other.fd, -1);
-        fromCache = other.fromCache;
-    }
-    return *this;
-}
-
 BookText ExtractBook(const std::string& path, BookFormat format, const BookOpenOptions& options) {
     BookText result;
     if (format == BookFormat::NotBook) {

@@ -2,6 +2,7 @@
 
 #include "books/BookErrors.h"
 #include "books/BookFormat.h"
+#include "books/BookText.h"
 #include "books/ProgressMeter.h"
 #include "books/ZipBook.h"
 
@@ -21,21 +22,6 @@ struct BookOpenOptions {
     std::uint64_t cacheCapBytes = std::uint64_t{512} << 20;
     ZipLimits limits;
     ProgressCallback progress; // may be empty
-};
-
-// The extracted text. The reader opens textPath; fd keeps an unlinked text alive until
-// then (textPath is then /proc/self/fd/N), -1 for a cached text.
-class BookText {
-public:
-    BookText() = default;
-    ~BookText();
-    BookText(BookText&& other) noexcept;
-    BookText& operator=(BookText&& other) noexcept;
-
-    BookProblem problem;
-    std::string textPath;
-    int fd = -1;
-    bool fromCache = false; // found extracted already
 };
 
 BookText ExtractBook(const std::string& path, BookFormat format, const BookOpenOptions& options);

@@ -1,5 +1,6 @@
 #include "books/BookFormat.h"
 
+#include "books/BookSniff.h"
 #include "books/ByteSource.h"
 #include "books/Fb2Text.h"
 #include "books/ZipBook.h"
@@ -35,20 +36,6 @@ bool EndsWithNoCase(std::string_view text, std::string_view tail) {
     return std::equal(tail.begin(), tail.end(), text.end() - tail.size(), [](char lower, char c) {
         return (c >= 'A' && c <= 'Z' ? c + 32 : c) == lower;
     });
-}
-
-// The start of an XML document: '<' after an optional byte-order mark and white space,
-// in UTF-8 or an 8-bit encoding, or in UTF-16 either way round.
-bool LooksLikeXml(const unsigned char* b, std::size_t n) {
-    if (n >= 4 && ((b[0] == 0xFF && b[1] == 0xFE && b[2] == '<' && b[3] == 0) ||
-                   (b[0] == 0xFE && b[1] == 0xFF && b[2] == 0 && b[3] == '<') ||
-                   (b[0] == '<' && b[1] == 0 && b[2] == '?' && b[3] == 0) ||
-                   (b[0] == 0 && b[1] == '<' && b[2] == 0 && b[3] == '?')))
-        return true;
-    std::size_t i = n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF ? 3 : 0;
-    while (i < n && (b[i] == ' ' || b[i] == '\t' || b[i] == '\r' || b[i] == '\n'))
-        ++i;
-    return i < n && b[i] == '<';
 }
 
 // A zip that libzip cannot open (truncated, its directory lost) is still taken for a book
@@ -93,16 +80,21 @@ BookFormat DetectBookFormat(const std::string& path) {
     if (fd.get() < 0) return BookFormat::NotBook;
     struct stat st;
     if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return BookFormat::NotBook;
-    unsigned char head[512];
+    unsigned char head[kBookHeadBytes];
     const ssize_t n = pread(fd.get(), head, sizeof head, 0);
-    if (n < 4) return BookFormat::NotBook;
+    if (n < 0) return BookFormat::NotBook;
     const auto size = static_cast<std::size_t>(n);
-    if (head[0] == 'P' && head[1] == 'K' &&
-        ((head[2] == 3 && head[3] == 4) || (head[2] == 5 && head[3] == 6)))
+    switch (SniffBookHead(head, size)) {
+    case BookSniff::Zip:
         return ZipFormat(path, head, size);
-    if (!LooksLikeXml(head, size)) return BookFormat::NotBook;
-    FdSource source(fd.get(), nullptr);
-    return IsFb2Document(source) ? BookFormat::Fb2 : BookFormat::NotBook;
+    case BookSniff::Xml: {
+        FdSource source(fd.get(), nullptr);
+        return IsFb2Document(source) ? BookFormat::Fb2 : BookFormat::NotBook;
+    }
+    case BookSniff::NotBook:
+        break;
+    }
+    return BookFormat::NotBook;
 }
 
 } // namespace books

@@ -5,7 +5,6 @@
 #include <QWidget>
 #include <functional>
 
-class QChartView;
 class QLabel;
 class QPushButton;
 class QTableView;
@@ -31,9 +30,10 @@ public:
     bool ExportCsv(const QString& path);
     void ExportClick();
 
-    QChartView* WordsChart = nullptr;
-    QChartView* DailyChart = nullptr;
-    QChartView* TempoChart = nullptr;
+    // The charts (QChartView), null when the charts module could not be loaded.
+    QWidget* WordsChart = nullptr;
+    QWidget* DailyChart = nullptr;
+    QWidget* TempoChart = nullptr;
     QTableView* Table = nullptr;
     RunTableModel* Model = nullptr;
     QPushButton* ExportButton = nullptr;

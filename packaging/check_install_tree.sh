@@ -10,6 +10,8 @@ status=0
 fail() { echo "FAIL: $*"; status=1; }
 
 for f in bin/vornalet \
+    lib/vornalet/vornalet_sound.so lib/vornalet/vornalet_books.so \
+    lib/vornalet/vornalet_charts.so \
     "share/applications/$id.desktop" \
     "share/metainfo/$id.metainfo.xml" \
     "share/icons/hicolor/48x48/apps/$id.png" \

@@ -1,8 +1,10 @@
 #include "source/DocumentOpening.h"
 
-#include "books/BookFormat.h"
+#include "books/BookModule.h"
+#include "books/BookSniff.h"
 #include "platform/Cp1251.h"
 #include "platform/Messages.h"
+#include "platform/Modules.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,11 +14,21 @@ namespace documentopening {
 
 namespace {
 
-void ShowRefusal(const std::string& path, const books::BookProblem& problem) {
+void ShowRefusal(const std::string& path, const QString& why) {
     const QString name = QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).fileName();
-    const QString text = QStringLiteral("Книга «%1» не открыта.\n%2")
-                             .arg(name, QString::fromStdString(books::BookProblemText(problem)));
+    const QString text = QStringLiteral("Книга «%1» не открыта.\n%2").arg(name, why);
     platform::messages().show(cp1251::fromQString(text), platform::MsgKind::Error);
+}
+
+// The book readers, loaded at the first file that may be a book; null after showing why.
+const books::BookFunctions* BookReaders(const std::string& path) {
+    const platform::ModuleEntry module =
+        platform::moduleEntry(QString::fromLatin1(books::kBookModule), books::kBookModuleEntry);
+    if (!module.entry) {
+        ShowRefusal(path, module.problem);
+        return nullptr;
+    }
+    return reinterpret_cast<books::BookFunctionsEntry>(module.entry)();
 }
 
 } // namespace
@@ -24,19 +36,21 @@ void ShowRefusal(const std::string& path, const books::BookProblem& problem) {
 std::optional<PreparedDocument> PrepareDocument(const std::string& path, int kod,
                                                 const Options& options) {
     PreparedDocument document;
-    const books::BookFormat format = books::DetectBookFormat(path);
-    if (format == books::BookFormat::NotBook) {
-        document.readerPath = path;
-        document.kod = kod;
-        return document;
-    }
+    document.readerPath = path;
+    document.kod = kod;
+    if (books::SniffBook(path) == books::BookSniff::NotBook) return document;
+    const books::BookFunctions* readers = BookReaders(path);
+    if (!readers) return std::nullopt;
+    const books::BookFormat format = readers->detect(path);
+    if (format == books::BookFormat::NotBook) return document;
     books::BookOpenOptions bookOptions;
     bookOptions.persistent = options.persistent;
     bookOptions.progress = options.progress;
-    document.text = books::ExtractBook(path, format, bookOptions);
+    document.text = readers->extract(path, format, bookOptions);
     if (document.text.problem) {
         if (document.text.problem.error != books::BookError::Cancelled)
-            ShowRefusal(path, document.text.problem);
+            ShowRefusal(path,
+                        QString::fromStdString(books::BookProblemText(document.text.problem)));
         return std::nullopt;
     }
     document.readerPath = document.text.textPath;

@@ -1,3 +1,4 @@
+#include "platform/Modules.h"
 #include "tests/TestEnv.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     std::filesystem::current_path(dir + "work");
 
     QApplication app(argc, argv);
+    platform::addModuleDirectory(QStringLiteral(VN_BUILD_MODULE_DIR));
     ::testing::InitGoogleTest(&argc, argv);
     int rc = RUN_ALL_TESTS();
     std::error_code ec;

@@ -26,8 +26,11 @@ INSTALLED = "/usr/bin/vornalet"
 MAIN_TITLE = "Ворналет // Vornalet //"
 START_INFO_TITLE = 'Назначение программы "Ворналет // Vornalet //"'
 APP_ID = "org.example.Vornalet"
-# Files a desktop looks for, besides the program.
+# Files installed besides the program: its modules and what a desktop looks for.
 INSTALLED_FILES = [
+    "/usr/lib/vornalet/vornalet_sound.so",
+    "/usr/lib/vornalet/vornalet_books.so",
+    "/usr/lib/vornalet/vornalet_charts.so",
     f"/usr/share/applications/{APP_ID}.desktop",
     f"/usr/share/metainfo/{APP_ID}.metainfo.xml",
     f"/usr/share/icons/hicolor/48x48/apps/{APP_ID}.png",
@@ -111,10 +114,14 @@ def start_installed(root):
             if not os.path.isfile(os.path.join(root, "work", "Vornalet.ini")):
                 raise JourneyFailure("no Vornalet.ini in the working directory after exit")
 
-            # The menu entry hands the program the document a file manager opens with it.
-            doc = os.path.join(root, "work", "opened.txt")
-            with open(doc, "wb") as f:
-                f.write("Текст, открытый из файлового менеджера.\r\n".encode("cp1251"))
+            # The menu entry hands the program the document a file manager opens with it: a
+            # book, read through the module installed beside the program.
+            doc = os.path.join(root, "work", "opened.fb2")
+            with open(doc, "w", encoding="utf-8") as f:
+                f.write('<?xml version="1.0" encoding="utf-8"?>\n'
+                        '<FictionBook xmlns="http://www.gribuser.ru/xml/fictionbook/2.0">'
+                        "<body><section><p>Книга, открытая из файлового менеджера.</p>"
+                        "</section></body></FictionBook>\n")
             log_file.flush()
             proc = subprocess.Popen([INSTALLED, doc], cwd=os.path.join(root, "work"), env=env,
                                     stdout=log_file, stderr=subprocess.STDOUT)

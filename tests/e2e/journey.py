@@ -190,9 +190,12 @@ class Journey:
         os.makedirs(self.shots, exist_ok=True)
         for sub in ("home/.config", "registry", "work", "bin"):
             os.makedirs(os.path.join(self.root, sub))
-        # A copy of its own, so that no settings file beside the built program is found.
+        # A copy of its own, so that no settings file beside the built program is found, with
+        # the modules it loads at first use where it looks for them (lib/vornalet beside bin/).
         self.exe = os.path.join(self.root, "bin", "vornalet")
         shutil.copy2(exe, self.exe)
+        modules = os.path.join(os.path.dirname(os.path.abspath(exe)), "..", "lib", "vornalet")
+        shutil.copytree(modules, os.path.join(self.root, "lib", "vornalet"))
         # An ASCII name: xdotool types other characters through a remapped key, which a
         # loaded machine can lose.
         self.doc = os.path.join(self.root, "work", "melnica.txt")

@@ -3,6 +3,7 @@
 // Runs offscreen unless a display is named; the history lives in a temporary directory.
 #include "history/ProgressWindow.h"
 #include "history/RunStore.h"
+#include "platform/Modules.h"
 #include "tests/history/GeneratedRuns.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
+    platform::addModuleDirectory(QStringLiteral(VN_BUILD_MODULE_DIR));
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
     QTemporaryDir dir;
     history::RunStore store(dir.filePath(QStringLiteral("history.sqlite")));

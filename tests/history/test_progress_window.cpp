@@ -26,7 +26,9 @@ public:
     std::vector<std::string> shown;
 };
 
-int points(QChartView* view, int series) {
+int points(QWidget* chart, int series) {
+    auto* view = qobject_cast<QChartView*>(chart);
+    if (view == nullptr) return -2;
     auto* line = qobject_cast<QLineSeries*>(view->chart()->series().value(series));
     return line ? static_cast<int>(line->count()) : -1;
 }

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "books/BookErrors.h"
+
+#include <string>
+
+namespace books {
+
+// The extracted text. The reader opens textPath; fd keeps an unlinked text alive until
+// then (textPath is then /proc/self/fd/N), -1 for a cached text.
+class BookText {
+public:
+    BookText() = default;
+    ~BookText();
+    BookText(BookText&& other) noexcept;
+    BookText& operator=(BookText&& other) noexcept;
+
+    BookProblem problem;
+    std::string textPath;
+    int fd = -1;
+    bool fromCache = false; // found extracted already
+};
+
+} // namespace books
