@@ -18,7 +18,8 @@ TSplashForm::TSplashForm(QWidget* owner)
     zactav = new QLabel(this);
     zactav->setObjectName(QStringLiteral("zactav"));
     zactav->setGeometry(0, 0, 200, 263);
-    zactav->setPixmap(QPixmap(QStringLiteral(":/splash.png")));
+    // Not through the toolkit's pixmap cache, which would keep the picture after the splash.
+    zactav->setPixmap(QPixmap::fromImage(QImage(QStringLiteral(":/splash.png"))));
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - QPoint(100, 131));
 }
