@@ -197,9 +197,17 @@ void BM_ScrollBeats(benchmark::State& state) {
     form->N5Click();
     double total = 0;
     for (auto _ : state) {
+        // Where the swing has scrolled the text between beats, untimed: half a line before a
+        // line's end, a whole line before the next line's start.
+        if (paint) {
+            const int pitch = form->View().Geo().LinePitch;
+            form->Session().SetScrollRow(form->Session().BeatPhase() ? pitch / 2 : pitch);
+            form->View().ShowScrollRows(form->Session().ScrollRow());
+            QApplication::processEvents();
+        }
         const auto start = std::chrono::steady_clock::now();
         form->Timer1_metranomTimer();
-        if (paint) form->View().Scroll()->repaint();
+        if (paint) QApplication::processEvents();
         const double ms = Ms(std::chrono::steady_clock::now() - start);
         state.SetIterationTime(ms / 1000);
         total += ms;
