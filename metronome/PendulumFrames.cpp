@@ -201,12 +201,23 @@ void PendulumFrames::widen() const {
     wide_ = true;
 }
 
+// Rows are reached from the image's bits taken once: QImage::scanLine is out of line and
+// checks for sharing at every call, which cost more than the few pixels of a row.
 void PendulumFrames::paint(QImage& image, const Patch& p) const {
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const QRgb* palette = palette_.data();
     for (int r = 0; r < p.Rows(); ++r) {
-        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(p.top + r)) + p.left[r];
+        QRgb* line = reinterpret_cast<QRgb*>(bits + (p.top + r) * stride) + p.left[r];
         const std::uint32_t start = p.start[r];
-        for (int x = 0; x < p.width[r]; ++x)
-            line[x] = pixel(p, start + x);
+        const int width = p.width[r];
+        if (wide_) {
+            std::copy_n(p.colours.data() + start, width, line);
+        } else {
+            const std::uint8_t* indices = p.indices.data() + start;
+            for (int x = 0; x < width; ++x)
+                line[x] = palette[indices[x]];
+        }
     }
 }
 
@@ -226,19 +237,24 @@ std::vector<QRect> PendulumFrames::Show(TBitmap& shown, int from, int to) const 
     const Patch& after = patch(to);
     // The caller's picture is changed in place (writing detaches it from any copy).
     QImage& image = const_cast<QImage&>(shown.image());
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
     const QImage& face = face_.image();
+    const uchar* faceBits = face.constBits();
+    const qsizetype faceStride = face.bytesPerLine();
     const int top =
         std::min(before.Rows() ? before.top : INT_MAX, after.Rows() ? after.top : INT_MAX);
     const int bottom = std::max(before.top + before.Rows(), after.top + after.Rows());
-    QRect band;
+    // The band being gathered: columns [bandLeft, bandRight) of rows [bandTop, bandBottom].
+    int bandLeft = INT_MAX, bandRight = INT_MIN, bandTop = 0, bandBottom = 0;
     for (int y = top; y < bottom; ++y) {
         int l = INT_MAX, r = INT_MIN;
         const int b = y - before.top;
         if (b >= 0 && b < before.Rows() && before.width[b] > 0) {
             // The rows of the picture before go back to the fixed face.
             const int bl = before.left[b], br = bl + before.width[b];
-            const QRgb* f = reinterpret_cast<const QRgb*>(face.constScanLine(y));
-            std::copy(f + bl, f + br, reinterpret_cast<QRgb*>(image.scanLine(y)) + bl);
+            const QRgb* f = reinterpret_cast<const QRgb*>(faceBits + y * faceStride);
+            std::copy(f + bl, f + br, reinterpret_cast<QRgb*>(bits + y * stride) + bl);
             l = bl;
             r = br;
         }
@@ -247,13 +263,20 @@ std::vector<QRect> PendulumFrames::Show(TBitmap& shown, int from, int to) const 
             l = std::min<int>(l, after.left[a]);
             r = std::max<int>(r, after.left[a] + after.width[a]);
         }
-        if (l < r) band |= QRect(l, y, r - l, 1);
-        if ((y + 1) % kBandRows == 0 && !band.isEmpty()) {
-            changed.push_back(band);
-            band = QRect();
+        if (l < r) {
+            if (bandLeft > bandRight) bandTop = y;
+            bandLeft = std::min(bandLeft, l);
+            bandRight = std::max(bandRight, r);
+            bandBottom = y;
+        }
+        if ((y + 1) % kBandRows == 0 && bandLeft < bandRight) {
+            changed.emplace_back(bandLeft, bandTop, bandRight - bandLeft, bandBottom - bandTop + 1);
+            bandLeft = INT_MAX;
+            bandRight = INT_MIN;
         }
     }
-    if (!band.isEmpty()) changed.push_back(band);
+    if (bandLeft < bandRight)
+        changed.emplace_back(bandLeft, bandTop, bandRight - bandLeft, bandBottom - bandTop + 1);
     paint(image, after);
     return changed;
 }
