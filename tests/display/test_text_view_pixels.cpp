@@ -3,6 +3,7 @@
 // view as a Transparent control over the target and the window's background, beat by beat.
 #include "app/TForm1Widgets.h"
 #include "platform/Cp1251.h"
+#include "platform/PixelRatio.h"
 #include "platform/TImage.h"
 #include "tests/display/ReadingWindowFixture.h"
 
@@ -53,13 +54,15 @@ const Case kCases[] = {
     {"TextInTheBackgroundColour", 0, false, clSilver, clSilver, false},
     {"RatioTwo", 1, true, clBlack, clLime, false},
     {"RatioTwoWithALoadedPicture", 1, true, 0x003060, clWhite, true},
+    {"RatioOneAndAHalf", 2, true, clBlack, clLime, false},
+    {"RatioOneAndAHalfWithALoadedPicture", 2, false, 0x003060, clWhite, true},
 };
 
 class TextViewPixels : public ReadingWindow, public ::testing::WithParamInterface<Case> {
 protected:
     void SetUp() override {
-        if (QGuiApplication::screens().size() < 2)
-            GTEST_SKIP() << "needs the two offscreen screens of tests/display/two_screens.json";
+        if (QGuiApplication::screens().size() < 3)
+            GTEST_SKIP() << "needs the three offscreen screens of tests/display/three_screens.json";
         ReadingWindow::SetUp();
     }
 
@@ -98,8 +101,11 @@ protected:
         const double ratio = form->devicePixelRatio();
         const TImage* view = form->Widgets().Image3_Pole;
         const QRect place(view->mapTo(form.get(), QPoint()), view->size());
-        return window.copy(QRect(place.topLeft() * ratio, place.size() * ratio))
-            .convertToFormat(QImage::Format_RGB32);
+        const QRect shown(QPoint(pixelratio::ToDevice(place.left(), ratio),
+                                 pixelratio::ToDevice(place.top(), ratio)),
+                          QPoint(pixelratio::ToDevice(place.right() + 1, ratio) - 1,
+                                 pixelratio::ToDevice(place.bottom() + 1, ratio) - 1));
+        return window.copy(shown).convertToFormat(QImage::Format_RGB32);
     }
 
     // Reading with page turns, the target at line starts and ends, the panel below the text
