@@ -1,6 +1,7 @@
 // Books that cannot be read: each gets its own reason, and nothing is left behind.
 #include "books/BookExtraction.h"
 #include "books/BookFormat.h"
+#include "books/BookSniff.h"
 #include "tests/TestEnv.h"
 #include "tests/books/BookFixtures.h"
 
@@ -188,6 +189,9 @@ TEST(BookErrors, EachBadBookHasItsReasonAndLeavesNothing) {
         const std::string path = dir + "book";
         c.make(path);
         EXPECT_EQ(books::DetectBookFormat(path), c.format);
+        if (c.format != books::BookFormat::NotBook) {
+            EXPECT_NE(books::SniffBook(path), books::BookSniff::NotBook);
+        }
         for (bool persistent : {true, false}) {
             books::BookOpenOptions options;
             options.persistent = persistent;

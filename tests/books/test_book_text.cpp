@@ -2,6 +2,7 @@
 // each compared line by line with what a reader must see; recognition by content.
 #include "books/BookExtraction.h"
 #include "books/BookFormat.h"
+#include "books/BookSniff.h"
 #include "books/BookTextWriter.h"
 #include "tests/TestEnv.h"
 #include "tests/books/BookFixtures.h"
@@ -105,7 +106,13 @@ TEST(BookFormat, RecognisedByContentNotByName) {
         SCOPED_TRACE(c.name);
         WriteFile(dir + c.name, c.bytes);
         EXPECT_EQ(books::DetectBookFormat(dir + c.name), c.expected);
+        // The program asks the book readers only about what its first bytes let be a book.
+        if (c.expected != BookFormat::NotBook) {
+            EXPECT_NE(books::SniffBook(dir + c.name), books::BookSniff::NotBook);
+        }
     }
+    EXPECT_EQ(books::SniffBook(dir + "text.fb2"), books::BookSniff::NotBook);
+    EXPECT_EQ(books::SniffBook(dir + "empty.fb2"), books::BookSniff::NotBook);
     MakeZip(dir + "two.zip", {{"a.fb2", "<FictionBook/>"}, {"b.fb2", "<FictionBook/>"}});
     EXPECT_EQ(books::DetectBookFormat(dir + "two.zip"), BookFormat::NotBook);
     MakeZip(dir + "plain.epub", {{"mimetype", "application/zip", true}, {"a.txt", "x"}});

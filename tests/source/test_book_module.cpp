@@ -1,0 +1,49 @@
+#include "source/DocumentOpening.h"
+#include "tests/TestEnv.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+
+namespace {
+
+bool mapped(const std::string& name) {
+    std::ifstream maps("/proc/self/maps");
+    std::stringstream text;
+    text << maps.rdbuf();
+    return text.str().find(name) != std::string::npos;
+}
+
+// One test: the module, once loaded, stays for the process.
+TEST(BookModule, PlainTextsNeverLoadTheBookReadersABookDoes) {
+    ASSERT_FALSE(mapped("libxml2")) << "the test links no book library of its own";
+    ASSERT_FALSE(mapped("libzip"));
+    const std::string dir = testenv::freshDir("book_module");
+    const std::string text = dir + "text.fb2";
+    std::ofstream(text) << "\xcf\xf0\xee\xf1\xf2\xee \xf2\xe5\xea\xf1\xf2.\r\n";
+    const std::string empty = dir + "empty.txt";
+    std::ofstream{empty};
+    for (const std::string& path : {text, empty}) {
+        const auto document = documentopening::PrepareDocument(path, 0, {});
+        ASSERT_TRUE(document.has_value());
+        EXPECT_FALSE(document->book);
+        EXPECT_EQ(document->readerPath, path);
+    }
+    EXPECT_FALSE(mapped("vornalet_books.so"));
+    EXPECT_FALSE(mapped("libxml2"));
+
+    const std::string book = dir + "book.txt";
+    std::ofstream(book) << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                           "<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\">"
+                           "<body><section><p>Книга.</p></section></body></FictionBook>\n";
+    documentopening::Options options;
+    options.persistent = false;
+    const auto document = documentopening::PrepareDocument(book, 0, options);
+    ASSERT_TRUE(document.has_value());
+    EXPECT_TRUE(document->book);
+    EXPECT_EQ(document->kod, documentopening::BookEncoding);
+    EXPECT_TRUE(mapped("vornalet_books.so"));
+}
+
+} // namespace
