@@ -1,7 +1,9 @@
 #include "books/BookModule.h"
 
+#include <QtGlobal>
+
 // The book module's entry (books/BookModule.h).
-extern "C" const books::BookFunctions* vornalet_book_functions() {
+extern "C" Q_DECL_EXPORT const books::BookFunctions* vornalet_book_functions() {
     static const books::BookFunctions functions{&books::DetectBookFormat, &books::ExtractBook};
     return &functions;
 }

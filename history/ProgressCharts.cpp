@@ -91,8 +91,8 @@ void attach(QChart* chart, QAbstractSeries* series, QAbstractAxis* x, QAbstractA
 } // namespace history
 
 // The charts module's entry (history/ProgressCharts.h).
-extern "C" void vornalet_make_progress_charts(const history::ProgressSeries& series,
-                                              history::ProgressCharts* out) {
+extern "C" Q_DECL_EXPORT void vornalet_make_progress_charts(const history::ProgressSeries& series,
+                                                            history::ProgressCharts* out) {
     using namespace history;
     QChart* words = newChart(utf("Слов в минуту за прогон (линия — среднее по 7 прогонам)"));
     QDateTimeAxis* wordsX = timeAxis(series.wordsPerMinute);

@@ -2,6 +2,6 @@
 #include "platform/SoundEffectClick.h"
 
 // The sound module's entry (platform/ModuleClick.h).
-extern "C" platform::ClickSound* vornalet_make_click(const QUrl& wave) {
+extern "C" Q_DECL_EXPORT platform::ClickSound* vornalet_make_click(const QUrl& wave) {
     return new platform::SoundEffectClick(wave);
 }
