@@ -42,6 +42,8 @@ void MetronomeFace::ConnectFace() {
         Image2_MetranomMouseMove(b, x, y);
     };
     face->OnMouseUp = [this](Qt::MouseButton b, int x, int y) { Image2_MetranomMouseUp(b, x, y); };
+    // The swing changes a few rows of the picture about sixty times a second.
+    face->SetOnScreen(true);
     connect(context_.V_Zvuk, &QAction::triggered, this, [this] { V_ZvukClick(); });
     auto* watch = new PixelRatioWatch(face, [this](double ratio) { SetDevicePixelRatio(ratio); });
     watch->setParent(this);

@@ -1,7 +1,9 @@
 #include "platform/TImage.h"
 
 #include "platform/PixelRatio.h"
+#include "platform/WindowUpload.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -21,10 +23,31 @@ void TImage::SetPicture(const TBitmap& bitmap) {
 
 void TImage::PictureChanged(const QRegion& area) {
     keyedStale_ = scaledStale_ = true;
-    if (stretch_)
+    if (onScreen_)
+        repaint(area.translated(pictureRect().topLeft()));
+    else if (stretch_)
         update();
     else
         update(area.translated(pictureRect().topLeft()));
+}
+
+bool TImage::SetOnScreen(bool on) {
+    on = on && !stretch_ && !transparent_ && !opaque_ && platform::CanUploadToWindows();
+    // A window of its own for this control only: its ancestors take windows too, as the
+    // window system nests them, but its siblings stay painted through the window buffer.
+    if (on) {
+        QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+        setAttribute(Qt::WA_NativeWindow);
+    }
+    setAttribute(Qt::WA_PaintOnScreen, on);
+    onScreen_ = on;
+    update();
+    return on;
+}
+
+// Painting on screen takes no painter.
+QPaintEngine* TImage::paintEngine() const {
+    return onScreen_ ? nullptr : QWidget::paintEngine();
 }
 
 void TImage::SetOpaqueOver(bool on, const TImage* beneath) {
@@ -66,6 +89,10 @@ QRect TImage::pictureRect() const {
 // rectangle at a time: under a clip of many rectangles Qt blends row by row and hands the
 // rows of a tall picture to other threads, which costs more than the pixels themselves.
 void TImage::paintEvent(QPaintEvent* event) {
+    if (onScreen_) {
+        if (!picture_.Empty()) paintOnScreen(event->region());
+        return;
+    }
     if (!opaque_ && picture_.Empty()) return;
     QPainter painter(this);
     if (opaque_)
@@ -159,6 +186,27 @@ QImage TImage::showThrough(const QRect& area, const QRect& under, const QColor& 
         }
     }
     return shown;
+}
+
+// The region's rectangles in the window's device pixels, each covering the logical one.
+void TImage::paintOnScreen(const QRegion& region) {
+    const QImage& picture = picture_.image();
+    const QRect place = pictureRect();
+    const double screen = devicePixelRatio();
+    const QImage& image = picture.devicePixelRatio() != screen
+                              ? scaledPicture(picture, place.size(), screen)
+                              : picture;
+    const QPoint at(pixelratio::ToDevice(place.left(), screen),
+                    pixelratio::ToDevice(place.top(), screen));
+    QRegion area;
+    for (const QRect& r : region) {
+        const int left = static_cast<int>(std::floor(r.left() * screen));
+        const int top = static_cast<int>(std::floor(r.top() * screen));
+        const int right = static_cast<int>(std::ceil((r.right() + 1) * screen));
+        const int bottom = static_cast<int>(std::ceil((r.bottom() + 1) * screen));
+        area += QRect(left - at.x(), top - at.y(), right - left, bottom - top);
+    }
+    platform::UploadToWindow(winId(), image, area, at);
 }
 
 const QImage& TImage::scaledPicture(const QImage& picture, QSize logical, double ratio) const {

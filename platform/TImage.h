@@ -46,6 +46,15 @@ public:
     void SetOpaqueOver(bool on, const TImage* beneath = nullptr);
     bool OpaqueOver() const { return opaque_; }
 
+    // On an X11 display, the picture is put straight into a window of the control's own,
+    // past the toolkit's window buffer, and PictureChanged paints at once: for a picture that
+    // changes many times a second in a small place. Returns whether it is so; elsewhere, and
+    // with Stretch, Transparent or OpaqueOver, the control paints as usual. The picture
+    // covers the control: a window of its own shows nothing else.
+    bool SetOnScreen(bool on);
+    bool OnScreen() const { return onScreen_; }
+    QPaintEngine* paintEngine() const override;
+
     bool Visible() const { return !isHidden(); }
     void SetVisible(bool on) { setVisible(on); }
 
@@ -82,7 +91,8 @@ private:
     const QImage& scaledPicture(const QImage& picture, QSize logical, double ratio) const;
     mutable QImage scaled_;
     mutable bool scaledStale_ = true;
-    bool stretch_ = false, center_ = false, transparent_ = false;
+    void paintOnScreen(const QRegion& region);
+    bool stretch_ = false, center_ = false, transparent_ = false, onScreen_ = false;
     bool opaque_ = false;
     const TImage* beneath_ = nullptr;
     bool leftPressed_ = false;

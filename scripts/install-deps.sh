@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6opengl6-dev qt6-translations-l10n
+    libxcb1-dev
     libgtest-dev libgmock-dev libbenchmark-dev strace
     clang-14 libclang-rt-14-dev
     xvfb xauth xdotool x11-utils imagemagick python3 python3-xlib

@@ -171,3 +171,23 @@ TEST(TImage, OpaqueOverTheControlBeneathShowsWhatShowedThrough) {
         EXPECT_NE(moved, through) << c.name;
     }
 }
+
+// Without an X11 display (the tests' offscreen one) the control keeps painting through the
+// toolkit: it stays alien, and a picture changed in place shows in what the parent grabs.
+TEST(TImage, OnScreenIsRefusedWithoutAnX11DisplayAndPaintingGoesOn) {
+    QWidget parent;
+    parent.resize(20, 20);
+    TImage image(&parent);
+    image.setGeometry(0, 0, 10, 10);
+    image.SetPicture(picture(10, 10, clRed));
+    EXPECT_FALSE(image.SetOnScreen(true));
+    EXPECT_FALSE(image.OnScreen());
+    EXPECT_FALSE(image.testAttribute(Qt::WA_PaintOnScreen));
+    EXPECT_FALSE(image.testAttribute(Qt::WA_NativeWindow));
+    parent.show();
+    image.PictureToEdit().Canvas().SetPixel(2, 3, clBlue);
+    image.PictureChanged(QRegion(2, 3, 1, 1));
+    const QImage shot = grab(parent);
+    EXPECT_EQ(shot.pixel(2, 3), qRgb(0, 0, 255));
+    EXPECT_EQ(shot.pixel(3, 3), qRgb(255, 0, 0));
+}
