@@ -377,16 +377,27 @@ void TextView::OverlayTarget(int scrollRow) {
     const bool sameSize = OverlayBitmap.Width() == PageBitmap.Width() &&
                           OverlayBitmap.Height() == PageBitmap.Height() &&
                           OverlayBitmap.DevicePixelRatio() == PageBitmap.DevicePixelRatio();
-    OverlayBitmap.SetSize(PageBitmap.Width(), PageBitmap.Height());
-    OverlayBitmap.Canvas().Draw(0, 0, PageBitmap);
+    const PageChanges changes = pageChanges_;
+    TImage* image = ctx_.Target;
+    const TBitmap& target = image->Picture();
+    if (changes.known && sameSize && changes.movedUp == 0) {
+        // The page stood still: the overlay is the page already but where the page changed
+        // and where the target was and will be.
+        const QRect bounds(0, 0, PageBitmap.Width(), PageBitmap.Height());
+        const QRect next = target.Empty() ? QRect() : image->geometry();
+        for (const QRect& r : (changes.changed | overlaidTarget_ | next) & bounds) {
+            const TRect band{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+            OverlayBitmap.Canvas().CopyRect(band, PageBitmap.Canvas(), band);
+        }
+    } else {
+        OverlayBitmap.SetSize(PageBitmap.Width(), PageBitmap.Height());
+        OverlayBitmap.Canvas().Draw(0, 0, PageBitmap);
+    }
     // What the overlay shows differently from the one shown before: the page's changes and
     // the target where it was and where it is.
-    const PageChanges changes = pageChanges_;
     QRegion changed = changes.changed | overlaidTarget_.translated(0, -changes.movedUp);
     pageChanges_ = PageChanges{true, 0, {}};
     overlaidTarget_ = QRect();
-    TImage* image = ctx_.Target;
-    const TBitmap& target = image->Picture();
     if (!target.Empty()) {
         if (ratio_ == 1.0 && target.DevicePixelRatio() == 1.0)
             overlayTargetPixels(image);

@@ -7,6 +7,7 @@
 
 #include <QBackingStore>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QRegion>
 #include <random>
 
@@ -372,6 +373,10 @@ TEST_F(ReadingWindow, ScrollingPaintsOnlyWhatChanged) {
         paints.painted = QRegion();
         Beat();
         ASSERT_EQ(shown(), expected()) << "beat " << beat;
+        // The overlay is the page but where the target lies.
+        QImage overlay = OverlayBitmap.image().copy();
+        QPainter(&overlay).drawImage(target->pos(), PageBitmap.image(), target->geometry());
+        ASSERT_EQ(overlay, PageBitmap.image()) << "beat " << beat;
         const int row = view->FirstRow();
         const QRegion targets = (QRegion(was) | target->geometry()).translated(0, -row);
         if (!form->Session().BeatPhase()) {
