@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QRegion>
+#include <QScreen>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -195,9 +196,16 @@ void MetronomeFace::Timer4_Metranom_RisTimer() {
     armTick(now);
 }
 
+int MetronomeFace::RefreshMs() const {
+    const QScreen* screen = context_.Image2_Metranom->screen();
+    const double rate = screen ? screen->refreshRate() : 0.0;
+    if (!(rate > 1.0)) return kRefreshMs;
+    return std::max(kRefreshMs, static_cast<int>(std::ceil(1000.0 / rate - 1e-6)));
+}
+
 // A clock reading before the last paint (a clock set back) allows a paint at once.
 bool MetronomeFace::paintAllowed(std::int64_t now) const {
-    return !painted_ || now < lastPaint_ || now - lastPaint_ >= kRefreshMs;
+    return !painted_ || now < lastPaint_ || now - lastPaint_ >= RefreshMs();
 }
 
 void MetronomeFace::armTick(std::int64_t now) {
@@ -205,11 +213,13 @@ void MetronomeFace::armTick(std::int64_t now) {
         animation_.SetEnabled(false);
         return;
     }
-    std::int64_t due = pendulum::nextOffsetChange(now, context_.Host->PendulumClock(), Spid(),
+    // A change before the next refresh waits for it, and is looked for from then on: the
+    // swing may have come back to the picture on show by that time.
+    const std::int64_t from = paintAllowed(now) ? now : lastPaint_ + RefreshMs();
+    std::int64_t due = pendulum::nextOffsetChange(from, context_.Host->PendulumClock(), Spid(),
                                                   shownFrame_, pendulum::kLookAheadMs);
     const std::int64_t scroll = context_.Host->NextScrollStep(now);
-    if (scroll >= 0) due = std::min(due, scroll);
-    if (!paintAllowed(now)) due = std::max(due, lastPaint_ + kRefreshMs);
+    if (scroll >= 0) due = std::min(due, std::max(scroll, from));
     due = std::max(due, now + 1);
     tickDue_ = due;
     // Counted from now, also when the interval is the one armed before (a window timer

@@ -28,11 +28,15 @@ struct MetronomeFaceContext {
 // The swing's picture is a function of the clock. The animation tick does not poll it every
 // 5 ms: each tick works out when the picture (and, while the text scrolls, the scroll row)
 // next changes and sleeps until then, and a screen shows at most one picture a refresh, so
-// the tick never comes sooner than kRefreshMs after the last one that painted. A paint
+// the tick never comes sooner than RefreshMs after the last one that painted. A paint
 // changes only the rows' stretches where the rod and the weight were and now are.
 class MetronomeFace : public QObject {
 public:
     static constexpr int kRefreshMs = 16;
+    // The refresh interval of the face's screen in whole milliseconds, at least kRefreshMs:
+    // at 60 refreshes a second a picture shows for 16.7 ms, so paints 16 ms apart would
+    // leave some pictures for no refresh at all.
+    int RefreshMs() const;
 
     explicit MetronomeFace(const MetronomeFaceContext& context);
 

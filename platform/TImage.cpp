@@ -23,9 +23,10 @@ void TImage::SetPicture(const TBitmap& bitmap) {
 
 void TImage::PictureChanged(const QRegion& area) {
     keyedStale_ = scaledStale_ = true;
-    if (onScreen_)
-        repaint(area.translated(pictureRect().topLeft()));
-    else if (stretch_)
+    if (onScreen_) {
+        // Straight into the control's window, with none of the toolkit's repaint round.
+        if (isVisible()) paintOnScreen(area.translated(pictureRect().topLeft()));
+    } else if (stretch_)
         update();
     else
         update(area.translated(pictureRect().topLeft()));

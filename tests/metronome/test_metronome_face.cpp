@@ -266,7 +266,8 @@ int swingPicture(std::int64_t t, std::int64_t origin, std::uint32_t spid) {
 
 // The tick is armed for when the picture changes, never sooner than a refresh after the last
 // paint: driven only when it is due, it paints at most once a refresh, always the clock's
-// picture, never leaves a changed picture waiting longer than that, and wakes only to paint.
+// picture, never leaves a changed picture waiting longer than that (unless the swing is back
+// at the picture on show by then), and wakes only to paint.
 TEST_F(FaceTest, TicksComeWhenThePictureChangesAndAtMostOncePerRefresh) {
     std::int64_t start = 100000;
     for (const int spid : {120, 500, 2000}) {
@@ -292,15 +293,19 @@ TEST_F(FaceTest, TicksComeWhenThePictureChangesAndAtMostOncePerRefresh) {
                 }
             }
             if (swingPicture(t, session.origin, spid) != face->ShownPicture()) {
-                EXPECT_LE(face->TickDue(), std::max(t + 1, lastPaint + MetronomeFace::kRefreshMs))
-                    << t;
+                // Due at the next refresh, or, where the swing is back at the picture on show
+                // by then, at the first moment after it that shows another.
+                std::int64_t bound = std::max(t + 1, lastPaint + face->RefreshMs());
+                while (swingPicture(bound, session.origin, spid) == face->ShownPicture())
+                    ++bound;
+                EXPECT_LE(face->TickDue(), bound) << t;
             }
         }
         ASSERT_FALSE(paints.empty());
         for (std::size_t i = 0; i < paints.size(); ++i) {
             EXPECT_EQ(paints[i].second, swingPicture(paints[i].first, session.origin, spid));
             if (i > 0) {
-                EXPECT_GE(paints[i].first - paints[i - 1].first, MetronomeFace::kRefreshMs)
+                EXPECT_GE(paints[i].first - paints[i - 1].first, face->RefreshMs())
                     << paints[i].first;
             }
         }
@@ -320,15 +325,17 @@ TEST_F(FaceTest, TheTickWaitsForTheRefreshAndIsDroppedWhenTheSwingStops) {
     face->StartSwinging();
     tick(1000);
     ASSERT_EQ(face->ShownPicture(), swingPicture(1000, 0, 120));
+    // The offscreen screen refreshes 60 times a second: a picture shows for 16.7 ms.
+    EXPECT_EQ(face->RefreshMs(), 17);
     // The picture changes within a millisecond or two, but the next paint waits a refresh.
     ASSERT_NE(swingPicture(1002, 0, 120), face->ShownPicture());
-    EXPECT_EQ(face->TickDue(), 1000 + MetronomeFace::kRefreshMs);
-    EXPECT_EQ(face->Timer4_Metranom_Ris().Interval(), MetronomeFace::kRefreshMs);
+    EXPECT_EQ(face->TickDue(), 1000 + face->RefreshMs());
+    EXPECT_EQ(face->Timer4_Metranom_Ris().Interval(), face->RefreshMs());
     // A tick that comes early anyway (a second timer event) paints nothing.
     tick(1005);
     EXPECT_EQ(face->ShownPicture(), swingPicture(1000, 0, 120));
-    EXPECT_EQ(face->TickDue(), 1000 + MetronomeFace::kRefreshMs);
-    tick(1000 + MetronomeFace::kRefreshMs);
+    EXPECT_EQ(face->TickDue(), 1000 + face->RefreshMs());
+    tick(1000 + face->RefreshMs());
     EXPECT_EQ(face->ShownPicture(), swingPicture(clock.now, 0, 120));
 
     // Stopping the swing, or taking the weight, leaves no tick armed.
@@ -353,8 +360,8 @@ TEST_F(FaceTest, TheTickFollowsTheScrollTheOriginAndTheTempo) {
     face->StartSwinging();
     tick(500);
     const std::int64_t pictureDue = face->TickDue();
-    ASSERT_GT(pictureDue, 500 + MetronomeFace::kRefreshMs);
-    session.scrollDue = 500 + MetronomeFace::kRefreshMs + 1;
+    ASSERT_GT(pictureDue, 500 + face->RefreshMs());
+    session.scrollDue = 500 + face->RefreshMs() + 1;
     face->SwingOriginMoved();
     EXPECT_EQ(face->TickDue(), session.scrollDue);
     session.scrollDue = -1;
@@ -362,7 +369,7 @@ TEST_F(FaceTest, TheTickFollowsTheScrollTheOriginAndTheTempo) {
     session.origin = 510;
     clock.now = 510;
     face->SwingOriginMoved();
-    EXPECT_EQ(face->TickDue(), 500 + MetronomeFace::kRefreshMs);
+    EXPECT_EQ(face->TickDue(), 500 + face->RefreshMs());
     // A faster tempo brings the next change nearer.
     tick(600);
     const std::int64_t slow = face->TickDue();
@@ -388,7 +395,7 @@ TEST_F(FaceTest, ASwingPaintRepaintsOnlyWhatChanged) {
     for (int i = 0; i < 3; ++i)
         QApplication::processEvents();
     image.installEventFilter(&painted);
-    tick(1100 + 5 * MetronomeFace::kRefreshMs);
+    tick(1100 + 5 * face->RefreshMs());
     QApplication::processEvents();
     ASSERT_EQ(painted.regions.size(), 1u);
     int area = 0;
@@ -421,7 +428,7 @@ TEST_F(FaceTest, OnADenseScreenThePicturesAreDrawnAtItsRatio) {
     EXPECT_EQ(face->ImageList2_MetranomFon().image().width(), 2 * pendulum::kFaceWidth);
     EXPECT_EQ(image.Picture().image().devicePixelRatio(), 2.0) << "the picture on show follows";
     EXPECT_EQ(image.Picture().Width(), pendulum::kFaceWidth);
-    tick(1100 + 5 * MetronomeFace::kRefreshMs);
+    tick(1100 + 5 * face->RefreshMs());
     EXPECT_TRUE(showing(face->ShownPicture()));
     EXPECT_EQ(image.Picture().image().size(),
               QSize(2 * pendulum::kFaceWidth, 2 * pendulum::kFaceHeight));
