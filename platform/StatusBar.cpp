@@ -2,6 +2,7 @@
 
 #include "platform/Cp1251.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStringList>
 #include <algorithm>
@@ -20,12 +21,24 @@ void TStatusBar::SetPanels(std::vector<Panel> panels) {
     update();
 }
 
+// Only the panel repaints while the panels keep their widths: a reading beat and the clock
+// change one or two panels a second, and drawing every panel's text costs more than the rest
+// of the paint.
 void TStatusBar::SetPanelText(int index, const std::string& text) {
     Panel& panel = panels_.at(size_t(index));
     if (panel.Text == text) return;
+    const std::vector<int> before = shownWidths();
     panel.Text = text;
     updateAccessibleText();
-    update();
+    const std::vector<int> after = shownWidths();
+    if (after != before) {
+        update();
+        return;
+    }
+    int x = 0;
+    for (int i = 0; i < index; ++i)
+        x += after[size_t(i)];
+    update(x, 0, after[size_t(index)], height());
 }
 
 void TStatusBar::SetPanelWidth(int index, int width) {
@@ -75,7 +88,7 @@ std::vector<int> TStatusBar::shownWidths() const {
     return widths;
 }
 
-void TStatusBar::paintEvent(QPaintEvent*) {
+void TStatusBar::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setFont(font());
     const QColor shadow(0xA0, 0xA0, 0xA0);
@@ -85,6 +98,10 @@ void TStatusBar::paintEvent(QPaintEvent*) {
     for (size_t i = 0; i < panels_.size(); ++i) {
         const int w = widths[i];
         const QRect box(x, 2, w - 2, height() - 2);
+        if (!event->rect().intersects(QRect(x, 0, w, height()))) {
+            x += w;
+            continue;
+        }
         painter.setPen(shadow);
         painter.drawLine(box.topLeft(), box.topRight());
         painter.drawLine(box.topLeft(), box.bottomLeft());

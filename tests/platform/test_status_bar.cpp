@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <gtest/gtest.h>
 
@@ -59,4 +60,43 @@ TEST(StatusBar, EveryPanelShowsItsWholeText) {
     // The designed widths stay what the window set.
     EXPECT_EQ(bar.PanelWidth(0), 130);
     EXPECT_EQ(bar.PanelWidth(1), 318);
+}
+
+namespace {
+
+// The rectangles the bar is asked to paint.
+class PaintRecorder : public QObject {
+public:
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+} // namespace
+
+// A new text in a panel that keeps its width repaints that panel alone; one that widens its
+// panel repaints the bar, whose other panels then move. Either way the bar shows every text.
+TEST(StatusBar, ANewTextRepaintsItsPanelUnlessTheWidthsChange) {
+    TStatusBar bar;
+    bar.setFont(look::DesignedFace(11));
+    bar.resize(640, 19);
+    bar.SetPanels({{"a", 130}, {"b", 318}, {"c", 75}, {"0:00:00", 45}, {"000:00:00", 40}});
+    bar.show();
+    QApplication::processEvents();
+    PaintRecorder recorder;
+    bar.installEventFilter(&recorder);
+    bar.SetPanelText(3, "0:00:01");
+    QApplication::processEvents();
+    EXPECT_EQ(recorder.painted, QRegion(130 + 318 + 75, 0, 45, 19));
+    recorder.painted = QRegion();
+    bar.SetPanelText(2, w1251("Прочитанно 1234 (200 слов=3 страниц)"));
+    QApplication::processEvents();
+    EXPECT_EQ(recorder.painted, QRegion(bar.rect()));
+    bar.removeEventFilter(&recorder);
+    int expected = 0;
+    for (int i = 0; i < bar.PanelCount(); ++i)
+        expected += darkPixelsOfText(bar.font(), bar.PanelText(i));
+    EXPECT_EQ(darkPixels(bar.grab().toImage()), expected);
 }
