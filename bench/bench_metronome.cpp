@@ -139,7 +139,10 @@ void BM_ShowNextPicture(benchmark::State& state) {
 BENCHMARK(BM_ShowNextPicture)->Arg(0)->Arg(1)->ArgNames({"whole"})->Unit(benchmark::kMicrosecond);
 
 // The main window's tick when the offset changes every time (the worst case: a picture swap
-// on each tick), with and without painting the face at once.
+// on each tick), with and without painting the face at once. The benchmark runs on the
+// offscreen platform, where the face paints through Qt's window buffer; on an X11 display it
+// puts the changed rows straight into its own window instead, and what that costs with the
+// X server's part is measured by bench/whole_program.py.
 void BM_WindowTick(benchmark::State& state) {
     std::int64_t now = 0;
     platform::setClock([&now] { return now; });
