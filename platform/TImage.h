@@ -50,7 +50,8 @@ public:
     // past the toolkit's window buffer, and PictureChanged paints at once: for a picture that
     // changes many times a second in a small place. Returns whether it is so; elsewhere, and
     // with Stretch, Transparent or OpaqueOver, the control paints as usual. The picture
-    // covers the control: a window of its own shows nothing else.
+    // covers the control: a window of its own shows nothing else. QWidget::grab and render
+    // leave the control out then (the picture goes to the window, not to their device).
     bool SetOnScreen(bool on);
     bool OnScreen() const { return onScreen_; }
     QPaintEngine* paintEngine() const override;
