@@ -17,6 +17,7 @@ TStatusBar::TStatusBar(QWidget* parent) : QWidget(parent) {
 
 void TStatusBar::SetPanels(std::vector<Panel> panels) {
     panels_ = std::move(panels);
+    needed_.assign(panels_.size(), -1);
     updateAccessibleText();
     update();
 }
@@ -29,6 +30,7 @@ void TStatusBar::SetPanelText(int index, const std::string& text) {
     if (panel.Text == text) return;
     const std::vector<int> before = shownWidths();
     panel.Text = text;
+    needed_[size_t(index)] = -1;
     updateAccessibleText();
     const std::vector<int> after = shownWidths();
     if (after != before) {
@@ -64,6 +66,19 @@ constexpr int kTextMargin = 3 + 2 + 2;
 
 } // namespace
 
+int TStatusBar::neededWidth(std::size_t index) const {
+    if (needed_[index] < 0) {
+        needed_[index] =
+            fontMetrics().horizontalAdvance(cp1251::toQString(panels_[index].Text)) + kTextMargin;
+    }
+    return needed_[index];
+}
+
+void TStatusBar::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) needed_.assign(panels_.size(), -1);
+    QWidget::changeEvent(event);
+}
+
 std::vector<int> TStatusBar::shownWidths() const {
     std::vector<int> widths(panels_.size());
     if (panels_.empty()) return widths;
@@ -71,8 +86,7 @@ std::vector<int> TStatusBar::shownWidths() const {
     std::vector<int> spare(panels_.size());
     int missing = 0;
     for (std::size_t i = 0; i < last; ++i) {
-        const int needed =
-            fontMetrics().horizontalAdvance(cp1251::toQString(panels_[i].Text)) + kTextMargin;
+        const int needed = neededWidth(i);
         widths[i] = std::max(panels_[i].Width, needed);
         missing += widths[i] - panels_[i].Width;
         spare[i] = panels_[i].Width - needed;

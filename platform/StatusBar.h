@@ -32,10 +32,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void updateAccessibleText();
     std::vector<int> shownWidths() const;
+    // The width a panel's text needs, measured once per text and font.
+    int neededWidth(std::size_t index) const;
 
     std::vector<Panel> panels_;
+    mutable std::vector<int> needed_; // -1 where not measured yet
 };

@@ -78,6 +78,7 @@ public:
 
 // A new text in a panel that keeps its width repaints that panel alone; one that widens its
 // panel repaints the bar, whose other panels then move. Either way the bar shows every text.
+// Texts are measured once per text and face.
 TEST(StatusBar, ANewTextRepaintsItsPanelUnlessTheWidthsChange) {
     TStatusBar bar;
     bar.setFont(look::DesignedFace(11));
@@ -99,4 +100,10 @@ TEST(StatusBar, ANewTextRepaintsItsPanelUnlessTheWidthsChange) {
     for (int i = 0; i < bar.PanelCount(); ++i)
         expected += darkPixelsOfText(bar.font(), bar.PanelText(i));
     EXPECT_EQ(darkPixels(bar.grab().toImage()), expected);
+    // A new face measures the texts again.
+    const int narrow = bar.ShownWidth(2);
+    QFont big = bar.font();
+    big.setPixelSize(22);
+    bar.setFont(big);
+    EXPECT_GT(bar.ShownWidth(2), narrow);
 }
