@@ -65,6 +65,7 @@ QRect ScrollView::openArea() const {
 
 void ScrollView::paintEvent(QPaintEvent* event) {
     pending_ -= event->region();
+    if (beforePaint_) beforePaint_(event->region().translated(0, row_));
     QPainter painter(this);
     const QRect area = event->rect();
     // Beyond the picture's last row or column the view shows the background colour.

@@ -3,6 +3,7 @@
 #include <QRegion>
 #include <QWidget>
 #include <functional>
+#include <utility>
 
 class TBitmap;
 
@@ -22,6 +23,11 @@ public:
     // is on the screen and painting only the changes.
     void ShowChanged(int row, int movedUp, const QRegion& changed);
     int FirstRow() const { return row_; }
+    // Called before a paint with the picture's area about to be shown (picture coordinates),
+    // so that the picture's owner can bring it up to date there first.
+    void SetBeforePaint(std::function<void(const QRegion&)> beforePaint) {
+        beforePaint_ = std::move(beforePaint);
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -35,4 +41,5 @@ private:
     int row_ = 0;
     qint64 shownKey_ = 0; // the picture as last painted whole
     QRegion pending_;     // asked for and not yet painted
+    std::function<void(const QRegion&)> beforePaint_;
 };

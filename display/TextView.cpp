@@ -61,6 +61,7 @@ void TextView::SetUpDisplay() {
     scrollPole_->stackUnder(ctx_.TextImage);
     scrollPole_->setAccessibleName(ctx_.TextImage->accessibleName());
     scrollPole_->setAccessibleDescription(ctx_.TextImage->accessibleDescription());
+    scrollPole_->SetBeforePaint([this](const QRegion& area) { freshenOverlay(area); });
     ApplyFonColor();
     ratioWatch_ =
         new PixelRatioWatch(ctx_.ClientArea, [this](double ratio) { SetDevicePixelRatio(ratio); });
@@ -374,24 +375,27 @@ void TextView::ScrollInLine(std::uint8_t line, std::int64_t textLength) {
 }
 
 void TextView::OverlayTarget(int scrollRow) {
-    const bool sameSize = OverlayBitmap.Width() == PageBitmap.Width() &&
-                          OverlayBitmap.Height() == PageBitmap.Height() &&
-                          OverlayBitmap.DevicePixelRatio() == PageBitmap.DevicePixelRatio();
+    const bool sameSize = overlayMatchesPage();
     const PageChanges changes = pageChanges_;
     TImage* image = ctx_.Target;
     const TBitmap& target = image->Picture();
+    const QRect bounds(0, 0, PageBitmap.Width(), PageBitmap.Height());
+    const QRect next = target.Empty() ? QRect() : image->geometry();
     if (changes.known && sameSize && changes.movedUp == 0) {
         // The page stood still: the overlay is the page already but where the page changed
         // and where the target was and will be.
-        const QRect bounds(0, 0, PageBitmap.Width(), PageBitmap.Height());
-        const QRect next = target.Empty() ? QRect() : image->geometry();
-        for (const QRect& r : (changes.changed | overlaidTarget_ | next) & bounds) {
-            const TRect band{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
-            OverlayBitmap.Canvas().CopyRect(band, PageBitmap.Canvas(), band);
-        }
+        const QRegion redo = (changes.changed | overlaidTarget_ | next) & bounds;
+        overlayStale_ |= redo;
+        freshenOverlay(redo);
+    } else if (changes.known && sameSize) {
+        // The page moved: the overlay takes it where the target goes now and elsewhere when
+        // shown.
+        overlayStale_ = bounds;
+        freshenOverlay(next);
     } else {
         OverlayBitmap.SetSize(PageBitmap.Width(), PageBitmap.Height());
         OverlayBitmap.Canvas().Draw(0, 0, PageBitmap);
+        overlayStale_ = QRegion();
     }
     // What the overlay shows differently from the one shown before: the page's changes and
     // the target where it was and where it is.
@@ -413,22 +417,41 @@ void TextView::OverlayTarget(int scrollRow) {
         ShowScrollRows(scrollRow);
 }
 
+bool TextView::overlayMatchesPage() const {
+    return OverlayBitmap.Width() == PageBitmap.Width() &&
+           OverlayBitmap.Height() == PageBitmap.Height() &&
+           OverlayBitmap.DevicePixelRatio() == PageBitmap.DevicePixelRatio();
+}
+
+void TextView::freshenOverlay(const QRegion& area) {
+    const QRegion due = overlayStale_ & area;
+    if (due.isEmpty() || !overlayMatchesPage()) return;
+    overlayStale_ -= due;
+    for (const QRect& r : due) {
+        const TRect band{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+        OverlayBitmap.Canvas().CopyRect(band, PageBitmap.Canvas(), band);
+    }
+}
+
 // The target is shown stretched to its control; it is painted the size it is shown, over
 // every pixel that is not the text's colour, leaving out its own background (its
 // bottom-left pixel).
 void TextView::overlayTargetPixels(TImage* image) {
     const TBitmap& target = image->Picture();
     const int w = image->width(), h = image->height();
-    const QImage shown = target.image().scaled(w, h);
-    const TColor clear = fromRgb32(shown.pixel(0, h - 1));
-    const TColor text = font_.Color;
+    const QImage shown = target.image().scaled(w, h).convertToFormat(QImage::Format_RGB32);
+    const QRgb clear = shown.pixel(0, h - 1) | 0xFF000000u;
+    const QRgb text = toRgb32(font_.Color);
     const int left = image->x(), top = image->y();
-    TCanvas& overlay = OverlayBitmap.Canvas();
-    for (int c = 0; c < w; ++c) {
-        for (int r = 0; r < h; ++r) {
-            const TColor pixel = fromRgb32(shown.pixel(c, r));
-            if (overlay.Pixel(left + c, top + r) != text && pixel != clear)
-                overlay.SetPixel(left + c, top + r, pixel);
+    QImage& overlay = *OverlayBitmap.Canvas().image();
+    const int x0 = std::max(left, 0), x1 = std::min(left + w, overlay.width());
+    const int y0 = std::max(top, 0), y1 = std::min(top + h, overlay.height());
+    for (int y = y0; y < y1; ++y) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(shown.constScanLine(y - top)) - left;
+        QRgb* out = reinterpret_cast<QRgb*>(overlay.scanLine(y));
+        for (int x = x0; x < x1; ++x) {
+            const QRgb pixel = in[x] | 0xFF000000u;
+            if ((out[x] | 0xFF000000u) != text && pixel != clear) out[x] = pixel;
         }
     }
 }

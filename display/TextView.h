@@ -209,6 +209,12 @@ private:
         QRegion changed;
     } pageChanges_;
     QRect overlaidTarget_; // where the overlay holds the target
+    // Where the overlay does not yet hold the page (after the page moved): copied from the
+    // page only when the scroll view is about to show it, since scrolling shows a few new
+    // rows at a time. Never where the target lies.
+    QRegion overlayStale_;
+    void freshenOverlay(const QRegion& area);
+    bool overlayMatchesPage() const;
 
     TextViewContext ctx_;
     TextAreaGeometry geo_;

@@ -355,8 +355,13 @@ TEST_F(ReadingWindow, ScrollingPaintsOnlyWhatChanged) {
         const QRect place(view->mapTo(form.get(), shownPart.topLeft()), shownPart.size());
         return static_cast<QImage*>(device)->copy(place).convertToFormat(QImage::Format_RGB32);
     };
+    const TImage* target = form->Widgets().Image1;
+    // What the view must show: the page with the target as the overlay holds it, whatever
+    // part of the overlay was brought up to date so far.
     auto expected = [&] {
-        return OverlayBitmap.image().copy(shownPart.translated(0, view->FirstRow()));
+        QImage composed = PageBitmap.image().copy();
+        QPainter(&composed).drawImage(target->pos(), OverlayBitmap.image(), target->geometry());
+        return composed.copy(shownPart.translated(0, view->FirstRow()));
     };
     struct PaintRegions : QObject {
         bool eventFilter(QObject*, QEvent* e) override {
@@ -367,16 +372,11 @@ TEST_F(ReadingWindow, ScrollingPaintsOnlyWhatChanged) {
     } paints;
     view->installEventFilter(&paints);
     const int pitch = form->View().Geo().LinePitch;
-    const TImage* target = form->Widgets().Image1;
     for (int beat = 0; beat < 12; ++beat) {
         const QRect was = target->geometry();
         paints.painted = QRegion();
         Beat();
         ASSERT_EQ(shown(), expected()) << "beat " << beat;
-        // The overlay is the page but where the target lies.
-        QImage overlay = OverlayBitmap.image().copy();
-        QPainter(&overlay).drawImage(target->pos(), PageBitmap.image(), target->geometry());
-        ASSERT_EQ(overlay, PageBitmap.image()) << "beat " << beat;
         const int row = view->FirstRow();
         const QRegion targets = (QRegion(was) | target->geometry()).translated(0, -row);
         if (!form->Session().BeatPhase()) {
@@ -392,6 +392,14 @@ TEST_F(ReadingWindow, ScrollingPaintsOnlyWhatChanged) {
             form->View().ShowScrollRows(form->Session().ScrollRow());
             ASSERT_EQ(shown(), expected()) << "beat " << beat << " row " << step;
         }
+        // Painted whole, the view shows the same: the overlay is the page but where the
+        // target lies in every row it shows, also those it had no need to paint so far.
+        const QImage whole = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(whole.copy(shownPart), expected()) << "beat " << beat;
+        QImage overlay = OverlayBitmap.image().copy();
+        QPainter(&overlay).drawImage(target->pos(), PageBitmap.image(), target->geometry());
+        const QRect inView = view->rect().translated(0, view->FirstRow());
+        ASSERT_EQ(overlay.copy(inView), PageBitmap.image().copy(inView)) << "beat " << beat;
     }
 }
 
