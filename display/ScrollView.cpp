@@ -65,7 +65,12 @@ QRect ScrollView::openArea() const {
 
 void ScrollView::paintEvent(QPaintEvent* event) {
     pending_ -= event->region();
-    if (beforePaint_) beforePaint_(event->region().translated(0, row_));
+    if (beforePaint_) {
+        // Bringing the picture up to date is no change of what it shows.
+        const bool current = picture_.image().cacheKey() == shownKey_;
+        beforePaint_(event->region().translated(0, row_));
+        if (current) shownKey_ = picture_.image().cacheKey();
+    }
     QPainter painter(this);
     const QRect area = event->rect();
     // Beyond the picture's last row or column the view shows the background colour.

@@ -9,6 +9,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
+#include <cstdlib>
 #include <random>
 
 namespace {
@@ -388,9 +389,14 @@ TEST_F(ReadingWindow, ScrollingPaintsOnlyWhatChanged) {
                 << "beat " << beat;
         }
         for (const int step : {pitch / 3, 2 * pitch / 3, pitch}) {
+            const int before = view->FirstRow();
+            paints.painted = QRegion();
             form->Session().SetScrollRow(step);
             form->View().ShowScrollRows(form->Session().ScrollRow());
             ASSERT_EQ(shown(), expected()) << "beat " << beat << " row " << step;
+            // A step paints only the rows it uncovers.
+            EXPECT_LE(paints.painted.boundingRect().height(), std::abs(step - before))
+                << "beat " << beat << " row " << step;
         }
         // Painted whole, the view shows the same: the overlay is the page but where the
         // target lies in every row it shows, also those it had no need to paint so far.
