@@ -72,17 +72,20 @@ void ScrollView::paintEvent(QPaintEvent* event) {
         if (current) shownKey_ = picture_.image().cacheKey();
     }
     QPainter painter(this);
-    const QRect area = event->rect();
-    // Beyond the picture's last row or column the view shows the background colour.
-    if (picture_.Empty() || area.right() >= picture_.Width() ||
-        area.bottom() + row_ >= picture_.Height())
-        painter.fillRect(area, palette().color(QPalette::Window));
-    if (picture_.Empty()) return;
-    // The picture's device pixels under the area, at the picture's ratio.
-    const double ratio = picture_.DevicePixelRatio();
-    const int left = pixelratio::ToDevice(area.left(), ratio);
-    const int top = pixelratio::ToDevice(area.top() + row_, ratio);
-    const QRect source(left, top, pixelratio::ToDevice(area.right() + 1, ratio) - left,
-                       pixelratio::ToDevice(area.bottom() + 1 + row_, ratio) - top);
-    painter.drawImage(area, picture_.image(), source);
+    // Rectangle by rectangle: the bounding rectangle of the target's squares and the rows a
+    // step uncovers spans the whole view.
+    for (const QRect& area : event->region()) {
+        // Beyond the picture's last row or column the view shows the background colour.
+        if (picture_.Empty() || area.right() >= picture_.Width() ||
+            area.bottom() + row_ >= picture_.Height())
+            painter.fillRect(area, palette().color(QPalette::Window));
+        if (picture_.Empty()) continue;
+        // The picture's device pixels under the area, at the picture's ratio.
+        const double ratio = picture_.DevicePixelRatio();
+        const int left = pixelratio::ToDevice(area.left(), ratio);
+        const int top = pixelratio::ToDevice(area.top() + row_, ratio);
+        const QRect source(left, top, pixelratio::ToDevice(area.right() + 1, ratio) - left,
+                           pixelratio::ToDevice(area.bottom() + 1 + row_, ratio) - top);
+        painter.drawImage(area, picture_.image(), source);
+    }
 }
