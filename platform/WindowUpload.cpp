@@ -17,9 +17,12 @@ xcb_connection_t* connection() {
 }
 
 // The display's first screen takes 24-bit TrueColor pixels as 32-bit words in the
-// machine's byte order, red in bits 16-23.
+// machine's byte order, red in bits 16-23. A display of several screens is refused: the
+// program's windows may lie on another screen than the first, whose root and visual these
+// checks and the graphics context below are of, and the server would reject the requests.
 bool pixelsAreRgb32(xcb_connection_t* c) {
     const xcb_setup_t* setup = xcb_get_setup(c);
+    if (xcb_setup_roots_length(setup) != 1) return false;
     const bool littleEndian = QSysInfo::ByteOrder == QSysInfo::LittleEndian;
     if (setup->image_byte_order !=
         (littleEndian ? XCB_IMAGE_ORDER_LSB_FIRST : XCB_IMAGE_ORDER_MSB_FIRST))
@@ -41,10 +44,13 @@ bool pixelsAreRgb32(xcb_connection_t* c) {
     return false;
 }
 
-// One graphics context serves every window of the screen's depth; no exposure events.
+// One graphics context serves every window of the screen's depth; no exposure events. It
+// belongs to its connection (and goes with it): a new connection takes a new one.
 xcb_gcontext_t graphicsContext(xcb_connection_t* c) {
+    static xcb_connection_t* owner = nullptr;
     static xcb_gcontext_t gc = 0;
-    if (!gc) {
+    if (owner != c) {
+        owner = c;
         gc = xcb_generate_id(c);
         const std::uint32_t noExposures = 0;
         xcb_create_gc(c, gc, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root,
@@ -55,11 +61,16 @@ xcb_gcontext_t graphicsContext(xcb_connection_t* c) {
 
 } // namespace
 
+// Asked anew for another connection: one asked before the application had its display
+// is no answer for the display it has later.
 bool CanUploadToWindows() {
-    static const bool can = [] {
-        xcb_connection_t* c = connection();
-        return c && !xcb_connection_has_error(c) && pixelsAreRgb32(c);
-    }();
+    static xcb_connection_t* asked = nullptr;
+    static bool can = false;
+    xcb_connection_t* c = connection();
+    if (c != asked) {
+        asked = c;
+        can = c && !xcb_connection_has_error(c) && pixelsAreRgb32(c);
+    }
     return can;
 }
 
