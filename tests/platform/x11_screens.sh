@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs a test binary on each screen of an X server of two screens (Xvfb), as the program may
-# be shown on any screen of a display.
+# be shown on any screen of a display, and on the first at a device pixel ratio of 1.5.
 set -euo pipefail
 test_binary="$1"
 tmp="$(mktemp -d)"
@@ -19,4 +19,6 @@ for screen in 0 1; do
     echo "screen :$display.$screen"
     DISPLAY=":$display.$screen" QT_QPA_PLATFORM=xcb "$test_binary" || status=1
 done
+echo "screen :$display.0 at 1.5"
+DISPLAY=":$display.0" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1.5 "$test_binary" || status=1
 exit "$status"
