@@ -144,8 +144,13 @@ class XSession:
         return None
 
     def wait_window(self, title, timeout=20.0, what=None):
-        return wait_until(what or f'a window titled "{title}"',
-                          lambda: self.window_titled(title), timeout)
+        wid = wait_until(what or f'a window titled "{title}"',
+                         lambda: self.window_titled(title), timeout)
+        # The window may have been mapped between reading the events and asking for the
+        # tree; its map event came before the tree's reply, so it is read now and `mapped`
+        # never lacks a window that was found.
+        self.pump()
+        return wid
 
     def wait_gone(self, wid, what, timeout=20.0):
         wait_until(what, lambda: wid not in [w for w, _ in self.visible_windows()], timeout)
