@@ -342,6 +342,17 @@ class Journey:
         self.session.wait_gone(dialog, "the Open dialog to close after Enter")
         self.find_main(f"Ворналет {path} // Vornalet //")
 
+    def open_in_place_of_read(self, path):
+        """Opens `path` through the dialog in place of a document read up to a stored
+        position; returns the status bar's "read" panel once it shows the new document's."""
+        left = self.status_read()
+        self.open_through_dialog(path)
+        # The title names the new document a moment before the status bar is repainted: a
+        # grab in between sees the counts of the document left, and the repaint that follows
+        # would pass for the line end awaited after Start.
+        return wait_until("the status bar to show the counts of the document opened",
+                          lambda: (now := self.status_read()) != left and now, 10)
+
     def first_start(self):
         self.step("first start: splash, main window, start-info window after a second")
         self.start("run1")
@@ -550,8 +561,7 @@ class Journey:
     def read_a_book(self):
         self.step("An EPUB book: open it, read, exit; the next start brings it back")
         self.start_with("run4", self.doc)
-        self.open_through_dialog(self.book)
-        before = self.status_read()
+        before = self.open_in_place_of_read(self.book)
         self.click_client(START_BUTTON)
         wait_until("text of the book on the screen after Start", self.text_shown, 20)
         wait_until("a line end counted while reading the book",
@@ -577,8 +587,7 @@ class Journey:
     def read_unix_text(self):
         self.step("A UTF-8 text with bare line feeds: open it, read, exit; check the counts")
         self.start_with("run6", self.book)
-        self.open_through_dialog(self.unix_doc)
-        seen = [self.status_read()]
+        seen = [self.open_in_place_of_read(self.unix_doc)]
         self.click_client(START_BUTTON)
         wait_until("text of the UTF-8 document on the screen after Start", self.text_shown, 20)
         deadline = time.monotonic() + 40
