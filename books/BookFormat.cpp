@@ -8,28 +8,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <fcntl.h>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace books {
 
 namespace {
-
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 bool EndsWithNoCase(std::string_view text, std::string_view tail) {
     if (text.size() < tail.size()) return false;
@@ -76,19 +59,12 @@ BookFormat ZipFormat(const std::string& path, const unsigned char* b, std::size_
 } // namespace
 
 BookFormat DetectBookFormat(const std::string& path) {
-    Fd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (fd.get() < 0) return BookFormat::NotBook;
-    struct stat st;
-    if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return BookFormat::NotBook;
-    unsigned char head[kBookHeadBytes];
-    const ssize_t n = pread(fd.get(), head, sizeof head, 0);
-    if (n < 0) return BookFormat::NotBook;
-    const auto size = static_cast<std::size_t>(n);
-    switch (SniffBookHead(head, size)) {
+    const BookHead head(path);
+    switch (head.Sniff()) {
     case BookSniff::Zip:
-        return ZipFormat(path, head, size);
+        return ZipFormat(path, head.Bytes(), head.Size());
     case BookSniff::Xml: {
-        FdSource source(fd.get(), nullptr);
+        FdSource source(head.Fd(), nullptr);
         return IsFb2Document(source) ? BookFormat::Fb2 : BookFormat::NotBook;
     }
     case BookSniff::NotBook:

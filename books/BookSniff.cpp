@@ -8,20 +8,6 @@ namespace books {
 
 namespace {
 
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 // The start of an XML document: '<' after an optional byte-order mark and white space,
 // in UTF-8 or an 8-bit encoding, or in UTF-16 either way round.
 bool LooksLikeXml(const unsigned char* b, std::size_t n) {
@@ -46,14 +32,30 @@ BookSniff SniffBookHead(const unsigned char* head, std::size_t n) {
     return LooksLikeXml(head, n) ? BookSniff::Xml : BookSniff::NotBook;
 }
 
-BookSniff SniffBook(const std::string& path) {
-    Fd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (fd.get() < 0) return BookSniff::NotBook;
+BookHead::BookHead(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return;
     struct stat st;
-    if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return BookSniff::NotBook;
-    unsigned char head[kBookHeadBytes];
-    const ssize_t n = pread(fd.get(), head, sizeof head, 0);
-    return n < 0 ? BookSniff::NotBook : SniffBookHead(head, static_cast<std::size_t>(n));
+    ssize_t n = -1;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) n = pread(fd, bytes_, sizeof bytes_, 0);
+    if (n < 0) {
+        close(fd);
+        return;
+    }
+    fd_ = fd;
+    size_ = static_cast<std::size_t>(n);
+}
+
+BookHead::~BookHead() {
+    if (fd_ >= 0) close(fd_);
+}
+
+BookSniff BookHead::Sniff() const {
+    return SniffBookHead(bytes_, size_);
+}
+
+BookSniff SniffBook(const std::string& path) {
+    return BookHead(path).Sniff();
 }
 
 } // namespace books

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -24,6 +26,13 @@ std::string freshDir(const std::string& name, bool chdirInto) {
     fs::create_directories(dir);
     if (chdirInto) fs::current_path(dir);
     return dir.string() + "/";
+}
+
+bool mapped(const std::string& name) {
+    std::ifstream maps("/proc/self/maps");
+    std::stringstream text;
+    text << maps.rdbuf();
+    return text.str().find(name) != std::string::npos;
 }
 
 } // namespace testenv

@@ -13,4 +13,7 @@ const std::string& tempDir();
 // is moved into it when chdirInto is true.
 std::string freshDir(const std::string& name, bool chdirInto = false);
 
+// Whether a file whose path contains `name` is mapped into this process (a library loaded).
+bool mapped(const std::string& name);
+
 } // namespace testenv

@@ -6,17 +6,11 @@
 #include <QUrl>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 
 namespace {
 
-bool mapped(const std::string& name) {
-    std::ifstream maps("/proc/self/maps");
-    std::stringstream text;
-    text << maps.rdbuf();
-    return text.str().find(name) != std::string::npos;
-}
+using testenv::mapped;
 
 // First in the file: the module must not be loaded yet when it runs.
 TEST(Modules, TheClickLoadsTheAudioStackAtTheFirstClickAndNotBefore) {

@@ -3,17 +3,11 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 
 namespace {
 
-bool mapped(const std::string& name) {
-    std::ifstream maps("/proc/self/maps");
-    std::stringstream text;
-    text << maps.rdbuf();
-    return text.str().find(name) != std::string::npos;
-}
+using testenv::mapped;
 
 // One test: the module, once loaded, stays for the process.
 TEST(BookModule, PlainTextsNeverLoadTheBookReadersABookDoes) {
