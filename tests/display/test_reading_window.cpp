@@ -14,6 +14,15 @@
 
 namespace {
 
+// Gathers the regions a widget is asked to paint.
+struct PaintRegions : QObject {
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+    QRegion painted;
+};
+
 std::string prose(int words, unsigned seed = 1, bool bareLineFeeds = true) {
     std::mt19937 gen(seed);
     const char* const separators[] = {" ", " ", " ", "\r\n", "  ", bareLineFeeds ? "\n" : "\r"};
@@ -364,13 +373,7 @@ TEST_F(ReadingWindow, ScrollingPaintsOnlyWhatChanged) {
         QPainter(&composed).drawImage(target->pos(), OverlayBitmap.image(), target->geometry());
         return composed.copy(shownPart.translated(0, view->FirstRow()));
     };
-    struct PaintRegions : QObject {
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
-            return false;
-        }
-        QRegion painted;
-    } paints;
+    PaintRegions paints;
     view->installEventFilter(&paints);
     const int pitch = form->View().Geo().LinePitch;
     for (int beat = 0; beat < 12; ++beat) {
@@ -655,13 +658,7 @@ TEST(ScrollView, TheSamePictureMovedPaintsOnlyTheUncoveredRows) {
     view.ShowFromRow(0);
     for (int i = 0; i < 3; ++i)
         QApplication::processEvents();
-    struct PaintRegions : QObject {
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
-            return false;
-        }
-        QRegion painted;
-    } paints;
+    PaintRegions paints;
     view.installEventFilter(&paints);
     view.ShowFromRow(7);
     QApplication::processEvents();
