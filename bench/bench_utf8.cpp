@@ -7,7 +7,9 @@
 //   UTF-8 file against read(2) of the whole file in 64 KiB pieces, both from the page cache;
 //   "ratio" is the open's time over read(2)'s (goal: at most 2), "index_kib" what the index
 //   holds (a 5 GiB document holds five times as much);
-// - seeking to random characters of that file.
+// - seeking to random characters of that file;
+// - reading a few characters after each of many seeks back, as the composer does when
+//   words overflow narrow lines: the same two files in turn, "chars_per_s_ratio" as above.
 #include "source/CodePages.h"
 #include "source/Riedfilecharunit.h"
 
@@ -179,6 +181,46 @@ void BM_SeekUtf8(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
 }
 BENCHMARK(BM_SeekUtf8)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+// From every character, the `span` characters that follow it: each stretch is reached by a
+// seek back to one character after the last stretch's start.
+void BM_ReadAfterSeeksBack(benchmark::State& state) {
+    const std::int64_t span = state.range(0);
+    constexpr std::int64_t Stretches = 20000;
+    TRiedFileChar cp1251, utf8;
+    if (!cp1251.Open(ProseFile(codepages::Windows1251), codepages::Windows1251) ||
+        !utf8.Open(ProseFile(codepages::Utf8), codepages::Utf8))
+        state.SkipWithError("open failed");
+    auto pass = [span](TRiedFileChar& reader) {
+        const double start = Now();
+        unsigned sum = 0;
+        for (std::int64_t at = 0; at < Stretches; ++at) {
+            sum += reader.Seek(at);
+            for (std::int64_t k = 1; k < span; ++k)
+                sum += reader.NextChar();
+        }
+        benchmark::DoNotOptimize(sum);
+        return static_cast<double>(Stretches * span) / (Now() - start);
+    };
+    std::vector<double> ratios;
+    bool utf8First = false;
+    for (auto _ : state) {
+        double rate1251 = 0, rateUtf8 = 0;
+        if (utf8First) rateUtf8 = pass(utf8);
+        rate1251 = pass(cp1251);
+        if (!utf8First) rateUtf8 = pass(utf8);
+        utf8First = !utf8First;
+        ratios.push_back(rateUtf8 / rate1251);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["chars_per_s_ratio"] = ratios[ratios.size() / 2];
+}
+BENCHMARK(BM_ReadAfterSeeksBack)
+    ->Arg(16)
+    ->Arg(256)
+    ->ArgName("span")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(21);
 
 } // namespace
 

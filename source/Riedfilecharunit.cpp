@@ -243,8 +243,9 @@ unsigned char TRiedFileChar::NextCharUtf8Slow() {
     // Characters that begin four bytes or more before the window's end are whole in it and
     // end inside it: they are decoded as one run. The last few go one at a time, looking into
     // the next block where a sequence goes on.
-    const std::int32_t stop = std::min(Limit - 4, Offset + RunBytes);
+    const std::int32_t stop = std::min(Limit - 4, Offset + RunSpan);
     if (Offset < stop) {
+        RunSpan = std::min(2 * RunSpan, RunBytes);
         const utf8::Run run = utf8::DecodeTo1251(Buffer + Offset, stop - Offset, ToCp1251, Decoded);
         // A leading byte-order mark is shown as a space, as in UTF-16.
         if (CharIndex == 0 && Buffer[0] == 0xEF && Buffer[1] == 0xBB && Buffer[2] == 0xBF)

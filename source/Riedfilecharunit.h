@@ -141,8 +141,16 @@ private:
     // UTF-8: stands Offset and CharIndex at the next character of a run not read to its end,
     // and ends the run.
     void SettleRun();
-    void DropRun() { RunAt = RunEnd = 0; }
-    // Bytes decoded in one run: a seek decodes no more than this in advance.
+    // A seek starts the next run short: the composer seeks back after nearly every line
+    // when words overflow narrow lines, and a long run there was decoded only to be dropped.
+    void DropRun() {
+        RunAt = RunEnd = 0;
+        RunSpan = FirstRunBytes;
+    }
+    // Bytes decoded in one run: the first after a seek decodes FirstRunBytes, each next one
+    // twice its predecessor up to RunBytes, so reading on reaches full runs within a few
+    // dozen characters and a seek never wastes more than about what was read since.
+    static constexpr std::int32_t FirstRunBytes = 32;
     static constexpr std::int32_t RunBytes = 1024;
     void EnterUtf8AtByte(std::int64_t byte);
 
@@ -165,6 +173,7 @@ private:
     std::int32_t RunAt = 0;
     std::int32_t RunEnd = 0;
     std::int32_t RunStart = 0;
+    std::int32_t RunSpan = FirstRunBytes;
     Utf8Index Index; // UTF-8: built when that encoding is chosen
     // UTF-8: the byte where the last seek landed and the characters before it.
     std::int64_t LandedByte = -1;
