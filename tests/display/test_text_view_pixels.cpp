@@ -114,27 +114,24 @@ protected:
     std::vector<QImage> Read(bool opaque) {
         OpenWindow(opaque);
         std::vector<QImage> shots;
+        auto beatsShown = [&](int beats) {
+            for (int beat = 0; beat < beats; ++beat) {
+                Beat();
+                shots.push_back(Shot());
+            }
+        };
         form->N5Click();
         shots.push_back(Shot());
-        for (int beat = 0; beat < 18; ++beat) {
-            Beat();
-            shots.push_back(Shot());
-        }
+        beatsShown(18);
         form->V_ButonClick();
         shots.push_back(Shot());
-        for (int beat = 0; beat < 3; ++beat) {
-            Beat();
-            shots.push_back(Shot());
-        }
+        beatsShown(3);
         form->R_S_SkrolingClick();
         for (int beat = 0; beat < 3; ++beat)
             Beat();
         form->R_S_EcranClick();
         shots.push_back(Shot());
-        for (int beat = 0; beat < 3; ++beat) {
-            Beat();
-            shots.push_back(Shot());
-        }
+        beatsShown(3);
         form->N5Click();
         shots.push_back(Shot());
         return shots;
