@@ -1,11 +1,12 @@
-// Turning books into text, against read(2) of the same book file in 64 KiB blocks measured
-// in the same run: a 48 MB FB2 document and a 7 MB EPUB of 64 chapters holding the same
-// text (19 MB of it).
+// Turning books and documents into text, against read(2) of the same file in 64 KiB blocks
+// measured in the same run: a 48 MB FB2 document, a 7 MB EPUB and a DOCX of 64 chapters
+// holding the same text (19 MB of it), and a PDF of 400 pages of 50 lines each.
 // "ratio" is the extraction's time per pass divided by the read(2) pass of its own file;
 // "text_MB/s" is the rate of text written.
 #include "bench/ReadBaseline.h"
 #include "books/BookExtraction.h"
 #include "books/BookFormat.h"
+#include "tests/books/PdfMaker.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -16,6 +17,8 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 #include <zip.h>
 
 namespace {
@@ -105,6 +108,76 @@ const std::string& EpubPath() {
     return path;
 }
 
+// The chapters as a DOCX: each paragraph a w:p of runs, the emphasis a run of its own.
+const std::string& DocxPath() {
+    static const std::string path = [] {
+        const std::string p = TempPath("docx");
+        std::string chapter = Paragraphs(true);
+        std::string body;
+        for (std::size_t from = 0; (from = chapter.find("<p>", from)) != std::string::npos;) {
+            const std::size_t end = chapter.find("</p>", from);
+            std::string text = chapter.substr(from + 3, end - from - 3);
+            for (const auto& [tag, run] :
+                 {std::pair<std::string, std::string>{"<em>", "</w:t></w:r><w:r><w:rPr><w:i/>"
+                                                              "</w:rPr><w:t>"},
+                  {"</em>", "</w:t></w:r><w:r><w:t xml:space=\"preserve\">"},
+                  {"&mdash;", "\u2014"}})
+                for (std::size_t at; (at = text.find(tag)) != std::string::npos;)
+                    text.replace(at, tag.size(), run);
+            body += "<w:p><w:r><w:t xml:space=\"preserve\">" + text + "</w:t></w:r></w:p>\n";
+            from = end;
+        }
+        static std::map<std::string, std::string> members;
+        std::string& document = members["word/document.xml"];
+        document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<w:document xmlns:w=\"http://"
+                   "schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>";
+        for (int c = 0; c < Chapters; ++c)
+            document += "<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr><w:r><w:t>Глава " +
+                        std::to_string(c) + "</w:t></w:r></w:p>\n" + body;
+        document += "</w:body></w:document>";
+        members["[Content_Types].xml"] =
+            "<Types><Override PartName=\"/word/document.xml\" ContentType=\"application/"
+            "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>";
+        int error = 0;
+        zip_t* zip = zip_open(p.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        for (const auto& [name, data] : members) {
+            zip_source_t* source = zip_source_buffer(zip, data.data(), data.size(), 0);
+            zip_file_add(zip, name.c_str(), source, 0);
+        }
+        if (zip_close(zip) != 0) std::abort();
+        return p;
+    }();
+    return path;
+}
+
+constexpr int PdfPages = 400;
+
+const std::string& PdfPath() {
+    static const std::string path = [] {
+        const std::string p = TempPath("pdf");
+        std::vector<pdfmaker::Page> pages(PdfPages);
+        std::uint32_t x = 12345;
+        const char* syllables[] = {"ра", "то", "ми", "ско", "вет", "ла", "но", "жи"};
+        for (pdfmaker::Page& page : pages)
+            for (int line = 0; line < 50; ++line) {
+                std::string text;
+                for (int w = 0; w < 9; ++w) {
+                    x = x * 1103515245 + 12345;
+                    for (int s = 0; s < 1 + static_cast<int>((x >> 28) % 4); ++s)
+                        text += syllables[(x >> (4 * s)) % 8];
+                    text += w == 8 ? (line % 7 == 6 ? "." : "\u00AD") : " ";
+                }
+                page.lines.push_back({56, 790.0 - 15 * line, text, 11});
+            }
+        FILE* f = std::fopen(p.c_str(), "wb");
+        const std::string pdf = pdfmaker::MakePdf(pages);
+        std::fwrite(pdf.data(), 1, pdf.size(), f);
+        std::fclose(f);
+        return p;
+    }();
+    return path;
+}
+
 std::int64_t FileSize(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0 ? st.st_size : 0;
@@ -156,12 +229,29 @@ void BM_ExtractEpub(benchmark::State& state) {
     Extract(state, EpubPath(), books::BookFormat::Epub);
 }
 
+void BM_Read2Docx(benchmark::State& state) {
+    Read2(state, DocxPath());
+}
+void BM_ExtractDocx(benchmark::State& state) {
+    Extract(state, DocxPath(), books::BookFormat::Docx);
+}
+void BM_Read2Pdf(benchmark::State& state) {
+    Read2(state, PdfPath());
+}
+void BM_ExtractPdf(benchmark::State& state) {
+    Extract(state, PdfPath(), books::BookFormat::Pdf);
+}
+
 } // namespace
 
 BENCHMARK(BM_Read2Fb2)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ExtractFb2)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Read2Epub)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ExtractEpub)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Read2Docx)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ExtractDocx)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Read2Pdf)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ExtractPdf)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
@@ -169,5 +259,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     unlink(Fb2Path().c_str());
     unlink(EpubPath().c_str());
+    unlink(DocxPath().c_str());
+    unlink(PdfPath().c_str());
     return 0;
 }

@@ -27,6 +27,20 @@ std::string BookProblemText(const BookProblem& problem) {
         return "В книге нет текста.";
     case BookError::CannotWrite:
         return "Не удалось записать текст книги во временный файл.";
+    case BookError::NotADocument:
+        return "Это " + BookSniffName(problem.kind) +
+               (problem.detail.empty() ? std::string() : " (" + problem.detail + ")") +
+               ", а не текст и не книга. Ворналет открывает тексты, книги FB2 и EPUB, документы "
+               "DOCX, ODT, HTML и PDF с текстовым слоем.";
+    case BookError::EmptyFile:
+        return "Файл пуст: в нём нет ни одного байта.";
+    case BookError::NoTextLayer:
+        return "В документе PDF нет текстового слоя: похоже, это отсканированные страницы. "
+               "Распознайте в нём текст и откройте документ снова.";
+    case BookError::Locked:
+        return "Документ PDF защищён паролем.";
+    case BookError::DamagedPdf:
+        return "Документ PDF повреждён.";
     }
     return {};
 }

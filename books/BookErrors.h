@@ -1,5 +1,7 @@
 #pragma once
 
+#include "books/BookSniff.h"
+
 #include <string>
 
 // Why a book could not be turned into text. Every failure leaves nothing behind: no text
@@ -17,11 +19,20 @@ enum class BookError {
     ZipBomb,      // a member inflating past the size or ratio limit
     Empty,        // no text at all
     CannotWrite,  // the extracted text could not be written
+    NotADocument, // neither text nor a format we read: kind says what it is
+    EmptyFile,    // no bytes at all, though named as a book
+    NoTextLayer,  // a PDF of pictures only, as a scan without recognised text
+    Locked,       // a PDF that opens only with a password
+    DamagedPdf,   // a PDF the reader cannot make sense of
 };
 
 struct BookProblem {
     BookError error = BookError::None;
     int line = 0; // the XML line of a MalformedXml error, 0 when unknown
+    // For NotADocument: what the file is, and more of it when known (Russian, UTF-8; the
+    // root element of an XML document, what a zip holds).
+    BookSniff kind = BookSniff::NotBook;
+    std::string detail = {};
 
     explicit operator bool() const { return error != BookError::None; }
 };

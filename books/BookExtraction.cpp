@@ -5,6 +5,8 @@
 #include "books/ByteSource.h"
 #include "books/EpubText.h"
 #include "books/Fb2Text.h"
+#include "books/OfficeText.h"
+#include "books/PdfText.h"
 
 #include <cerrno>
 #include <climits>
@@ -26,17 +28,21 @@ std::string Absolute(const std::string& path) {
 // Writes the book's text through out; the book file is already open as fd.
 BookProblem WriteText(int fd, const struct stat& st, const std::string& path, BookFormat format,
                       const BookOpenOptions& options, BookTextWriter& out) {
-    if (format == BookFormat::Fb2) {
+    if (format == BookFormat::Fb2 || format == BookFormat::Html) {
         ProgressMeter meter(options.progress, static_cast<std::uint64_t>(st.st_size));
         FdSource source(fd, &meter);
-        return ExtractFb2(source, out);
+        return format == BookFormat::Fb2 ? ExtractFb2(source, out)
+                                         : ExtractHtml(source, out, /*withTitle=*/true);
     }
+    if (format == BookFormat::Pdf) return ExtractPdf(path, options.progress, out);
     ZipArchive archive;
     if (BookProblem problem = archive.Open(path)) return problem;
-    if (format == BookFormat::Epub)
-        return ExtractEpub(
-            archive, options.limits,
-            [&](std::uint64_t total) { return ProgressMeter(options.progress, total); }, out);
+    const MeterMaker makeMeter = [&](std::uint64_t total) {
+        return ProgressMeter(options.progress, total);
+    };
+    if (format == BookFormat::Epub) return ExtractEpub(archive, options.limits, makeMeter, out);
+    if (format == BookFormat::Docx) return ExtractDocx(archive, options.limits, makeMeter, out);
+    if (format == BookFormat::Odt) return ExtractOdt(archive, options.limits, makeMeter, out);
     std::int64_t member = -1;
     for (std::int64_t i = 0; i < archive.Count() && member < 0; ++i) {
         std::string name = archive.Name(i);
@@ -50,8 +56,37 @@ BookProblem WriteText(int fd, const struct stat& st, const std::string& path, Bo
     return ExtractFb2(stream, out);
 }
 
+// The one file of a zip, copied as it is: the document reader tells its encoding as for
+// any text.
+BookProblem CopyZipText(const std::string& path, const BookOpenOptions& options, int textFd) {
+    ZipArchive archive;
+    if (BookProblem problem = archive.Open(path)) return problem;
+    std::int64_t member = -1;
+    for (std::int64_t i = 0; i < archive.Count() && member < 0; ++i) {
+        const std::string name = archive.Name(i);
+        if (!name.empty() && !name.ends_with('/')) member = i;
+    }
+    if (member < 0) return {BookError::DamagedZip};
+    ProgressMeter meter(options.progress, archive.DeclaredSize(member));
+    ZipMemberStream stream(archive, member, options.limits, &meter);
+    char buffer[64 * 1024];
+    for (;;) {
+        const std::int64_t n = stream.Read(buffer, sizeof buffer);
+        if (n < 0) return stream.Problem();
+        if (n == 0) return {};
+        for (std::int64_t done = 0; done < n;) {
+            const ssize_t written =
+                write(textFd, buffer + done, static_cast<std::size_t>(n - done));
+            if (written < 0 && errno == EINTR) continue;
+            if (written <= 0) return {BookError::CannotWrite};
+            done += written;
+        }
+    }
+}
+
 BookProblem Extract(int bookFd, const struct stat& st, const std::string& path, BookFormat format,
                     const BookOpenOptions& options, int textFd) {
+    if (format == BookFormat::ZipText) return CopyZipText(path, options, textFd);
     BookTextWriter out(textFd);
     BookProblem problem = WriteText(bookFd, st, path, format, options, out);
     if (problem) return problem;

@@ -10,7 +10,7 @@
 namespace books {
 
 struct BookFunctions {
-    BookFormat (*detect)(const std::string& path);
+    DetectedBook (*detect)(const std::string& path);
     BookText (*extract)(const std::string& path, BookFormat format, const BookOpenOptions& options);
 };
 

@@ -102,7 +102,8 @@ bool IsHtmlType(const std::string& mediaType) {
 // The (X)HTML document's SAX state.
 struct HtmlText {
     BookTextWriter* out;
-    int skipped = 0; // open elements whose content is not text to read
+    bool withTitle = false; // the head's title is read as the first paragraph
+    int skipped = 0;        // open elements whose content is not text to read
 };
 
 bool IsSkipped(std::string_view name) {
@@ -121,17 +122,22 @@ bool IsBlock(std::string_view name) {
     return false;
 }
 
+// The title and the head that holds it are read only for a page of its own.
+bool IsSkippedIn(const HtmlText& state, std::string_view name) {
+    return IsSkipped(name) && !(state.withTitle && (name == "head" || name == "title"));
+}
+
 void OnStart(void* context, const xmlChar* tag, const xmlChar**) {
     auto* state = static_cast<HtmlText*>(context);
     const std::string_view name(reinterpret_cast<const char*>(tag));
-    if (IsSkipped(name)) {
+    if (IsSkippedIn(*state, name)) {
         ++state->skipped;
         return;
     }
     if (state->skipped > 0) return;
     if (name == "br") {
         state->out->BreakLine();
-    } else if (IsBlock(name)) {
+    } else if (IsBlock(name) || name == "title") {
         state->out->EndLine();
     } else if (name == "td" || name == "th") {
         state->out->Space();
@@ -141,12 +147,12 @@ void OnStart(void* context, const xmlChar* tag, const xmlChar**) {
 void OnEnd(void* context, const xmlChar* tag) {
     auto* state = static_cast<HtmlText*>(context);
     const std::string_view name(reinterpret_cast<const char*>(tag));
-    if (IsSkipped(name)) {
+    if (IsSkippedIn(*state, name)) {
         if (state->skipped > 0) --state->skipped;
         return;
     }
     if (state->skipped > 0) return;
-    if (IsBlock(name))
+    if (IsBlock(name) || name == "title")
         state->out->EndLine();
     else if (name == "td" || name == "th")
         state->out->Space();
@@ -167,7 +173,7 @@ struct HtmlParserDeleter {
 
 } // namespace
 
-BookProblem ExtractHtml(ByteSource& source, BookTextWriter& out) {
+BookProblem ExtractHtml(ByteSource& source, BookTextWriter& out, bool withTitle) {
     xmlinput::Init();
     char buffer[64 * 1024];
     std::int64_t n = source.Read(buffer, sizeof buffer);
@@ -198,7 +204,7 @@ BookProblem ExtractHtml(ByteSource& source, BookTextWriter& out) {
     sax.warning = Silent;
     sax.error = Silent;
     sax.fatalError = Silent;
-    HtmlText state{&out};
+    HtmlText state{&out, withTitle};
     std::unique_ptr<htmlParserCtxt, HtmlParserDeleter> parser(
         htmlCreatePushParserCtxt(&sax, &state, nullptr, 0, nullptr, encoding));
     if (!parser) return {BookError::Unreadable};

@@ -27,7 +27,8 @@ BookProblem ExtractEpub(const ZipArchive& archive, const ZipLimits& limits,
                         const std::function<ProgressMeter(std::uint64_t total)>& makeMeter,
                         BookTextWriter& out);
 
-// The text of one (X)HTML document from a source.
-BookProblem ExtractHtml(ByteSource& source, BookTextWriter& out);
+// The text of one (X)HTML document from a source; withTitle reads the head's title as the
+// first paragraph, as for a page opened by itself (a book's chapters repeat theirs).
+BookProblem ExtractHtml(ByteSource& source, BookTextWriter& out, bool withTitle = false);
 
 } // namespace books

@@ -35,11 +35,12 @@ if [ -f "$desktop" ]; then
     out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $out"
     [ -z "$out" ] || fail "desktop-file-validate: $out"
     grep -q "^Icon=$id\$" "$desktop" || fail "the menu entry names another icon"
-    # The program, plain text, FictionBook (plain and zipped) and EPUB are associated, and
-    # every type named is one the shared MIME database knows.
+    # The program, plain text, FictionBook (plain and zipped), EPUB, DOCX, ODT, HTML and PDF
+    # are associated, and every type named is one the shared MIME database knows.
     types=$(sed -n 's/^MimeType=//p' "$desktop")
     for t in text/plain application/x-fictionbook+xml application/x-zip-compressed-fb2 \
-        application/epub+zip; do
+        application/epub+zip application/vnd.openxmlformats-officedocument.wordprocessingml.document \
+        application/vnd.oasis.opendocument.text text/html application/pdf; do
         case ";$types" in *";$t;"*) ;; *) fail "no association with $t" ;; esac
     done
     for t in $(echo "$types" | tr ';' ' '); do

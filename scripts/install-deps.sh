@@ -12,7 +12,7 @@ packages=(
     xvfb xauth xdotool x11-utils imagemagick python3 python3-xlib
     fonts-dejavu-core
     util-linux
-    libzip-dev libxml2-dev
+    libzip-dev libxml2-dev libpoppler-cpp-dev
     libqt6sql6-sqlite qt6-charts-dev
     desktop-file-utils appstream dpkg-dev file
 )

@@ -16,7 +16,7 @@ namespace {
 
 void ShowRefusal(const std::string& path, const QString& why) {
     const QString name = QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).fileName();
-    const QString text = QStringLiteral("Книга «%1» не открыта.\n%2").arg(name, why);
+    const QString text = QStringLiteral("Файл «%1» не открыт.\n%2").arg(name, why);
     platform::messages().show(cp1251::fromQString(text), platform::MsgKind::Error);
 }
 
@@ -38,10 +38,24 @@ std::optional<PreparedDocument> PrepareDocument(const std::string& path, int kod
     PreparedDocument document;
     document.readerPath = path;
     document.kod = kod;
-    if (books::SniffBook(path) == books::BookSniff::NotBook) return document;
+    const books::BookSniff kind = books::SniffBook(path);
+    if (kind == books::BookSniff::NotBook) return document;
+    if (books::IsRefusedKind(kind)) {
+        books::BookProblem refusal{kind == books::BookSniff::EmptyBook
+                                       ? books::BookError::EmptyFile
+                                       : books::BookError::NotADocument};
+        refusal.kind = kind;
+        ShowRefusal(path, QString::fromStdString(books::BookProblemText(refusal)));
+        return std::nullopt;
+    }
     const books::BookFunctions* readers = BookReaders(path);
     if (!readers) return std::nullopt;
-    const books::BookFormat format = readers->detect(path);
+    const books::DetectedBook detected = readers->detect(path);
+    if (detected.refusal) {
+        ShowRefusal(path, QString::fromStdString(books::BookProblemText(detected.refusal)));
+        return std::nullopt;
+    }
+    const books::BookFormat format = detected.format;
     if (format == books::BookFormat::NotBook) return document;
     books::BookOpenOptions bookOptions;
     bookOptions.persistent = options.persistent;
@@ -54,7 +68,8 @@ std::optional<PreparedDocument> PrepareDocument(const std::string& path, int kod
         return std::nullopt;
     }
     document.readerPath = document.text.textPath;
-    document.kod = kod == 0 ? BookEncoding : kod;
+    // A text from a zip is its own bytes, in whatever encoding it was written.
+    document.kod = kod == 0 && format != books::BookFormat::ZipText ? BookEncoding : kod;
     document.book = true;
     return document;
 }

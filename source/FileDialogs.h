@@ -34,8 +34,8 @@ using Chooser =
 // Installs a chooser and returns the previous one; an empty one restores the real dialogs.
 Chooser setChooser(Chooser chooser);
 
-// The dialog as designed: the Open dialog lists text files or all files and takes only an
-// existing file; the Save dialog lists text files, adds ".txt" to a name without a suffix
+// The dialog as designed: the Open dialog lists texts, books and documents, or all files,
+// and takes only an existing file; the Save dialog lists text files, adds ".txt" to a name without a suffix
 // and does not offer to replace an existing file (existing files are never overwritten).
 // It starts at current when that is set.
 std::unique_ptr<QFileDialog> MakeDialog(TFileDialog::Kind kind, const std::string& current,

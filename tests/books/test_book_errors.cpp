@@ -4,6 +4,7 @@
 #include "books/BookSniff.h"
 #include "tests/TestEnv.h"
 #include "tests/books/BookFixtures.h"
+#include "tests/books/DocumentFixtures.h"
 
 #include <filesystem>
 #include <functional>
@@ -68,7 +69,40 @@ struct ErrorCase {
 
 std::vector<ErrorCase> Cases() {
     const std::string spaces(1 << 20, ' ');
+    using documentfixtures::DocxEntries;
+    using documentfixtures::OdtEntries;
     return {
+        {"DOCX without its main part", BookFormat::Docx,
+         [](const std::string& p) {
+             std::vector<ZipEntry> entries = DocxEntries();
+             std::erase_if(entries, [](const ZipEntry& e) { return e.name == "word/main.xml"; });
+             MakeZip(p, entries);
+         },
+         BookError::DamagedZip},
+        {"DOCX with a malformed body", BookFormat::Docx,
+         [](const std::string& p) {
+             MakeZip(p, WithMember(DocxEntries(), "word/main.xml", "<w:document><w:body><w:p>"));
+         },
+         BookError::MalformedXml},
+        {"DOCX without text", BookFormat::Docx,
+         [](const std::string& p) {
+             std::vector<ZipEntry> entries =
+                 WithMember(DocxEntries(), "word/main.xml",
+                            "<document><body><p><del><t>x</t></del></p></body></document>");
+             MakeZip(p, WithMember(entries, "word/footnotes.xml", "<footnotes/>"));
+         },
+         BookError::Empty},
+        {"ODT with a malformed content", BookFormat::Odt,
+         [](const std::string& p) {
+             MakeZip(p, WithMember(OdtEntries(), "content.xml", "<office:document-content>"));
+         },
+         BookError::MalformedXml},
+        {"PDF of scanned pages", BookFormat::Pdf,
+         [](const std::string& p) { WriteFile(p, documentfixtures::ScanPdf(3)); },
+         BookError::NoTextLayer},
+        {"PDF that is no PDF", BookFormat::Pdf,
+         [](const std::string& p) { WriteFile(p, "%PDF-1.4\nnothing else"); },
+         BookError::DamagedPdf},
         {"unclosed FB2 element", BookFormat::Fb2,
          [](const std::string& p) { WriteFile(p, Fb2WithBody("<p>текст</section>")); },
          BookError::MalformedXml},
@@ -236,8 +270,16 @@ TEST(BookErrors, CancellingStopsAndLeavesNothing) {
         body += "<p>Абзац номер " + std::to_string(i) + "</p>\n";
     WriteFile(dir + "b.fb2", Fb2WithBody(body));
     MakeZip(dir + "b.epub", WithMember(EpubEntries("3.0"), Chapter, body));
-    for (BookFormat format : {BookFormat::Fb2, BookFormat::Epub}) {
-        const std::string path = dir + (format == BookFormat::Fb2 ? "b.fb2" : "b.epub");
+    MakeZip(dir + "b.docx", WithMember(documentfixtures::DocxEntries(), "word/main.xml",
+                                       "<document><body>" + body + "</body></document>"));
+    WriteFile(dir + "b.pdf", documentfixtures::LongPdf(8));
+    const std::pair<BookFormat, const char*> books[] = {{BookFormat::Fb2, "b.fb2"},
+                                                        {BookFormat::Epub, "b.epub"},
+                                                        {BookFormat::Docx, "b.docx"},
+                                                        {BookFormat::Pdf, "b.pdf"}};
+    for (const auto& [format, name] : books) {
+        SCOPED_TRACE(name);
+        const std::string path = dir + name;
         std::vector<double> reported;
         books::BookOpenOptions options;
         options.cacheDir = dir + "cache/";

@@ -96,7 +96,7 @@ TEST(BookFormat, RecognisedByContentNotByName) {
     };
     const std::vector<Case> cases = {
         {"text.fb2", "Просто текст, не XML", BookFormat::NotBook},
-        {"other.xml", "<?xml version=\"1.0\"?><html><FictionBook/></html>", BookFormat::NotBook},
+        {"other.xml", "<?xml version=\"1.0\"?><doc><FictionBook/></doc>", BookFormat::NotBook},
         {"prefixed.txt", "\xEF\xBB\xBF  <FictionBook xmlns:x=\"y\"><body/></FictionBook>",
          BookFormat::Fb2},
         {"empty.fb2", "", BookFormat::NotBook},
@@ -112,7 +112,7 @@ TEST(BookFormat, RecognisedByContentNotByName) {
         }
     }
     EXPECT_EQ(books::SniffBook(dir + "text.fb2"), books::BookSniff::NotBook);
-    EXPECT_EQ(books::SniffBook(dir + "empty.fb2"), books::BookSniff::NotBook);
+    EXPECT_EQ(books::SniffBook(dir + "empty.fb2"), books::BookSniff::EmptyBook);
     MakeZip(dir + "two.zip", {{"a.fb2", "<FictionBook/>"}, {"b.fb2", "<FictionBook/>"}});
     EXPECT_EQ(books::DetectBookFormat(dir + "two.zip"), BookFormat::NotBook);
     MakeZip(dir + "plain.epub", {{"mimetype", "application/zip", true}, {"a.txt", "x"}});

@@ -11,6 +11,7 @@
 #include "store/RegOrIni.h"
 #include "tests/TestEnv.h"
 #include "tests/books/BookFixtures.h"
+#include "tests/books/DocumentFixtures.h"
 #include "text/Text.h"
 
 #include <QApplication>
@@ -199,6 +200,74 @@ TEST_F(BookDocuments, ABadBookShowsWhyAndChangesNothing) {
     EXPECT_EQ(StoredSettings(), stored);
     EXPECT_FALSE(std::filesystem::exists(dir + "cache/Tarvik/Vornalet") &&
                  !std::filesystem::is_empty(dir + "cache/Tarvik/Vornalet"));
+}
+
+// What is neither text nor a format we read is named and changes nothing; a zip of one
+// text opens that text in its own encoding; DOCX, ODT, HTML and PDF open as books do.
+TEST_F(BookDocuments, FilesAreToldByContentNotBooksAreNamedDocumentsOpen) {
+    const std::string text = dir + "a.txt";
+    WriteFile(text, Prose(30));
+    Open(text);
+    ReadOneLine();
+    const std::int64_t pozic = form->Session().Pozic(), length = form->Session().TextLength();
+    struct Refused {
+        std::string name;
+        std::function<void(const std::string&)> make;
+        const char* named;
+    };
+    const Refused refused[] = {
+        {"empty.fb2", [](const std::string& p) { WriteFile(p, ""); }, "Файл пуст"},
+        {"scan.pdf", [](const std::string& p) { WriteFile(p, documentfixtures::ScanPdf(1)); },
+         "нет текстового слоя"},
+        {"two.zip",
+         [](const std::string& p) {
+             MakeZip(p, {{"a.fb2", Fb2Source("UTF-8")}, {"b.fb2", Fb2Source("UTF-8")}});
+         },
+         "это архив ZIP"},
+        {"root.xml",
+         [](const std::string& p) { WriteFile(p, "<?xml version=\"1.0\"?><doc>текст</doc>"); },
+         "это документ XML"},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.name);
+        shown.clear();
+        r.make(dir + r.name);
+        Open(dir + r.name);
+        ASSERT_EQ(shown.size(), 1u);
+        const QString message = cp1251::toQString(shown[0]);
+        EXPECT_TRUE(message.contains(QString::fromStdString(r.name))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QString::fromUtf8(r.named))) << message.toStdString();
+        EXPECT_EQ(form->windowTitle(), Caption(text));
+        EXPECT_EQ(form->Session().Pozic(), pozic);
+        EXPECT_EQ(form->Session().TextLength(), length);
+    }
+
+    shown.clear();
+    const std::string zipped = dir + "text.zip";
+    MakeZip(zipped, {{"a.txt", Prose(3)}});
+    Open(zipped);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(form->windowTitle(), Caption(zipped));
+    EXPECT_EQ(form->Session().TextLength(), static_cast<std::int64_t>(Prose(3).size()));
+
+    const std::string docx = dir + "d.docx", odt = dir + "d.odt", html = dir + "d.html",
+                      pdf = dir + "d.pdf";
+    MakeZip(docx, documentfixtures::DocxEntries());
+    MakeZip(odt, documentfixtures::OdtEntries());
+    WriteFile(html, documentfixtures::HtmlSource("utf-8"));
+    WriteFile(pdf, documentfixtures::TextPdf());
+    const std::pair<std::string, const std::vector<std::string>*> documents[] = {
+        {docx, &documentfixtures::DocxLines},
+        {odt, &documentfixtures::OdtLines},
+        {html, &documentfixtures::HtmlLines},
+        {pdf, &documentfixtures::PdfLines}};
+    for (const auto& [path, lines] : documents) {
+        SCOPED_TRACE(path);
+        Open(path);
+        EXPECT_TRUE(shown.empty());
+        EXPECT_EQ(form->windowTitle(), Caption(path));
+        EXPECT_EQ(form->Session().TextLength(), CodePoints(*lines));
+    }
 }
 
 TEST_F(BookDocuments, ASlowBookShowsProgressAndCancelKeepsTheDocument) {

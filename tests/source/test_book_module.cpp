@@ -1,5 +1,7 @@
+#include "platform/Cp1251.h"
 #include "source/DocumentOpening.h"
 #include "tests/TestEnv.h"
+#include "tests/support/FakeMessages.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -23,6 +25,20 @@ TEST(BookModule, PlainTextsNeverLoadTheBookReadersABookDoes) {
         ASSERT_TRUE(document.has_value());
         EXPECT_FALSE(document->book);
         EXPECT_EQ(document->readerPath, path);
+    }
+    // What the first bytes name as no text and no format we read is refused without them.
+    {
+        testsupport::ScopedMessages messages;
+        const std::string picture = dir + "picture.txt";
+        std::ofstream(picture) << "\x89PNG\r\n\x1A\n";
+        const std::string empty = dir + "empty.epub";
+        std::ofstream{empty};
+        for (const std::string& path : {picture, empty})
+            EXPECT_FALSE(documentopening::PrepareDocument(path, 0, {}).has_value());
+        ASSERT_EQ(messages->shown.size(), 2u);
+        EXPECT_TRUE(cp1251::toQString(messages->shown[0])
+                        .contains(QString::fromUtf8("это изображение PNG")));
+        EXPECT_TRUE(cp1251::toQString(messages->shown[1]).contains(QString::fromUtf8("пуст")));
     }
     EXPECT_FALSE(mapped("vornalet_books.so"));
     EXPECT_FALSE(mapped("libxml2"));
