@@ -2,6 +2,13 @@
 
 namespace books {
 
+BookProblem KindRefusal(BookSniff kind) {
+    BookProblem problem{kind == BookSniff::EmptyBook ? BookError::EmptyFile
+                                                     : BookError::NotADocument};
+    problem.kind = kind;
+    return problem;
+}
+
 std::string BookProblemText(const BookProblem& problem) {
     switch (problem.error) {
     case BookError::None:
@@ -28,7 +35,7 @@ std::string BookProblemText(const BookProblem& problem) {
     case BookError::CannotWrite:
         return "Не удалось записать текст книги во временный файл.";
     case BookError::NotADocument:
-        return "Это " + BookSniffName(problem.kind) +
+        return "Судя по содержимому, это " + BookSniffName(problem.kind) +
                (problem.detail.empty() ? std::string() : " (" + problem.detail + ")") +
                ", а не текст и не книга. Ворналет открывает тексты, книги FB2 и EPUB, документы "
                "DOCX, ODT, HTML и PDF с текстовым слоем.";

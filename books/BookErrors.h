@@ -37,6 +37,10 @@ struct BookProblem {
     explicit operator bool() const { return error != BookError::None; }
 };
 
+// The refusal of a file whose first bytes say it is of a kind that is not read
+// (IsRefusedKind): EmptyFile or NotADocument.
+BookProblem KindRefusal(BookSniff kind);
+
 // The message shown to the reader (Russian, UTF-8).
 std::string BookProblemText(const BookProblem& problem);
 

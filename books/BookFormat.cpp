@@ -172,10 +172,8 @@ DetectedBook DetectBook(const std::string& path) {
         return Format(BookFormat::Pdf);
     case BookSniff::NotBook:
         return Format(BookFormat::NotBook);
-    case BookSniff::EmptyBook:
-        return {BookFormat::NotBook, {BookError::EmptyFile}};
     default:
-        return Refused(head.Sniff());
+        return {BookFormat::NotBook, KindRefusal(head.Sniff())};
     }
 }
 

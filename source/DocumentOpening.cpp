@@ -41,11 +41,7 @@ std::optional<PreparedDocument> PrepareDocument(const std::string& path, int kod
     const books::BookSniff kind = books::SniffBook(path);
     if (kind == books::BookSniff::NotBook) return document;
     if (books::IsRefusedKind(kind)) {
-        books::BookProblem refusal{kind == books::BookSniff::EmptyBook
-                                       ? books::BookError::EmptyFile
-                                       : books::BookError::NotADocument};
-        refusal.kind = kind;
-        ShowRefusal(path, QString::fromStdString(books::BookProblemText(refusal)));
+        ShowRefusal(path, QString::fromStdString(books::BookProblemText(books::KindRefusal(kind))));
         return std::nullopt;
     }
     const books::BookFunctions* readers = BookReaders(path);

@@ -89,6 +89,7 @@ std::vector<ErrorCase> Cases() {
              std::vector<ZipEntry> entries =
                  WithMember(DocxEntries(), "word/main.xml",
                             "<document><body><p><del><t>x</t></del></p></body></document>");
+             entries = WithMember(entries, "word/notes/end.xml", "<endnotes/>");
              MakeZip(p, WithMember(entries, "word/footnotes.xml", "<footnotes/>"));
          },
          BookError::Empty},

@@ -242,19 +242,20 @@ TEST(NotBooks, EachIsRefusedWithWhatItIs) {
             WriteFile(path, c.bytes);
         else
             MakeZip(path, c.zip);
-        EXPECT_EQ(books::SniffBook(path), c.sniffed);
-        if (books::IsRefusedKind(c.sniffed)) {
-            EXPECT_EQ(c.error == BookError::EmptyFile, c.sniffed == BookSniff::EmptyBook);
-        } else {
-            const books::DetectedBook detected = books::DetectBook(path);
-            EXPECT_EQ(detected.format, BookFormat::NotBook);
-            EXPECT_EQ(detected.refusal.error, c.error);
-            if (c.error == BookError::NotADocument) {
-                EXPECT_EQ(detected.refusal.kind, c.kind);
-            }
-            const std::string message = books::BookProblemText(detected.refusal);
-            EXPECT_NE(message.find(c.named), std::string::npos) << message;
+        const BookSniff sniffed = books::SniffBook(path);
+        EXPECT_EQ(sniffed, c.sniffed);
+        // The program refuses what the first bytes name; the book module looks further.
+        const books::DetectedBook detected = books::DetectBook(path);
+        EXPECT_EQ(detected.format, BookFormat::NotBook);
+        if (books::IsRefusedKind(sniffed)) {
+            EXPECT_EQ(books::KindRefusal(sniffed).error, detected.refusal.error);
         }
+        EXPECT_EQ(detected.refusal.error, c.error);
+        if (c.error == BookError::NotADocument) {
+            EXPECT_EQ(detected.refusal.kind, c.kind);
+        }
+        const std::string message = books::BookProblemText(detected.refusal);
+        EXPECT_NE(message.find(c.named), std::string::npos) << message;
     }
     books::BookProblem pdf{BookError::NotADocument};
     pdf.kind = BookSniff::Pdf;
