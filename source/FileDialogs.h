@@ -35,8 +35,8 @@ using Chooser =
 Chooser setChooser(Chooser chooser);
 
 // The dialog as designed: the Open dialog lists texts, books and documents, or all files,
-// and takes only an existing file; the Save dialog lists text files, adds ".txt" to a name without a suffix
-// and does not offer to replace an existing file (existing files are never overwritten).
+// and takes only an existing file; the Save dialog lists text files, adds ".txt" to a name without
+// a suffix and does not offer to replace an existing file (existing files are never overwritten).
 // It starts at current when that is set.
 std::unique_ptr<QFileDialog> MakeDialog(TFileDialog::Kind kind, const std::string& current,
                                         QWidget* parent);
