@@ -53,11 +53,11 @@ std::unique_ptr<QFileDialog> MakeDialog(TFileDialog::Kind kind, const std::strin
     if (open) {
         dialog->setAcceptMode(QFileDialog::AcceptOpen);
         dialog->setFileMode(QFileDialog::ExistingFile);
-        dialog->setNameFilters(
-            {utf("Тексты, книги и документы (*.txt *.fb2 *.fb2.zip *.epub *.docx *.odt *.html "
-                 "*.htm *.pdf *.zip)"),
-             utf("Книги (*.fb2 *.fb2.zip *.epub)"),
-             utf("Документы (*.docx *.odt *.html *.htm *.pdf)"), utf("Все файлы (*)")});
+        dialog->setNameFilters({utf("Текстовые файлы (*.txt *.fb2 *.fb2.zip *.epub *.docx *.odt "
+                                    "*.html *.htm *.pdf *.zip)"),
+                                utf("Книги (*.fb2 *.fb2.zip *.epub)"),
+                                utf("Документы (*.docx *.odt *.html *.htm *.pdf)"),
+                                utf("Все файлы (*)")});
     } else {
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setFileMode(QFileDialog::AnyFile);

@@ -659,9 +659,12 @@ TEST(FileDialogs, AreSetUpAsDesigned) {
     auto open = filedialogs::MakeDialog(TFileDialog::Kind::Open, "", nullptr);
     EXPECT_EQ(open->acceptMode(), QFileDialog::AcceptOpen);
     EXPECT_EQ(open->fileMode(), QFileDialog::ExistingFile);
-    EXPECT_EQ(open->nameFilters(),
-              (QStringList{utf("Текстовые файлы (*.txt *.fb2 *.fb2.zip *.epub)"),
-                           utf("Книги (*.fb2 *.fb2.zip *.epub)"), utf("Все файлы (*)")}));
+    EXPECT_EQ(
+        open->nameFilters(),
+        (QStringList{utf("Текстовые файлы (*.txt *.fb2 *.fb2.zip *.epub *.docx *.odt *.html "
+                         "*.htm *.pdf *.zip)"),
+                     utf("Книги (*.fb2 *.fb2.zip *.epub)"),
+                     utf("Документы (*.docx *.odt *.html *.htm *.pdf)"), utf("Все файлы (*)")}));
     auto save = filedialogs::MakeDialog(TFileDialog::Kind::Save, "/tmp/x.txt", nullptr);
     EXPECT_EQ(save->acceptMode(), QFileDialog::AcceptSave);
     EXPECT_EQ(save->defaultSuffix(), QStringLiteral("txt"));
