@@ -71,6 +71,16 @@ bool LooksLikeHtml(const unsigned char* b, std::size_t n) {
     return false;
 }
 
+// A saved web page as a MIME message: mail headers, the first of them naming the sender or
+// the MIME version, and a multipart/related body among them.
+bool LooksLikeMhtml(const unsigned char* b, std::size_t n) {
+    if (!StartsWithNoCase(b, n, "from:") && !StartsWithNoCase(b, n, "mime-version:")) return false;
+    constexpr std::string_view related = "multipart/related";
+    for (std::size_t i = 0; i + related.size() <= n; ++i)
+        if (StartsWithNoCase(b + i, n - i, related)) return true;
+    return false;
+}
+
 bool EndsWithNoCase(std::string_view text, std::string_view tail) {
     if (text.size() < tail.size()) return false;
     return std::equal(tail.begin(), tail.end(), text.end() - tail.size(), [](char lower, char c) {
@@ -113,6 +123,8 @@ std::string BookSniffName(BookSniff kind) {
         return "документ старого офисного формата (DOC, XLS или PPT)";
     case BookSniff::Rtf:
         return "документ RTF";
+    case BookSniff::Mhtml:
+        return "веб-страница MHTML, сохранённая одним файлом";
     case BookSniff::Png:
         return "изображение PNG";
     case BookSniff::Jpeg:
@@ -164,6 +176,7 @@ BookSniff SniffBookHead(const unsigned char* b, std::size_t n) {
     if (StartsWith(b, n, "AT&TFORM")) return BookSniff::DjVu;
     if (StartsWith(b, n, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) return BookSniff::OldOffice;
     if (StartsWith(b, n, "{\\rtf")) return BookSniff::Rtf;
+    if (LooksLikeMhtml(b, n)) return BookSniff::Mhtml;
     if (StartsWith(b, n, "\x89PNG\r\n\x1A\n")) return BookSniff::Png;
     if (StartsWith(b, n, "\xFF\xD8\xFF")) return BookSniff::Jpeg;
     if (StartsWith(b, n, "GIF87a") || StartsWith(b, n, "GIF89a")) return BookSniff::Gif;

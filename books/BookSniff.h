@@ -23,6 +23,7 @@ enum class BookSniff {
     DjVu,
     OldOffice, // the compound-file office formats (DOC, XLS, PPT)
     Rtf,
+    Mhtml, // a web page saved as one MIME message
     Png,
     Jpeg,
     Gif,

@@ -185,7 +185,7 @@ const std::vector<std::string> HtmlLines = {
     "Пункт",
 };
 
-std::string TextPdf() {
+std::string TextPdf(bool locked) {
     using pdfmaker::Line;
     // Drawn bottom line first: the reading order is the page's, not the drawing's.
     const pdfmaker::Page first{{
@@ -201,7 +201,7 @@ std::string TextPdf() {
         Line{72, 740, "Левая колонка,"},
         Line{72, 726, "её конец."},
     }};
-    return pdfmaker::MakePdf({first, second});
+    return pdfmaker::MakePdf({first, second}, locked);
 }
 
 const std::vector<std::string> PdfLines = {

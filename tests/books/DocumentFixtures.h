@@ -22,7 +22,8 @@ extern const std::vector<std::string> OdtLines;
 std::string HtmlSource(const std::string& charset);
 extern const std::vector<std::string> HtmlLines;
 
-std::string TextPdf();
+// locked: a password is needed to open it.
+std::string TextPdf(bool locked = false);
 extern const std::vector<std::string> PdfLines;
 // Pages with a picture and no text.
 std::string ScanPdf(int pages);

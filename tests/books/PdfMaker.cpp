@@ -74,7 +74,7 @@ std::string Number(double value) {
 
 } // namespace
 
-std::string MakePdf(const std::vector<Page>& pages) {
+std::string MakePdf(const std::vector<Page>& pages, bool locked) {
     // Objects: 1 catalog, 2 page tree, 3 font, 4 its ToUnicode map, then a page and its
     // content for each page.
     std::vector<std::string> objects(4);
@@ -116,8 +116,17 @@ std::string MakePdf(const std::vector<Page>& pages) {
         std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
         pdf += entry;
     }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
-           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    // The standard security handler, revision 2: /U is the encryption of a fixed padding
+    // under a key made from the user password, so bytes that are no such encryption mean
+    // the empty password is not the one.
+    const std::string encrypt = locked
+                                    ? " /Encrypt << /Filter /Standard /V 1 /R 2 /P -4 /O <" +
+                                          std::string(64, 'A') + "> /U <" + std::string(64, '5') +
+                                          "> >> /ID [<0123456789ABCDEF0123456789ABCDEF>"
+                                          " <0123456789ABCDEF0123456789ABCDEF>]"
+                                    : "";
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R" + encrypt +
+           " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
     return pdf;
 }
 

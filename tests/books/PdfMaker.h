@@ -21,6 +21,8 @@ struct Page {
     bool picture = false;    // a grey picture over the page, as a scanned page has
 };
 
-std::string MakePdf(const std::vector<Page>& pages);
+// locked: the document says it is encrypted with a user password that is not empty (its
+// content stays plain: a reader that cannot open it never gets that far).
+std::string MakePdf(const std::vector<Page>& pages, bool locked = false);
 
 } // namespace pdfmaker

@@ -148,6 +148,14 @@ std::vector<Refusal> Refusals() {
          BookError::NotADocument,
          BookSniff::Rtf,
          "это документ RTF"},
+        {"page.mht",
+         "From: <Saved by a browser>\r\nSubject: Page\r\nMIME-Version: 1.0\r\nContent-Type: "
+         "multipart/related;\r\n\ttype=\"text/html\";\r\n\tboundary=\"----\"\r\n\r\n",
+         {},
+         BookSniff::Mhtml,
+         BookError::NotADocument,
+         BookSniff::Mhtml,
+         "это веб-страница MHTML"},
         {"cover.png",
          std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16),
          {},
@@ -266,8 +274,8 @@ TEST(NotBooks, TextsStayTexts) {
     const std::string dir = testenv::freshDir("texts");
     for (const std::string& bytes :
          {std::string("<Глава 1> Начало"), std::string("<b>Жирный</b> текст"),
-          std::string("ID3 — это метка"), std::string(1000, '\0'),
-          std::string("Просто текст\r\n")}) {
+          std::string("ID3 — это метка"), std::string("From: друг\r\nПривет!"),
+          std::string(1000, '\0'), std::string("Просто текст\r\n")}) {
         WriteFile(dir + "t.txt", bytes);
         const books::DetectedBook detected = books::DetectBook(dir + "t.txt");
         EXPECT_FALSE(detected.refusal) << bytes;
