@@ -76,11 +76,14 @@ void LineComposer::ComposeLine(std::uint8_t line) {
     // skipped count at that moment, so that a word can be given back to the reader.
     std::int64_t wordStart = 0, storedStart = 0;
     int skippedAtWord = 0, skippedAtStored = 0;
+    // The letters of the run before each of those two words.
+    std::int64_t runAtWord = 0, runAtStored = 0;
 
     auto storeCollected = [&](bool separated) {
         Store(w);
         storedStart = wordStart;
         skippedAtStored = skippedAtWord;
+        runAtStored = runAtWord;
         const int t = x + SpaceWidth + WordWidths[RingIndex];
         if (t < LineWidth)
             x = t;
@@ -106,6 +109,8 @@ void LineComposer::ComposeLine(std::uint8_t line) {
             break;
         }
         const unsigned char ch = Next();
+        const std::int64_t runAt = runBefore_;
+        CountRun(ch);
         if (endsWord(ch)) {
             if (w.empty()) {
                 ++rec.LineSkipped;
@@ -117,6 +122,7 @@ void LineComposer::ComposeLine(std::uint8_t line) {
             if (w.empty()) {
                 wordStart = pos_ - 1;
                 skippedAtWord = rec.LineSkipped;
+                runAtWord = runAt;
                 if (n == 1 && WordWidths[first] > LineWidth) {
                     // The line's first word is wider than the line: it is split below and
                     // the word after it is given back unread, so it is not collected (it
@@ -126,6 +132,7 @@ void LineComposer::ComposeLine(std::uint8_t line) {
                     WordWidths[RingIndex] = 0;
                     storedStart = wordStart;
                     skippedAtStored = skippedAtWord;
+                    runAtStored = runAtWord;
                     ++n;
                     open = false;
                     break;
@@ -135,7 +142,7 @@ void LineComposer::ComposeLine(std::uint8_t line) {
             ++c;
             // Every word ends at the cap, so a line holds a bounded number of characters
             // whatever the document; the next letter begins the next word.
-            if (w.size() >= kWordCap) storeCollected(false);
+            if (AtCap()) storeCollected(false);
         }
     }
 
@@ -162,12 +169,13 @@ void LineComposer::ComposeLine(std::uint8_t line) {
                 ++n;
                 storedStart = wordStart;
                 skippedAtStored = skippedAtWord;
+                runAtStored = runAtWord;
             }
         }
         shown = n - 1;
         const std::uint16_t only = RingIndex - 1;
         if (n == 2 && WordWidths[only] > LineWidth) {
-            Split(rec, storedStart, skippedAtStored, primed, firstSeparated);
+            Split(rec, storedStart, skippedAtStored, runAtStored, primed, firstSeparated);
             x = WordWidths[only];
         } else {
             const bool lastSeparated = carriedSeparated_;
@@ -182,8 +190,9 @@ void LineComposer::ComposeLine(std::uint8_t line) {
 void LineComposer::FinishWord(int& c) {
     std::string& w = word_;
     bool separated = false;
-    while (!AtEnd() && w.size() < kWordCap) {
+    while (!AtEnd()) {
         const unsigned char ch = Next();
+        CountRun(ch);
         ++c;
         if (endsWord(ch)) {
             // The separator is counted but not shown.
@@ -191,14 +200,52 @@ void LineComposer::FinishWord(int& c) {
             break;
         }
         w.push_back(static_cast<char>(ch));
+        if (AtCap()) break;
     }
     Store(w);
     w.clear();
     carriedSeparated_ = separated;
 }
 
+void LineComposer::CountRun(unsigned char ch) {
+    if (endsWord(ch))
+        runBefore_ = 0;
+    else if (runBefore_ <= kRunScan)
+        ++runBefore_;
+}
+
+bool LineComposer::AtCap() const {
+    if (runBefore_ == 0) return false;
+    return runBefore_ <= kRunScan ? runBefore_ % kWordCap == 0 : pos_ % kWordCap == 0;
+}
+
+std::int64_t LineComposer::RunBefore(std::int64_t position) {
+    if (position <= 0) return 0;
+    // Most readings start after a separator: the character before tells, and the seek that
+    // reads it leaves the reader at the position.
+    if (endsWord(reader_.Seek(position - 1))) return 0;
+    // Otherwise the look goes back in stretches, each eight times the one before.
+    const std::int64_t limit = std::min(position, kRunScan + 1);
+    std::int64_t scanned = 1, letters = -1;
+    for (std::int64_t span = 64; scanned < limit && letters < 0; span *= 8) {
+        const std::int64_t chunk = std::min(span, limit - scanned);
+        const std::int64_t from = position - scanned - chunk;
+        std::int64_t lastSeparator = -1;
+        for (std::int64_t i = 0; i < chunk; ++i) {
+            const unsigned char ch = i == 0 ? reader_.Seek(from) : reader_.NextChar();
+            if (endsWord(ch)) lastSeparator = i;
+        }
+        if (lastSeparator >= 0) letters = scanned + (chunk - 1 - lastSeparator);
+        scanned += chunk;
+    }
+    reader_.Seek(position - 1);
+    if (letters >= 0) return letters;
+    // Letters back to the document's start, or more than a restart looks for.
+    return limit == position ? position : kRunScan + 1;
+}
+
 void LineComposer::Split(LineRecord& rec, std::int64_t givenBackStart, int skippedBeforeGivenBack,
-                         int primed, bool wideSeparated) {
+                         std::int64_t runBeforeGivenBack, int primed, bool wideSeparated) {
     const std::uint16_t wide = RingIndex - 1;
     const std::string_view word = WordRing[wide];
     std::size_t k = FirstReaching(word.substr(0, std::min(word.size(), kMeasuredChars)),
@@ -216,6 +263,7 @@ void LineComposer::Split(LineRecord& rec, std::int64_t givenBackStart, int skipp
 
     // The word read after the wide one opens the next line again, after the remainder.
     pos_ = givenBackStart;
+    runBefore_ = runBeforeGivenBack;
     if (givenBackStart == 0)
         reader_.Rewind();
     else
@@ -404,6 +452,7 @@ void LineComposer::PrimeComposer(std::int64_t position) {
     pos_ = position;
     primeAdvance_ = 0;
     carriedSkipped_ = 0;
+    runBefore_ = RunBefore(position);
     const int width = LineWidth;
     LineWidth = 1;
     ComposeLine(0);
@@ -419,6 +468,7 @@ void LineComposer::ResetWordRing() {
     carriedSeparated_ = false;
     primeAdvance_ = 0;
     carriedSkipped_ = 0;
+    runBefore_ = 0;
 }
 
 LineComposer::State LineComposer::Save() const {
@@ -430,6 +480,7 @@ LineComposer::State LineComposer::Save() const {
     state.carriedSeparated = carriedSeparated_;
     state.primeAdvance = primeAdvance_;
     state.carriedSkipped = carriedSkipped_;
+    state.runBefore = runBefore_;
     return state;
 }
 
@@ -443,6 +494,7 @@ void LineComposer::Restore(const State& state) {
     carriedSeparated_ = state.carriedSeparated;
     primeAdvance_ = state.primeAdvance;
     carriedSkipped_ = state.carriedSkipped;
+    runBefore_ = state.runBefore;
     pos_ = state.position;
     if (pos_ == 0)
         reader_.Rewind();

@@ -40,9 +40,13 @@ enum Alignment { AlignJustify = 0, AlignCentre = 1, AlignLeft = 2, AlignRight = 
 // words until the line is full by pixel width or a word or character limit is reached,
 // draws them aligned into the line bitmap and records what the line covers. The document's
 // own line breaks do not break screen lines: a space, tab, carriage return or line feed ends
-// a word, and every word ends at kWordCap characters. The word that overflows a line is read
-// before the line is drawn and opens the next one, so words live in a ring of 65536 slots
-// with a 16-bit index, held in one character buffer.
+// a word. A run of letters longer than kWordCap is cut into words of kWordCap letters counted
+// from the run's own start, with no letter dropped, so a reading started again in the middle
+// of such a run (after a split line) cuts it where reading on did; in a run longer than
+// kRunScan the cuts from there on fall where the document position is a multiple of
+// kWordCap, so a restart never looks further back than kRunScan. The word that overflows a line is
+// read before the line is drawn and opens the next one, so words live in a ring of 65536 slots with
+// a 16-bit index, held in one character buffer.
 //
 // The composer counts the characters it reads itself, from the position PrimeComposer is
 // given, because the reader wraps to the start after the last character of some documents;
@@ -56,6 +60,9 @@ class LineComposer {
 public:
     static constexpr int kRingSize = 65536;
     static constexpr int kWordCap = 9000;
+    // How far back a reading started in a run of letters looks for the run's start; a whole
+    // number of caps.
+    static constexpr std::int64_t kRunScan = 64 * kWordCap;
     // No line shows more of one word than this; a longer word is not measured and counts as
     // wider than any line (kOverLong), so it is split.
     static constexpr std::size_t kMeasuredChars = 512;
@@ -99,6 +106,7 @@ public:
         bool carriedSeparated = false;
         int primeAdvance = 0;
         int carriedSkipped = 0;
+        std::int64_t runBefore = 0;
     };
     State Save() const;
     // Composing goes on from `state` as if nothing had been composed since it was saved: the
@@ -122,9 +130,17 @@ private:
     std::uint16_t WidthOf(std::string_view word) const;
     void Store(std::string_view word);
     std::size_t FirstReaching(std::string_view word, int limit) const;
-    void Split(LineRecord& rec, std::int64_t givenBackStart, int skippedBeforeGivenBack, int primed,
-               bool wideSeparated);
+    void Split(LineRecord& rec, std::int64_t givenBackStart, int skippedBeforeGivenBack,
+               std::int64_t runBeforeGivenBack, int primed, bool wideSeparated);
     void FinishWord(int& c);
+    // Takes a character just read into the count of letters before the position.
+    void CountRun(unsigned char ch);
+    // The letter at the position would begin a word because the run's cap ends the one
+    // before it.
+    bool AtCap() const;
+    // Letters right before `position` back to a separator or the document's start, as
+    // runBefore_ counts them; the reader is left standing at `position`.
+    std::int64_t RunBefore(std::int64_t position);
     void Draw(int shown, int measured);
 
     TRiedFileChar& reader_;
@@ -138,6 +154,9 @@ private:
     // Separators skipped between a split word and the word given back to the reader, owed to
     // the line the remainder opens.
     int carriedSkipped_ = 0;
+    // Letters of the run the position stands in that lie before it, kRunScan + 1 standing
+    // for any number beyond kRunScan.
+    std::int64_t runBefore_ = 0;
     std::vector<PlacedWord> placed_;
     // The drawing font, kept while the canvas font stays the same.
     TFont drawnFont_;

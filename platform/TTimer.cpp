@@ -1,5 +1,16 @@
 #include "platform/TTimer.h"
 
+#include <atomic>
+
+namespace {
+// A process-wide switch of the stand-in layer, as the replaceable clock is.
+std::atomic<bool> timersHeld{false};
+} // namespace
+
+void TTimer::HoldAll(bool held) {
+    timersHeld = held;
+}
+
 TTimer::TTimer(QObject* parent, int interval, bool enabled, bool precise)
     : QObject(parent), interval_(interval), enabled_(false) {
     timer_.setTimerType(precise ? Qt::PreciseTimer : Qt::CoarseTimer);
@@ -21,7 +32,7 @@ void TTimer::SetInterval(int ms) {
 
 void TTimer::apply() {
     // A Windows timer with interval 0 does not tick.
-    if (enabled_ && interval_ > 0)
+    if (enabled_ && interval_ > 0 && !timersHeld)
         timer_.start(interval_);
     else
         timer_.stop();

@@ -7,6 +7,10 @@
 // A window timer with the semantics the program relies on: enabling an enabled timer does
 // not restart it; setting a different interval restarts the countdown of an enabled timer;
 // setting the same interval changes nothing. OnTimer runs on the UI thread.
+//
+// Window tests drive every timer by hand (Fire): while timers are held, an enabled timer
+// keeps its state and interval but never ticks by itself, so what a test sees never depends
+// on how long the machine took between two of its steps.
 class TTimer : public QObject {
     Q_OBJECT
 public:
@@ -25,6 +29,10 @@ public:
 
     // Milliseconds until the next tick, -1 when the timer does not run.
     int RemainingTime() const { return timer_.remainingTime(); }
+
+    // Holds every timer started from now on (tests); false lets them tick again when they
+    // are next enabled or given an interval.
+    static void HoldAll(bool held);
 
 private:
     void apply();

@@ -1,4 +1,5 @@
 #include "platform/Modules.h"
+#include "platform/TTimer.h"
 #include "tests/TestEnv.h"
 
 #include <QApplication>
@@ -20,6 +21,9 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     platform::addModuleDirectory(QStringLiteral(VN_BUILD_MODULE_DIR));
+    // Tests drive window timers by hand: none ticks by itself, so no outcome depends on how
+    // long the machine took between two steps of a test. The timer's own test lets them go.
+    TTimer::HoldAll(true);
     ::testing::InitGoogleTest(&argc, argv);
     int rc = RUN_ALL_TESTS();
     std::error_code ec;

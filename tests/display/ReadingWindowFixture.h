@@ -10,6 +10,7 @@
 #include "tests/TestEnv.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/FakeMessages.h"
+#include "tests/support/HeldTimers.h"
 #include "tests/support/StorePlace.h"
 #include "text/Text.h"
 
@@ -28,12 +29,14 @@ public:
 };
 
 // The main window with a document loaded, laid out with every character 10 pixels wide and
-// driven by hand: beats are run by calling the beat handler, the clock is a fake.
+// driven by hand: beats are run by calling the beat handler, the clock is a fake and no
+// window timer ticks by itself.
 class ReadingWindow : public ::testing::Test {
 protected:
     static constexpr int kChar = 10;
 
     void SetUp() override {
+        heldTimers = std::make_unique<testsupport::HeldTimers>();
         clock = std::make_unique<testsupport::FakeClock>();
         fakeMessages = std::make_unique<testsupport::ScopedMessages>();
         messages = &fakeMessages->log();
@@ -55,6 +58,7 @@ protected:
         store.reset();
         fakeMessages.reset();
         clock.reset();
+        heldTimers.reset();
     }
 
     // Makes `text` the document at position 0, as opening a document does.
@@ -87,6 +91,7 @@ protected:
         return !form->Session().Running();
     }
 
+    std::unique_ptr<testsupport::HeldTimers> heldTimers;
     std::unique_ptr<testsupport::FakeClock> clock;
     std::unique_ptr<testsupport::ScopedMessages> fakeMessages;
     std::unique_ptr<testsupport::StorePlace> store;

@@ -176,33 +176,28 @@ TEST_F(ComposerProperty, SplitsAndCharacterLimitsStillReachTheEnd) {
 // For every line start of a continuous reading, a reading started afresh there (as after a
 // stop, or at the next program start) composes the same next line with the same advance, also
 // after lines that ended in a split word, so stopping never skips or repeats text.
-TEST_F(ComposerProperty, AFreshStartAtAnyLineStartComposesTheSameLine) {
-    std::mt19937 gen(31);
-    for (int round = 0; round < 60; ++round) {
-        Generated doc = generate(gen, 200 + gen() % 2500, round % 3 == 0 ? 30 : 10);
-        composer.WordsT = gen() % 2 ? 1000 : 1 + static_cast<int>(gen() % 5);
-        composer.SimvolT = gen() % 2 ? 1000 : 8 + static_cast<int>(gen() % 30);
-        composer.LineWidth = 40 + static_cast<int>(gen() % 250);
-        composer.Ravnen_Status = static_cast<int>(gen() % 4);
-        const std::string bytes = encode(doc.text, doc.encoding);
-        Open(bytes, doc.encoding);
-        SCOPED_TRACE("round " + std::to_string(round) + " encoding " +
-                     std::to_string(doc.encoding));
-        struct Composed {
-            std::int64_t start;
-            std::vector<std::string> words;
-            int advance;
-        };
+class FreshStarts : public ComposerProperty {
+protected:
+    struct Composed {
+        std::int64_t start;
+        std::vector<std::string> words;
+        int advance;
+    };
+
+    // Reads the open document through from its start, then starts afresh at the line starts
+    // `tried` picks (by line number, of how many) and compares the line composed there.
+    template <typename Tried>
+    void ExpectFreshStartsAgree(std::int64_t length, int encoding, Tried tried) {
         std::vector<Composed> lines;
         std::int64_t position = 0;
-        for (int i = 0; i < 5000; ++i) {
+        for (std::int64_t i = 0; i <= length + 1; ++i) {
             Composed line{position, Line(static_cast<std::uint8_t>(i)), 0};
             line.advance = composer.LineRecords[static_cast<std::uint8_t>(i)].Advance();
             position += line.advance;
             lines.push_back(line);
             if (composer.LineRecords[static_cast<std::uint8_t>(i)].ReachesEnd) break;
         }
-        ASSERT_EQ(position, static_cast<std::int64_t>(doc.text.size()));
+        ASSERT_EQ(position, length);
         TRiedFileChar fresh;
         LineComposer again(fresh, &measure);
         again.WordsT = composer.WordsT;
@@ -210,9 +205,10 @@ TEST_F(ComposerProperty, AFreshStartAtAnyLineStartComposesTheSameLine) {
         again.LineWidth = composer.LineWidth;
         again.SpaceWidth = composer.SpaceWidth;
         again.Ravnen_Status = composer.Ravnen_Status;
-        ASSERT_TRUE(fresh.Open(lastPath, doc.encoding));
+        ASSERT_TRUE(fresh.Open(lastPath, encoding));
         again.TextLength = fresh.CharCount();
         for (std::size_t i = 1; i < lines.size(); ++i) {
+            if (!tried(i, lines.size(), lines[i].start)) continue;
             const std::int64_t start = lines[i].start;
             if (start == 0)
                 fresh.Rewind();
@@ -226,12 +222,84 @@ TEST_F(ComposerProperty, AFreshStartAtAnyLineStartComposesTheSameLine) {
                 words.push_back(w.Text);
             ASSERT_EQ(words, lines[i].words) << "line " << i << " at " << start;
             ASSERT_EQ(again.LineRecords[1].Advance(), lines[i].advance)
-                << "line " << i << " [" << doc.text.substr(lines[i - 1].start, 60) << "] W"
-                << composer.WordsT << " S" << composer.SimvolT << " L" << composer.LineWidth
-                << " prev " << lines[i - 1].words.size() << " " << lines[i - 1].advance << " this "
+                << "line " << i << " at " << start << " W" << composer.WordsT << " S"
+                << composer.SimvolT << " L" << composer.LineWidth << " prev "
+                << lines[i - 1].words.size() << " " << lines[i - 1].advance << " this "
                 << lines[i].words.size();
         }
     }
+};
+
+TEST_F(FreshStarts, AFreshStartAtAnyLineStartComposesTheSameLine) {
+    std::mt19937 gen(31);
+    for (int round = 0; round < 60; ++round) {
+        Generated doc = generate(gen, 200 + gen() % 2500, round % 3 == 0 ? 30 : 10);
+        composer.WordsT = gen() % 2 ? 1000 : 1 + static_cast<int>(gen() % 5);
+        composer.SimvolT = gen() % 2 ? 1000 : 8 + static_cast<int>(gen() % 30);
+        composer.LineWidth = 40 + static_cast<int>(gen() % 250);
+        composer.Ravnen_Status = static_cast<int>(gen() % 4);
+        Open(encode(doc.text, doc.encoding), doc.encoding);
+        SCOPED_TRACE("round " + std::to_string(round) + " encoding " +
+                     std::to_string(doc.encoding));
+        ExpectFreshStartsAgree(static_cast<std::int64_t>(doc.text.size()), doc.encoding,
+                               [](std::size_t, std::size_t, std::int64_t) { return true; });
+        if (HasFatalFailure()) return;
+    }
+}
+
+// Runs of letters past the cap, which is counted from the run's own start: a reading started
+// in the middle of such a run, after a split line, cuts it where reading on did.
+TEST_F(FreshStarts, RunsPastTheCapAreCutWhereReadingOnCutThem) {
+    const int cap = LineComposer::kWordCap;
+    const std::string zh = cp1251::fromQString(QString::fromUtf8("ж"));
+    // The reported document: 9001 letters, then two short words; on 300-pixel lines the line
+    // at 8991 holds the last 9 letters of the first word, the 9001st letter, "ef" and "gh".
+    {
+        const std::string text = std::string(9001, zh[0]) + " ef gh";
+        composer.LineWidth = 300;
+        Open(text);
+        ExpectFreshStartsAgree(static_cast<std::int64_t>(text.size()), 1251,
+                               [](std::size_t, std::size_t, std::int64_t) { return true; });
+        if (HasFatalFailure()) return;
+    }
+    std::mt19937 gen(9000);
+    const int runs[] = {cap - 1, cap, cap + 1, 2 * cap - 1, 2 * cap, 2 * cap + 1, 2 * cap + 77};
+    for (int round = 0; round < 14; ++round) {
+        const int run = runs[round % 7];
+        std::string text = round % 2 ? "ab cd " : "";
+        for (int i = 0; i < run; ++i)
+            text.push_back(static_cast<char>(gen() % 3 == 0 ? '0' + gen() % 10 : zh[0]));
+        text += gen() % 2 ? " ef gh\r\n" : "\ttail";
+        const int encoding = codepages::AllEncodings[gen() % codepages::AllEncodings.size()];
+        composer.WordsT = 1000;
+        composer.SimvolT = gen() % 2 ? 1000 : 8 + static_cast<int>(gen() % 30);
+        composer.LineWidth = 150 + static_cast<int>(gen() % 300);
+        composer.Ravnen_Status = static_cast<int>(gen() % 4);
+        Open(encode(text, encoding), encoding);
+        SCOPED_TRACE("round " + std::to_string(round) + " run " + std::to_string(run) +
+                     " encoding " + std::to_string(encoding));
+        ExpectFreshStartsAgree(static_cast<std::int64_t>(text.size()), encoding,
+                               [](std::size_t, std::size_t, std::int64_t) { return true; });
+        if (HasFatalFailure()) return;
+    }
+}
+
+// A run longer than a restart looks back: from there on its cuts fall on positions that are
+// multiples of the cap, and restarts on both sides of that change agree with reading on.
+TEST_F(FreshStarts, ARunLongerThanTheLookBackIsCutTheSameWay) {
+    const std::int64_t run = LineComposer::kRunScan + 3 * LineComposer::kWordCap + 17;
+    const std::string text = "ab " + std::string(static_cast<std::size_t>(run), 'z') + " ef gh";
+    composer.LineWidth = 5000;
+    Open(text);
+    // Lines of about 500 letters: every line within two caps of where the look back ends,
+    // and some others.
+    const std::int64_t change = 3 + LineComposer::kRunScan;
+    const std::int64_t near = 2 * LineComposer::kWordCap;
+    ExpectFreshStartsAgree(static_cast<std::int64_t>(text.size()), 1251,
+                           [&](std::size_t i, std::size_t count, std::int64_t start) {
+                               return i % 97 == 1 || i + 3 >= count ||
+                                      (start > change - near && start < change + near);
+                           });
 }
 
 TEST_F(ComposerProperty, WordPastTheCapIsCutAndReadingGoesOn) {

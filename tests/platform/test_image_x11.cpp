@@ -1,5 +1,6 @@
 #include "platform/TImage.h"
 
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
@@ -17,9 +18,30 @@ TBitmap picture(int w, int h, TColor fill) {
 
 // What the display shows of the window, in logical pixels.
 QImage shown(QWidget& window) {
-    QTest::qWait(100);
     const QImage device = window.screen()->grabWindow(window.winId()).toImage();
     return device.scaled(window.size()).convertToFormat(QImage::Format_RGB32);
+}
+
+struct Pixel {
+    QPoint at;
+    QRgb colour;
+};
+
+// Waits until the display shows every pixel as expected (the X server paints when it gets to
+// it, later on a busy machine), then checks them on the last picture taken.
+void expectShows(QWidget& window, std::initializer_list<Pixel> pixels) {
+    auto all = [&](const QImage& shot) {
+        for (const Pixel& p : pixels)
+            if (shot.pixel(p.at) != p.colour) return false;
+        return true;
+    };
+    QImage shot = shown(window);
+    for (QDeadlineTimer deadline(30000); !all(shot) && !deadline.hasExpired();) {
+        QTest::qWait(20);
+        shot = shown(window);
+    }
+    for (const Pixel& p : pixels)
+        EXPECT_EQ(shot.pixel(p.at), p.colour) << p.at.x() << "," << p.at.y();
 }
 
 } // namespace
@@ -40,15 +62,11 @@ TEST(TImageOnX11, ThePictureAndItsChangesReachTheDisplay) {
     image.SetOnScreen(true);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QImage shot = shown(window);
-    EXPECT_EQ(shot.pixel(5, 5), qRgb(0, 255, 0));
-    EXPECT_EQ(shot.pixel(15, 15), qRgb(255, 0, 0));
+    expectShows(window, {{{5, 5}, qRgb(0, 255, 0)}, {{15, 15}, qRgb(255, 0, 0)}});
     image.PictureToEdit().Canvas().Brush.Color = clBlue;
     image.PictureToEdit().Canvas().FillRect({4, 4, 8, 8});
     image.PictureChanged(QRegion(4, 4, 4, 4));
-    shot = shown(window);
-    EXPECT_EQ(shot.pixel(15, 15), qRgb(0, 0, 255));
-    EXPECT_EQ(shot.pixel(25, 25), qRgb(255, 0, 0));
+    expectShows(window, {{{15, 15}, qRgb(0, 0, 255)}, {{25, 25}, qRgb(255, 0, 0)}});
 
     // Covered by another window and uncovered, hidden and shown: the picture shows again.
     QWidget cover;
@@ -57,16 +75,11 @@ TEST(TImageOnX11, ThePictureAndItsChangesReachTheDisplay) {
     cover.setStyleSheet("background: #ffffff");
     cover.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover));
-    QTest::qWait(100);
+    expectShows(cover, {{{15, 15}, qRgb(255, 255, 255)}});
     cover.hide();
-    shot = shown(window);
-    EXPECT_EQ(shot.pixel(15, 15), qRgb(0, 0, 255));
-    EXPECT_EQ(shot.pixel(25, 25), qRgb(255, 0, 0));
+    expectShows(window, {{{15, 15}, qRgb(0, 0, 255)}, {{25, 25}, qRgb(255, 0, 0)}});
     image.hide();
-    shot = shown(window);
-    EXPECT_EQ(shot.pixel(25, 25), qRgb(0, 255, 0));
+    expectShows(window, {{{25, 25}, qRgb(0, 255, 0)}});
     image.show();
-    shot = shown(window);
-    EXPECT_EQ(shot.pixel(15, 15), qRgb(0, 0, 255));
-    EXPECT_EQ(shot.pixel(25, 25), qRgb(255, 0, 0));
+    expectShows(window, {{{15, 15}, qRgb(0, 0, 255)}, {{25, 25}, qRgb(255, 0, 0)}});
 }

@@ -9,9 +9,16 @@ namespace {
 void pause(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
+
+// These tests look at the toolkit timer's own countdown, which held timers never start.
+class TTimerTicking : public ::testing::Test {
+protected:
+    void SetUp() override { TTimer::HoldAll(false); }
+    void TearDown() override { TTimer::HoldAll(true); }
+};
 } // namespace
 
-TEST(TTimer, FireRunsTheHandlerAndADisabledTimerDoesNotRun) {
+TEST_F(TTimerTicking, FireRunsTheHandlerAndADisabledTimerDoesNotRun) {
     TTimer timer(nullptr, 10, false);
     int ticks = 0;
     timer.OnTimer = [&] { ++ticks; };
@@ -25,7 +32,7 @@ TEST(TTimer, FireRunsTheHandlerAndADisabledTimerDoesNotRun) {
 }
 
 // Precise timers here: a coarse one reports a countdown up to 5 % short of its interval.
-TEST(TTimer, ReEnablingOrTheSameIntervalKeepsTheCountdown) {
+TEST_F(TTimerTicking, ReEnablingOrTheSameIntervalKeepsTheCountdown) {
     TTimer timer(nullptr, 1000, true, true);
     pause(120);
     timer.SetEnabled(true);
@@ -34,16 +41,17 @@ TEST(TTimer, ReEnablingOrTheSameIntervalKeepsTheCountdown) {
     EXPECT_LE(timer.RemainingTime(), 900);
 }
 
-TEST(TTimer, ADifferentIntervalRestartsTheCountdownOnlyWhenEnabled) {
+TEST_F(TTimerTicking, ADifferentIntervalRestartsTheCountdownOnlyWhenEnabled) {
     TTimer timer(nullptr, 1000, true, true);
     pause(120);
     QElapsedTimer sinceRestart;
     sinceRestart.start();
-    timer.SetInterval(2000);
-    // A fresh 2000 ms countdown, whatever the load of the machine delayed this check by.
-    EXPECT_GE(timer.RemainingTime(), 2000 - sinceRestart.elapsed() - 2);
-    EXPECT_GT(timer.RemainingTime(), 1000);
-    EXPECT_EQ(timer.Interval(), 2000);
+    timer.SetInterval(60000);
+    // A fresh 60 s countdown, whatever the load of the machine delayed this check by; the
+    // old one had less than a second left.
+    EXPECT_GE(timer.RemainingTime(), 60000 - sinceRestart.elapsed() - 2);
+    EXPECT_GT(timer.RemainingTime(), 30000);
+    EXPECT_EQ(timer.Interval(), 60000);
 
     TTimer off(nullptr, 1000, false);
     off.SetInterval(500);

@@ -8,7 +8,7 @@ Xvfb -displayfd 5 -nolisten tcp -screen 0 320x240x24 -screen 1 320x240x24 \
     5>"$tmp/display" >/dev/null 2>&1 &
 server=$!
 trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -rf "$tmp"' EXIT
-for _ in $(seq 100); do
+for _ in $(seq 600); do
     [ -s "$tmp/display" ] && break
     sleep 0.1
 done

@@ -1,8 +1,11 @@
 #include "app/TForm1Widgets.h"
+#include "platform/TTimer.h"
 #include "settings_dialog/SpeedPage.h"
 #include "settings_dialog/TargetPicture.h"
 #include "settings_dialog/TextAmount.h"
 #include "tests/settings_dialog/DialogFixture.h"
+
+#include "platform/TTimer.h"
 
 #include <QImage>
 
@@ -505,14 +508,22 @@ TEST_F(DialogTest, MenuEntriesOfferTheirPages) {
 
 TEST_F(DialogTest, TimersGoOnWhileTheDialogIsShown) {
     openForms();
-    // The clock panels' timer stands for all of them (the tempo's own interval is set by
-    // the speed page when it is shown).
+    // Real ticks here, which the tests otherwise hold: the clock panels' timer stands for all
+    // of them (the tempo's own interval is set by the speed page when it is shown). Its first
+    // tick inside the dialog's loop closes the dialog, however long the machine takes to it.
+    TTimer::HoldAll(false);
     int ticks = 0;
+    form->Session().ClockTimer().SetEnabled(false);
     form->Session().ClockTimer().SetInterval(1);
-    form->Session().ClockTimer().OnTimer = [&] { ++ticks; };
+    form->Session().ClockTimer().OnTimer = [&] {
+        if (++ticks == 1) dialog->ui.BitBtn1->click();
+    };
     TForm2_Nastroy::showModalHook() = nullptr;
-    QTimer::singleShot(50, dialog, [this] { dialog->ui.BitBtn1->click(); });
+    // Only a dialog whose loop runs no timer waits for this.
+    QTimer::singleShot(120000, dialog, [this] { dialog->ui.BitBtn1->click(); });
+    form->Session().ClockTimer().SetEnabled(true);
     EXPECT_EQ(dialog->ShowModal(), QDialog::Accepted);
+    TTimer::HoldAll(true);
     EXPECT_GT(ticks, 0);
 }
 
