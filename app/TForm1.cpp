@@ -74,8 +74,11 @@ TForm1::TForm1(QWidget* owner) : QMainWindow(owner), ui(std::make_unique<Ui::TFo
 }
 
 TForm1::~TForm1() {
-    history::runLog().Ended(history::RunEnd::Exit, Spid(), SaveStat);
+    // The settings first: the run that ends with the program is only kept here; the exit
+    // writes it once the settings are stored (history::RunLog::WriteAtExit), and nothing of
+    // it can wait or show a message here.
     SaveSettings();
+    history::runLog().Ended(history::RunEnd::Exit, Spid(), SaveStat);
     if (Form1 == this) Form1 = nullptr;
 }
 

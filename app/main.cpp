@@ -1,6 +1,7 @@
 #include "app/HelpWindows.h"
 #include "app/TForm1.h"
 #include "app/TSplashForm.h"
+#include "history/RunLog.h"
 #include "platform/FileView.h"
 #include "platform/MessageBoxService.h"
 #include "platform/ModuleClick.h"
@@ -74,10 +75,15 @@ int main(int argc, char** argv) {
         // exist; then the dialog's own settings and the start-info flag are stored, as the
         // forms stored them when destroyed in the reverse order of their creation. All of it
         // is one commit.
-        platform::StoreBatch exitSave;
-        form1.reset();
-        settings.reset();
-        help.reset();
+        {
+            platform::StoreBatch exitSave;
+            form1.reset();
+            settings.reset();
+            help.reset();
+        }
+        // Only now the run that ended with the program: waiting for another program's lock
+        // on the history must not keep the settings from being stored.
+        history::runLog().WriteAtExit();
     } catch (const std::exception& e) {
         QMessageBox::critical(nullptr, title, QString::fromLocal8Bit(e.what()));
     }

@@ -1,6 +1,8 @@
-// The progress window with 10,000 runs in the history: opening it (reading the runs, making
+// The progress window over 10,000 and 1,000,000 runs: opening it (reading the runs, making
 // the charts and the table, showing and painting it) against the baseline of reading the
-// rows alone from the same database. The ratio says what the window adds to the reading.
+// rows alone from the same database. The ratio says what the window adds to the reading;
+// the memory counters say how much resident memory each adds (the most of its iterations;
+// the window's run first, so that it does not reuse what the reading of the rows freed).
 #include "bench/QtBenchmarks.h"
 #include "history/ProgressWindow.h"
 #include "history/RunStore.h"
@@ -8,44 +10,70 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <unistd.h>
 
 namespace {
 
-constexpr int kRuns = 10000;
-
-history::RunStore& Store() {
-    static QTemporaryDir dir;
-    static history::RunStore store(dir.filePath(QStringLiteral("history.sqlite")));
-    static const bool filled = [] {
-        return store.Open(true) &&
-               store.AppendMany(generated::runs(kRuns, QDateTime::currentDateTime()));
-    }();
-    if (!filled) std::abort();
-    return store;
-}
-
-void BM_ReadRows(benchmark::State& state) {
-    history::RunStore& store = Store();
-    for (auto _ : state) {
-        auto rows = store.All();
-        benchmark::DoNotOptimize(rows.data());
-        if (rows.size() != kRuns) state.SkipWithError("rows missing");
+// Resident memory of the process, MB.
+double residentMb() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
     }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
 }
-BENCHMARK(BM_ReadRows)->Unit(benchmark::kMillisecond);
+
+// A history of `runs` runs, made once per size.
+history::RunStore& Store(int runs) {
+    static QTemporaryDir dir;
+    static std::map<int, std::unique_ptr<history::RunStore>> stores;
+    auto& store = stores[runs];
+    if (!store) {
+        store = std::make_unique<history::RunStore>(
+            dir.filePath(QStringLiteral("history-%1.sqlite").arg(runs)));
+        if (!store->Open(true) ||
+            !store->AppendMany(generated::runs(runs, QDateTime::currentDateTime(), 30)))
+            std::abort();
+    }
+    return *store;
+}
 
 void BM_OpenProgressWindow(benchmark::State& state) {
-    history::RunStore& store = Store();
+    history::RunStore& store = Store(static_cast<int>(state.range(0)));
+    double grown = 0;
     for (auto _ : state) {
+        const double before = residentMb();
         history::ProgressWindow window(&store, QDate::currentDate());
         window.show();
         window.repaint();
         QApplication::processEvents();
+        grown = std::max(grown, residentMb() - before);
         benchmark::DoNotOptimize(&window);
     }
+    state.counters["MB"] = grown;
 }
-BENCHMARK(BM_OpenProgressWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenProgressWindow)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_ReadRows(benchmark::State& state) {
+    const int runs = static_cast<int>(state.range(0));
+    history::RunStore& store = Store(runs);
+    double grown = 0;
+    for (auto _ : state) {
+        const double before = residentMb();
+        auto rows = store.All();
+        grown = std::max(grown, residentMb() - before);
+        benchmark::DoNotOptimize(rows.data());
+        if (rows.size() != static_cast<std::size_t>(runs)) state.SkipWithError("rows missing");
+    }
+    state.counters["MB"] = grown;
+}
+BENCHMARK(BM_ReadRows)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -6,6 +6,8 @@
 #include <QChart>
 #include <QChartView>
 #include <QDateTimeAxis>
+#include <QGraphicsSimpleTextItem>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QValueAxis>
 #include <algorithm>
@@ -30,7 +32,7 @@ QChart* newChart(const QString& title) {
 QChartView* newView(QChart* chart) {
     auto* view = new QChartView(chart);
     view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumHeight(180);
+    view->setMinimumHeight(200);
     return view;
 }
 
@@ -44,19 +46,13 @@ QValueAxis* valueAxis(double top, const QString& unit) {
     return axis;
 }
 
-QDateTimeAxis* timeAxis(const QList<QPointF>& points) {
+QDateTimeAxis* timeAxis(const TimeScale& scale) {
     auto* axis = new QDateTimeAxis;
-    axis->setFormat(QStringLiteral("dd.MM.yy"));
-    axis->setTickCount(6);
-    if (!points.isEmpty()) {
-        qint64 first = static_cast<qint64>(points.front().x());
-        qint64 last = static_cast<qint64>(points.back().x());
-        constexpr qint64 day = 86400000;
-        if (last - first < day) last = first + day; // at least a day shown
-        // A short history is told apart by the hour.
-        if (last - first < 3 * day) axis->setFormat(QStringLiteral("dd.MM HH:mm"));
-        axis->setRange(QDateTime::fromMSecsSinceEpoch(first), QDateTime::fromMSecsSinceEpoch(last));
-    }
+    axis->setTickCount(scale.ticks);
+    axis->setFormat(scale.format);
+    axis->setTitleText(scale.title);
+    axis->setRange(QDateTime::fromMSecsSinceEpoch(scale.fromMs),
+                   QDateTime::fromMSecsSinceEpoch(scale.toMs));
     return axis;
 }
 
@@ -67,10 +63,12 @@ double maxY(const QList<QPointF>& points) {
     return top;
 }
 
-QLineSeries* lineOf(const QList<QPointF>& points, const QColor& colour, qreal width) {
+QLineSeries* lineOf(const QList<QPointF>& points, const QColor& colour, qreal width,
+                    const QString& name) {
     auto* series = new QLineSeries;
+    series->setName(name);
     series->replace(points);
-    // A line of a few runs shows each of them; a single run has no line to draw.
+    // A line of a few points shows each of them; a single run has no line to draw.
     series->setPointsVisible(points.size() < 60);
     QPen pen(colour);
     pen.setWidthF(width);
@@ -86,6 +84,22 @@ void attach(QChart* chart, QAbstractSeries* series, QAbstractAxis* x, QAbstractA
     series->attachAxis(y);
 }
 
+// A word in the middle of an empty chart's plot area.
+void sayEmpty(QChart* chart) {
+    auto* text = new QGraphicsSimpleTextItem(utf("Прогонов пока нет"), chart);
+    text->setBrush(QColor(110, 110, 110));
+    QFont font = text->font();
+    font.setPointSizeF(font.pointSizeF() * 1.3);
+    text->setFont(font);
+    auto place = [chart, text] {
+        const QRectF area = chart->plotArea();
+        const QRectF box = text->boundingRect();
+        text->setPos(area.center() - QPointF(box.width() / 2, box.height() / 2));
+    };
+    QObject::connect(chart, &QChart::plotAreaChanged, chart, place);
+    place();
+}
+
 } // namespace
 
 } // namespace history
@@ -94,11 +108,24 @@ void attach(QChart* chart, QAbstractSeries* series, QAbstractAxis* x, QAbstractA
 extern "C" Q_DECL_EXPORT void vornalet_make_progress_charts(const history::ProgressSeries& series,
                                                             history::ProgressCharts* out) {
     using namespace history;
-    QChart* words = newChart(utf("Слов в минуту за прогон (линия — среднее по 7 прогонам)"));
-    QDateTimeAxis* wordsX = timeAxis(series.wordsPerMinute);
+    const bool empty = series.wordsPerMinute.isEmpty();
+
+    QChart* words = newChart(utf("Слов в минуту"));
+    QDateTimeAxis* wordsX = timeAxis(series.wideTime);
     QValueAxis* wordsY = valueAxis(maxY(series.wordsPerMinute), utf("слов/мин"));
-    attach(words, lineOf(series.wordsPerMinute, QColor(120, 160, 220), 1.0), wordsX, wordsY);
-    attach(words, lineOf(series.movingAverage, QColor(200, 40, 30), 2.5), wordsX, wordsY);
+    const QString perRun =
+        series.runsPerPoint > 1
+            ? utf("прогоны (точка — среднее по %1 прогонам подряд)").arg(series.runsPerPoint)
+            : utf("прогон");
+    attach(words, lineOf(series.wordsPerMinute, QColor(120, 160, 220), 1.0, perRun), wordsX,
+           wordsY);
+    attach(words,
+           lineOf(series.movingAverage, QColor(200, 40, 30), 2.5,
+                  utf("среднее по %1 прогонам").arg(kMovingAverageRuns)),
+           wordsX, wordsY);
+    words->legend()->setAlignment(Qt::AlignTop);
+    words->legend()->setVisible(!empty);
+    if (empty) sayEmpty(words);
     out->words = newView(words);
 
     QChart* daily = newChart(utf("Минут чтения в день за 30 дней"));
@@ -124,7 +151,8 @@ extern "C" Q_DECL_EXPORT void vornalet_make_progress_charts(const history::Progr
     out->daily = newView(daily);
 
     QChart* tempo = newChart(utf("Темп в конце прогона"));
-    attach(tempo, lineOf(series.tempoEnd, QColor(150, 90, 30), 1.5), timeAxis(series.tempoEnd),
-           valueAxis(maxY(series.tempoEnd), utf("уд/мин")));
+    attach(tempo, lineOf(series.tempoEnd, QColor(150, 90, 30), 1.5, utf("темп")),
+           timeAxis(series.narrowTime), valueAxis(maxY(series.tempoEnd), utf("уд/мин")));
+    if (empty) sayEmpty(tempo);
     out->tempo = newView(tempo);
 }

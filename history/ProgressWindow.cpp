@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -39,9 +40,18 @@ ProgressWindow::ProgressWindow(RunStore* store, QDate today, QWidget* parent)
     setWindowTitle(utf("Прогресс"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     resize(1140, 800);
+    // Below this the axes' labels no longer read whole.
+    setMinimumSize(kMinimumSize);
+    // Esc closes it, as it closes the program's other windows.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 
-    const std::vector<RunRecord> runs = store ? store->All() : std::vector<RunRecord>{};
-    const ProgressSeries series = progressSeries(runs, today);
+    // The runs are read one at a time into at most kMaxChartPoints points: a long history
+    // costs the time of one pass and no more memory than a short one.
+    const std::int64_t runs = store ? store->Count() : 0;
+    ProgressSeriesBuilder builder(runs, today);
+    if (store) store->ChartRows([&builder](const ChartRow& run) { builder.Add(run); });
+    const ProgressSeries series = builder.Take();
 
     ProgressCharts charts;
     const platform::ModuleEntry module =
@@ -86,12 +96,13 @@ ProgressWindow::ProgressWindow(RunStore* store, QDate today, QWidget* parent)
     }
 
     Summary = new QLabel;
-    if (store == nullptr)
-        Summary->setText(utf("История пуста"));
+    if (series.runs == 0)
+        Summary->setText(utf("История пуста: прогон записывается, когда чтение длилось не "
+                             "меньше 5 секунд"));
     else
-        Summary->setText(utf("Прогонов: %1").arg(runs.size()));
+        Summary->setText(utf("Прогонов: %1").arg(series.runs));
     ExportButton = new QPushButton(utf("Сохранить все прогоны в CSV…"));
-    ExportButton->setEnabled(!runs.empty());
+    ExportButton->setEnabled(series.runs > 0);
     connect(ExportButton, &QPushButton::clicked, this, [this] { ExportClick(); });
 
     ChooseCsvFile = [](QWidget* owner) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -16,10 +17,12 @@ class RunTableModel;
 
 // "Прогресс": words per minute per run over time with a moving average, minutes of reading
 // per day over the last 30 days, and the tempo at the end of each run; below them the table
-// of runs, newest first, and a button that exports every run as a CSV file.
+// of runs, newest first, and a button that exports every run as a CSV file. Esc closes it.
 class ProgressWindow : public QWidget {
     Q_OBJECT
 public:
+    static constexpr QSize kMinimumSize{900, 680};
+
     // store may be null (no history yet, or none can be had): the window shows it empty.
     // today is the last day of the daily chart.
     ProgressWindow(RunStore* store, QDate today, QWidget* parent = nullptr);

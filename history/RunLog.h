@@ -5,19 +5,40 @@
 #include "history/RunTracker.h"
 
 #include <QString>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
+
+class QTimer;
 
 // The history of this process: follows the run of reading that is going on and writes its
 // row the moment it ends, when saving is on. The database is opened at the first need and
 // created only when a row is to be written, so with saving off no file is made. A database
 // that cannot be had is reported once; the program goes on without history.
+//
+// The window never waits for the database: a run that finds it locked by another program
+// is kept and written when the lock goes (tried again every few seconds, and at exit for a
+// bounded time). A run that ends with the program is only kept: the exit writes it after
+// the settings (WriteAtExit). Nothing is shown once the program is ending or a termination
+// signal has arrived; what would have been said goes to the standard error.
 namespace history {
 
 class RunLog {
 public:
+    // How long the exit waits for another program's lock; after a termination signal less.
+    static constexpr std::chrono::milliseconds kExitWait{2000};
+    static constexpr std::chrono::milliseconds kExitWaitAfterSignal{250};
+    // Between tries of a locked database.
+    static constexpr std::chrono::milliseconds kRetryEvery{3000};
+
     explicit RunLog(QString path);
+    // Writes what is still kept, as WriteAtExit does.
+    ~RunLog();
+    RunLog(const RunLog&) = delete;
+    RunLog& operator=(const RunLog&) = delete;
 
     // Reading started with the beat period spid (ms), in display mode regimSkrol (0 pages,
     // 1 scrolling), on the document at that native path (empty for clipboard text).
@@ -25,9 +46,22 @@ public:
     // The target passed a line end: the line's advance in characters and its words.
     void LineRead(std::int64_t chars, std::int64_t words);
     // Reading ended; nothing happens when no run is open. The row is written when the run
-    // was long enough and `saving` holds (the saving page's switch) and the store saves.
+    // was long enough and `saving` holds (the saving page's switch) and the store saves;
+    // at once unless the database is locked or the run ended with the program (Exit).
     void Ended(RunEnd how, std::uint32_t spid, bool saving);
     bool Running() const { return tracker_.Running(); }
+
+    // Runs that ended and wait to be written.
+    std::size_t Pending() const { return pending_.size(); }
+    // Tries once, without waiting, to write the runs that wait; true when none waits now.
+    bool WritePending();
+    // The exit's write: tries until the runs are written or the bounded wait is over (it
+    // ends sooner at a termination signal). Says nothing; what is lost goes to stderr.
+    void WriteAtExit();
+    // The exit's wait (kExitWait unless a test set another); returns the previous one.
+    std::chrono::milliseconds SetExitWait(std::chrono::milliseconds wait) {
+        return std::exchange(exitWait_, wait);
+    }
 
     // The open store, or null when there is none (no file yet and create false, or a failure,
     // reported once).
@@ -41,10 +75,19 @@ public:
 
 private:
     void reportOnce(const QString& text);
+    void reportBusyOnce();
+    // No box may open while the program ends or after a termination signal.
+    bool quiet() const;
+    void retryLater();
     QString path_;
     RunTracker tracker_;
     std::unique_ptr<RunStore> store_;
+    std::vector<RunRecord> pending_;
+    std::unique_ptr<QTimer> retry_;
     bool reported_ = false;
+    bool reportedBusy_ = false;
+    bool ending_ = false;
+    std::chrono::milliseconds exitWait_ = kExitWait;
 };
 
 // The history of the process, at defaultHistoryPath() unless a test installed another.

@@ -39,6 +39,21 @@ struct RunRecord {
     }
 };
 
+// What the progress charts read of a run.
+struct ChartRow {
+    std::int64_t startedUtcMs = 0;
+    int utcOffsetSec = 0;
+    std::int64_t durationMs = 0;
+    std::int64_t words = 0;
+    int tempoEnd = 0;
+
+    double wordsPerMinute() const {
+        return durationMs > 0
+                   ? static_cast<double>(words) * 60000.0 / static_cast<double>(durationMs)
+                   : 0.0;
+    }
+};
+
 // Runs shorter than this are not kept: a start pressed by mistake is not a reading.
 constexpr std::int64_t kShortestRunMs = 5000;
 

@@ -1,13 +1,18 @@
 #pragma once
 
 #include "history/RunRecord.h"
+#include "history/TimeScale.h"
 
 #include <QDate>
 #include <QList>
 #include <QPointF>
+#include <array>
+#include <cstdint>
 #include <vector>
 
-// What the progress charts draw, computed from the runs (oldest first).
+// What the progress charts draw, computed from the runs (oldest first). A long history is
+// drawn with at most kMaxChartPoints points: each the mean of as many consecutive runs as
+// that needs, so the cost of the charts does not grow with the history.
 namespace history {
 
 struct ProgressSeries {
@@ -18,12 +23,43 @@ struct ProgressSeries {
     // counts to the day it started on, in the local time it was taken in.
     std::vector<double> minutesPerDay;
     QDate firstDay;
+    std::int64_t runs = 0;         // runs read
+    std::int64_t runsPerPoint = 1; // runs whose mean each point is (the last may have fewer)
+    // The time axes of the chart across the window and of the half-width one, in this
+    // machine's local time; without runs they span the last week.
+    TimeScale wideTime;
+    TimeScale narrowTime;
 };
 
 constexpr int kMovingAverageRuns = 7;
 constexpr int kChartDays = 30;
+constexpr int kMaxChartPoints = 1500;
+constexpr int kWideChartTicks = 7;
+constexpr int kNarrowChartTicks = 4;
+
+// Takes the runs one at a time, oldest first, keeping only the points.
+class ProgressSeriesBuilder {
+public:
+    // runs: how many runs will come (a few more only add points); today: the last day of
+    // the daily chart.
+    ProgressSeriesBuilder(std::int64_t runs, QDate today, int days = kChartDays,
+                          int maxPoints = kMaxChartPoints);
+    void Add(const ChartRow& run);
+    ProgressSeries Take();
+
+private:
+    void emitPoint();
+    ProgressSeries s_;
+    std::int64_t firstDayNumber_ = 0; // days since 1970-01-01
+    QDate today_;
+    std::array<double, kMovingAverageRuns> recent_{};
+    double window_ = 0;
+    // The point being gathered.
+    int inPoint_ = 0;
+    double sumX_ = 0, sumWpm_ = 0, sumAverage_ = 0, sumTempo_ = 0;
+};
 
 ProgressSeries progressSeries(const std::vector<RunRecord>& runs, QDate today,
-                              int days = kChartDays);
+                              int days = kChartDays, int maxPoints = kMaxChartPoints);
 
 } // namespace history

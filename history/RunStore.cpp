@@ -1,5 +1,7 @@
 #include "history/RunStore.h"
 
+#include "history/HistoryPlace.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,17 +20,48 @@ QString utf(const char* s) {
     return QString::fromUtf8(s);
 }
 
-// SQLite's primary result codes that tell a damaged file from an unreachable one.
+// SQLite's primary result codes (the driver reports extended ones, whose low byte is the
+// primary code) that tell a damaged file from an unreachable or a busy one.
+constexpr int kSqliteBusy = 5;
+constexpr int kSqliteLocked = 6;
 constexpr int kSqliteCorrupt = 11;
 constexpr int kSqliteNotADatabase = 26;
 
+int primaryCode(const QSqlError& e) {
+    return e.nativeErrorCode().toInt() & 0xff;
+}
+
 bool isDamage(const QSqlError& e) {
-    const int code = e.nativeErrorCode().toInt();
+    const int code = primaryCode(e);
     return code == kSqliteCorrupt || code == kSqliteNotADatabase;
 }
 
+// Another connection holds the lock: the same work may succeed later.
+bool isBusy(const QSqlError& e) {
+    const int code = primaryCode(e);
+    return code == kSqliteBusy || code == kSqliteLocked;
+}
+
+// What SQLite said, on one line and short: a damaged file's check lists every fault it met,
+// which would make a message taller than the screen.
+constexpr int kDetailChars = 160;
+
+QString bounded(const QString& text) {
+    QString line = text.simplified();
+    if (line.size() > kDetailChars) line = line.left(kDetailChars - 1) + QChar(0x2026);
+    return line;
+}
+
 QString detailOf(const QSqlError& e) {
-    return e.text().trimmed();
+    return bounded(e.text());
+}
+
+// A path in a message, its middle left out past a few hundred characters.
+QString pathText(const QString& path) {
+    constexpr int kPathChars = 240;
+    const QString native = QDir::toNativeSeparators(path);
+    if (native.size() <= kPathChars) return native;
+    return native.left(kPathChars / 2) + QChar(0x2026) + native.right(kPathChars / 2 - 1);
 }
 
 constexpr const char* kColumns = "id, started_ms, utc_offset, duration_ms, chars, words, lines, "
@@ -94,41 +127,48 @@ RunStore::~RunStore() {
 
 bool RunStore::fail(const QString& reason, const QString& detail) {
     state_ = State::Failed;
+    busy_ = false;
     error_ = utf("Не удалось открыть историю чтения «%1»: %2. Программа продолжит работу без "
                  "истории; файл не изменён и не удалён.")
-                 .arg(QDir::toNativeSeparators(path_), reason);
+                 .arg(pathText(path_), reason);
     if (!detail.isEmpty()) error_ += QStringLiteral(" (") + detail + QStringLiteral(")");
     if (QSqlDatabase::contains(connection_)) QSqlDatabase::database(connection_, false).close();
+    return false;
+}
+
+bool RunStore::busyNow(const QSqlError& e) {
+    busy_ = true;
+    error_ =
+        utf("История чтения «%1» занята другой программой (%2).").arg(pathText(path_), detailOf(e));
     return false;
 }
 
 bool RunStore::Open(bool create) {
     if (state_ == State::Open) return true;
     if (state_ == State::Failed) return false;
-    const QFileInfo file(path_);
-    if (!file.exists()) {
-        if (!create) {
-            state_ = State::Missing;
-            return false;
-        }
-        if (!QDir().mkpath(file.absolutePath()))
-            return fail(utf("не удаётся создать папку %1").arg(file.absolutePath()), {});
-    } else if (!file.isFile()) {
-        return fail(utf("это не файл"), {});
+    busy_ = false;
+    const HistoryPlace place = prepareHistoryPlace(path_, create);
+    if (place.state == HistoryPlace::State::Missing) {
+        state_ = State::Missing;
+        return false;
     }
+    if (place.state == HistoryPlace::State::Refused) return fail(place.problem, {});
 
     QSqlDatabase db = QSqlDatabase::contains(connection_)
                           ? QSqlDatabase::database(connection_, false)
                           : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
     if (!db.isValid()) return fail(utf("нет драйвера SQLite для Qt (пакет libqt6sql6-sqlite)"), {});
-    db.setDatabaseName(path_);
-    // Another instance writing at the same moment holds the lock for a few milliseconds.
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    db.setDatabaseName(place.file);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyWaitMs_));
     if (!db.open()) return fail(utf("нет доступа к файлу"), detailOf(db.lastError()));
 
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next()) {
         const QSqlError e = q.lastError();
+        if (isBusy(e)) {
+            db.close();
+            return busyNow(e);
+        }
         return fail(isDamage(e) ? utf("файл повреждён или не является базой данных")
                                 : utf("файл не читается"),
                     detailOf(e));
@@ -139,10 +179,14 @@ bool RunStore::Open(bool create) {
         return fail(utf("файл записан более новой версией программы"), {});
     if (!q.exec(QStringLiteral("PRAGMA quick_check"))) {
         const QSqlError e = q.lastError();
+        if (isBusy(e)) {
+            db.close();
+            return busyNow(e);
+        }
         return fail(utf("файл повреждён"), detailOf(e));
     }
     if (!q.next() || q.value(0).toString() != QStringLiteral("ok"))
-        return fail(utf("файл повреждён"), q.value(0).toString());
+        return fail(utf("файл повреждён"), bounded(q.value(0).toString()));
     q.finish();
 
     if (version == 0) {
@@ -172,8 +216,14 @@ bool RunStore::Open(bool create) {
 bool RunStore::prepareSchema() {
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
-        return fail(utf("файл занят или недоступен для записи"), detailOf(q.lastError()));
+    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        const QSqlError e = q.lastError();
+        if (isBusy(e)) {
+            db.close();
+            return busyNow(e);
+        }
+        return fail(utf("файл недоступен для записи"), detailOf(e));
+    }
     auto rollback = [&](const QString& reason, const QString& detail) {
         QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
         return fail(reason, detail);
@@ -218,10 +268,12 @@ bool RunStore::Append(const RunRecord& run) {
 
 bool RunStore::AppendMany(const std::vector<RunRecord>& runs) {
     if (state_ != State::Open) return false;
+    busy_ = false;
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     QSqlQuery q(db);
     const bool batch = runs.size() > 1;
     if (batch && !q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        if (isBusy(q.lastError())) return busyNow(q.lastError());
         error_ = utf("Не удалось записать историю чтения: ") + detailOf(q.lastError());
         return false;
     }
@@ -232,14 +284,21 @@ bool RunStore::AppendMany(const std::vector<RunRecord>& runs) {
             const QSqlError e = q.lastError();
             if (batch) QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
             if (isDamage(e)) return fail(utf("файл повреждён"), detailOf(e));
+            if (isBusy(e)) return busyNow(e);
             error_ = utf("Не удалось записать прогон в историю чтения «%1» (%2).")
-                         .arg(QDir::toNativeSeparators(path_), detailOf(e));
+                         .arg(pathText(path_), detailOf(e));
             return false;
         }
     }
-    if (batch && !QSqlQuery(db).exec(QStringLiteral("COMMIT"))) {
-        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-        return false;
+    if (batch) {
+        QSqlQuery commit(db);
+        if (!commit.exec(QStringLiteral("COMMIT"))) {
+            const QSqlError e = commit.lastError();
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            if (isBusy(e)) return busyNow(e);
+            error_ = utf("Не удалось записать историю чтения: ") + detailOf(e);
+            return false;
+        }
     }
     return true;
 }
@@ -285,12 +344,31 @@ std::vector<RunRecord> RunStore::All() {
     return rows;
 }
 
+bool RunStore::ChartRows(const std::function<void(const ChartRow&)>& take) {
+    if (state_ != State::Open) return false;
+    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT started_ms, utc_offset, duration_ms, words, tempo_end "
+                               "FROM runs ORDER BY started_ms, id")))
+        return false;
+    ChartRow row;
+    while (q.next()) {
+        row.startedUtcMs = q.value(0).toLongLong();
+        row.utcOffsetSec = q.value(1).toInt();
+        row.durationMs = q.value(2).toLongLong();
+        row.words = q.value(3).toLongLong();
+        row.tempoEnd = q.value(4).toInt();
+        take(row);
+    }
+    return true;
+}
+
 bool RunStore::Clear() {
     if (state_ != State::Open) return false;
     QSqlQuery q(QSqlDatabase::database(connection_, false));
     if (!q.exec(QStringLiteral("DELETE FROM runs"))) {
         error_ = QString::fromUtf8("Не удалось очистить историю чтения «%1» (%2).")
-                     .arg(QDir::toNativeSeparators(path_), detailOf(q.lastError()));
+                     .arg(pathText(path_), detailOf(q.lastError()));
         return false;
     }
     // The removed runs leave the file too; while another instance reads, they stay in free

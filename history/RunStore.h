@@ -4,13 +4,17 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
+
+class QSqlError;
 
 // The history of runs in an SQLite database (Qt SQL, the QSQLITE driver): one row per run,
 // written the moment the run ends in its own transaction, in WAL mode with full syncs, so a
 // crash or a kill loses nothing that was written and several instances of the program can
-// write at the same time. The schema's version is the database's user_version.
+// write at the same time. The schema's version is the database's user_version. The file and
+// its folder are kept under the settings files' owner and link rules (history/HistoryPlace.h).
 namespace history {
 
 // $XDG_DATA_HOME/Tarvik/Vornalet/history.sqlite, or ~/.local/share/Tarvik/Vornalet/... when
@@ -29,6 +33,9 @@ public:
     };
 
     explicit RunStore(QString path);
+    // How long a statement waits for another connection's lock before it gives up as busy
+    // (ms; from the next Open). The window's own history waits for none and writes later.
+    void SetBusyWait(int ms) { busyWaitMs_ = ms; }
     ~RunStore();
     RunStore(const RunStore&) = delete;
     RunStore& operator=(const RunStore&) = delete;
@@ -40,6 +47,9 @@ public:
     State state() const { return state_; }
     const QString& path() const { return path_; }
     const QString& error() const { return error_; }
+    // The last Open or write found the database locked by another connection; it may be
+    // tried again (the store stays Closed or Open, not Failed).
+    bool busy() const { return busy_; }
 
     // Writes one run; false (and error() set) when it could not be written.
     bool Append(const RunRecord& run);
@@ -56,16 +66,22 @@ public:
     std::vector<RunRecord> Page(std::optional<Cursor> after, int limit);
     // Every run, oldest first.
     std::vector<RunRecord> All();
+    // Every run, oldest first, with only what the charts need, one at a time: a long history
+    // is never held whole. False when it could not be read.
+    bool ChartRows(const std::function<void(const ChartRow&)>& take);
     // Removes every run; the file and its schema stay.
     bool Clear();
 
 private:
     bool fail(const QString& reason, const QString& detail);
+    bool busyNow(const QSqlError& e);
     bool prepareSchema();
     QString connection_;
     QString path_;
     QString error_;
     State state_ = State::Closed;
+    int busyWaitMs_ = 10000;
+    bool busy_ = false;
 };
 
 } // namespace history

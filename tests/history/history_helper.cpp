@@ -3,6 +3,8 @@
 //   loop PATH                     ends runs forever, printing the count after each
 //   reading PATH BEFORE           ends BEFORE runs, starts one more and waits (to be killed)
 //   default DOC                   ends one run in the process's own history and returns
+//   lock PATH MS                  holds the write lock MS milliseconds after saying "locked"
+//   exit PATH                     ends a run with the program and writes it at exit
 #include "history/RunLog.h"
 #include "history/RunStore.h"
 #include "platform/Clock.h"
@@ -11,6 +13,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -59,12 +63,27 @@ int main(int argc, char** argv) {
         }
     }
     if (mode == "default") {
-        // The history of the process, left open when main returns.
+        // The history of the process, left open when main returns; the run that ended with
+        // the program is written at exit, as the program's own exit does.
         std::int64_t now = 0;
         platform::setClock([&now] { return now += 10000; });
         runLog().Started(500, 0, path.toStdString());
+        runLog().Ended(RunEnd::Stopped, 500, true);
+        runLog().Started(500, 0, path.toStdString());
         runLog().Ended(RunEnd::Exit, 500, true);
-        return runLog().Store(false) ? 0 : 1;
+        if (runLog().Pending() != 1) return 1;
+        runLog().WriteAtExit();
+        return runLog().Store(false) && runLog().Pending() == 0 ? 0 : 1;
+    }
+    if (mode == "lock" && args.size() == 4) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
+        db.setDatabaseName(path);
+        if (!db.open() || !QSqlQuery(db).exec(QStringLiteral("BEGIN EXCLUSIVE"))) return 1;
+        std::printf("locked\n");
+        std::fflush(stdout);
+        std::this_thread::sleep_for(std::chrono::milliseconds(args[3].toInt()));
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        return 0;
     }
     if (mode == "reading" && args.size() == 4) {
         // Each look at the clock is ten seconds later, so every run is long enough to keep.

@@ -5,6 +5,7 @@
 #include "history/RunTableModel.h"
 #include "history/RunTexts.h"
 #include "history/RunTracker.h"
+#include "history/TimeScale.h"
 #include "platform/Clock.h"
 #include "platform/Cp1251.h"
 #include "platform/Messages.h"
@@ -12,14 +13,21 @@
 #include "tests/TestEnv.h"
 #include "tests/history/GeneratedRuns.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QThread>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace history;
 
@@ -186,10 +194,17 @@ TEST_F(Store, DamagedNewerOrForeignFilesAreRefusedAndLeftUntouched) {
     QByteArray trashedPages = valid;
     for (int i = 4096; i < trashedPages.size(); ++i)
         trashedPages[i] = static_cast<char>(i * 7);
+    // Cells of a few pages changed: the check lists many faults.
+    QByteArray scrambledCells = valid;
+    for (int page = 3; page < scrambledCells.size() / 4096; page += 3)
+        for (int i = 900; i < 1000; ++i)
+            scrambledCells[page * 4096 + i] =
+                static_cast<char>(scrambledCells[page * 4096 + i] ^ 0x55);
     std::vector<Case> cases = {
         {"garbage", garbage, {}},
         {"text", QByteArray("this is not a database\n"), {}},
         {"pages overwritten", trashedPages, {}},
+        {"cells scrambled", scrambledCells, {}},
         {"newer schema",
          {},
          [](const QString& p) {
@@ -231,6 +246,9 @@ TEST_F(Store, DamagedNewerOrForeignFilesAreRefusedAndLeftUntouched) {
             EXPECT_FALSE(store.Open(create)) << c.name;
             EXPECT_EQ(store.state(), RunStore::State::Failed) << c.name;
             EXPECT_TRUE(store.error().contains(QString::fromUtf8("без истории"))) << c.name;
+            // Fits a message box on any screen: one paragraph of a few lines.
+            EXPECT_FALSE(store.error().contains('\n')) << c.name;
+            EXPECT_LT(store.error().size(), 600) << c.name;
             EXPECT_FALSE(store.Append(sampleRun()));
         }
         EXPECT_EQ(fileBytes(p), before) << c.name;
@@ -341,6 +359,83 @@ TEST(Series, MovingAverageOfSevenRunsAndMinutesPerLocalDay) {
         EXPECT_DOUBLE_EQ(s.minutesPerDay[static_cast<std::size_t>(d)], d >= 21 ? 10.0 : 0.0) << d;
 }
 
+// A long history: each point the mean of as many runs in a row as keeps the points within
+// the bound; the daily minutes still count every run.
+TEST(Series, ALongHistoryIsDrawnWithBoundedPointsEachTheMeanOfItsRuns) {
+    const QDate today(2026, 3, 10);
+    std::vector<RunRecord> runs;
+    for (int i = 0; i < 10; ++i) {
+        RunRecord r;
+        r.startedUtcMs = QDateTime(today, QTime(8, i), Qt::UTC).toMSecsSinceEpoch();
+        r.durationMs = 60000;
+        r.words = 100 * (i + 1); // 100 ... 1000 words per minute
+        r.tempoEnd = 60 + i;
+        runs.push_back(r);
+    }
+    const ProgressSeries s = progressSeries(runs, today, 30, 4);
+    EXPECT_EQ(s.runs, 10);
+    EXPECT_EQ(s.runsPerPoint, 3);
+    ASSERT_EQ(s.wordsPerMinute.size(), 4);
+    EXPECT_DOUBLE_EQ(s.wordsPerMinute[0].y(), 200); // 100, 200, 300
+    EXPECT_DOUBLE_EQ(s.wordsPerMinute[0].x(), double(runs[1].startedUtcMs));
+    EXPECT_DOUBLE_EQ(s.wordsPerMinute[3].y(), 1000) << "the last point holds the rest";
+    EXPECT_DOUBLE_EQ(s.tempoEnd[1].y(), 64);
+    // The moving averages of runs 4, 5, 6: 250, 300, 350.
+    EXPECT_DOUBLE_EQ(s.movingAverage[1].y(), 300);
+    EXPECT_DOUBLE_EQ(s.minutesPerDay.back(), 10);
+}
+
+// Time axes on round ticks that hold the runs clear of both ends and name them apart.
+TEST(TimeScale, HoldsTheRunsOnRoundTicksWithLabelsThatTellThemApart) {
+    const int offset = 3 * 3600;
+    auto at = [offset](int day, int hour, int minute) {
+        return QDateTime(QDate(2026, 12, day), QTime(hour, minute), Qt::OffsetFromUTC, offset)
+            .toMSecsSinceEpoch();
+    };
+    struct Case {
+        const char* name;
+        std::int64_t first, last;
+        int maxTicks;
+        const char* format;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"one run", at(15, 20, 15), at(15, 20, 15), 7, "HH:mm", "15.12.2026"},
+        {"seven runs in six minutes", at(15, 20, 9), at(15, 20, 15), 7, "HH:mm", "15.12.2026"},
+        {"seven runs in six minutes, narrow", at(15, 20, 9), at(15, 20, 15), 4, "HH:mm",
+         "15.12.2026"},
+        {"an evening", at(15, 18, 0), at(15, 23, 10), 7, "HH:mm", "15.12.2026"},
+        {"across midnight", at(14, 22, 15), at(15, 20, 15), 7, "dd.MM HH:mm", ""},
+        {"a week", at(8, 20, 0), at(15, 8, 30), 7, "dd.MM", "2026"},
+        {"a week, narrow", at(8, 20, 0), at(15, 8, 30), 4, "dd.MM", "2026"},
+        {"two years", at(15, 20, 0) - 700LL * 86400000, at(15, 20, 0), 7, "dd.MM.yy", ""},
+    };
+    for (const Case& c : cases) {
+        const TimeScale s = timeScale(c.first, c.last, offset, c.maxTicks);
+        EXPECT_EQ(s.format, QString::fromLatin1(c.format)) << c.name;
+        EXPECT_EQ(s.title, QString::fromLatin1(c.title)) << c.name;
+        EXPECT_GE(s.ticks, 3) << c.name;
+        EXPECT_LE(s.ticks, c.maxTicks) << c.name;
+        EXPECT_LT(s.fromMs, c.first) << c.name;
+        EXPECT_GT(s.toMs, c.last) << c.name;
+        if (c.last > c.first) {
+            EXPECT_GE(double(c.last - c.first), 0.3 * double(s.toMs - s.fromMs)) << c.name;
+        }
+        // Every tick on a whole minute, and no two labels alike.
+        const std::int64_t step = (s.toMs - s.fromMs) / (s.ticks - 1);
+        EXPECT_EQ(step * (s.ticks - 1), s.toMs - s.fromMs) << c.name;
+        QStringList labels;
+        for (int i = 0; i < s.ticks; ++i) {
+            const std::int64_t tick = s.fromMs + i * step;
+            EXPECT_EQ((tick + offset * 1000LL) % 60000, 0) << c.name;
+            labels << QDateTime::fromMSecsSinceEpoch(tick, Qt::OffsetFromUTC, offset)
+                          .toString(s.format);
+        }
+        labels.removeDuplicates();
+        EXPECT_EQ(labels.size(), s.ticks) << c.name << ": " << labels.join(' ').toStdString();
+    }
+}
+
 TEST(TableModel, ReadsPagesOnlyAsTheViewAsks) {
     const QString path = qs(testenv::freshDir("model")) + "h.sqlite";
     RunStore store(path);
@@ -397,6 +492,8 @@ TEST_F(Log, WritesARowAtTheEndOfEachLongEnoughRunWhenSaving) {
     EXPECT_FALSE(QFile::exists(path)) << "a short run creates nothing";
     Run(log, 5000, true, RunEnd::EndOfDocument);
     Run(log, 65000, true, RunEnd::Exit);
+    EXPECT_EQ(log.Pending(), 1u) << "the run that ends with the program waits for the exit";
+    log.WriteAtExit();
     RunStore check(path);
     ASSERT_TRUE(check.Open(false));
     const auto all = check.All();
@@ -451,4 +548,208 @@ TEST(HistoryPath, FollowsXdgDataHome) {
     EXPECT_EQ(defaultHistoryPath(),
               QDir::homePath() + "/.local/share/Tarvik/Vornalet/history.sqlite");
     qputenv("XDG_DATA_HOME", saved);
+}
+
+namespace {
+
+// Another program's connection holding the database's write lock, as `sqlite3` does after
+// BEGIN EXCLUSIVE.
+class HeldLock {
+public:
+    explicit HeldLock(const QString& path) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kName);
+        db.setDatabaseName(path);
+        EXPECT_TRUE(db.open());
+        EXPECT_TRUE(QSqlQuery(db).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    }
+    ~HeldLock() { Release(); }
+    void Release() {
+        if (!QSqlDatabase::contains(kName)) return;
+        {
+            QSqlDatabase db = QSqlDatabase::database(kName, false);
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(kName);
+    }
+
+private:
+    static inline const QString kName = QStringLiteral("other-program");
+};
+
+// Waits for cond while the event loop runs (the log's retry timer), at most a minute.
+bool eventually(const std::function<bool()>& cond) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!cond()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+std::int64_t rowsIn(const QString& path) {
+    RunStore store(path);
+    return store.Open(false) ? store.Count() : -1;
+}
+
+} // namespace
+
+// Another program's lock: the window does not wait for it, the run is kept and written when
+// the lock goes, and the user is told once, in the program's words.
+TEST_F(Log, ALockedHistoryKeepsTheRunsAndWritesThemWhenTheLockGoes) {
+    {
+        RunStore store(path);
+        ASSERT_TRUE(store.Open(true));
+        ASSERT_TRUE(store.Append(sampleRun()));
+    }
+    RunLog log(path);
+    auto lock = std::make_unique<HeldLock>(path);
+    const auto start = std::chrono::steady_clock::now();
+    Run(log, 60000, true);
+    Run(log, 60000, true);
+    // Generous: the fault waited ten seconds for each run.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(log.Pending(), 2u);
+    ASSERT_EQ(answers->shown.size(), 1u);
+    const QString said = cp1251::toQString(answers->shown[0]);
+    EXPECT_TRUE(said.contains(QString::fromUtf8("занята другой программой"))) << said.toStdString();
+    EXPECT_FALSE(said.contains("locked")) << said.toStdString();
+    EXPECT_FALSE(log.WritePending());
+    lock->Release();
+    // The log tries again by itself.
+    EXPECT_TRUE(eventually([&] { return log.Pending() == 0; }));
+    EXPECT_EQ(rowsIn(path), 3);
+
+    // Locked again at exit: the exit waits a bounded time, says nothing and leaves.
+    lock.reset();
+    lock = std::make_unique<HeldLock>(path);
+    Run(log, 60000, true);
+    Run(log, 60000, true, RunEnd::Exit);
+    log.WriteAtExit();
+    EXPECT_EQ(log.Pending(), 0u);
+    EXPECT_EQ(answers->shown.size(), 1u);
+    lock.reset();
+    EXPECT_EQ(rowsIn(path), 3);
+}
+
+namespace {
+
+mode_t modeOf(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+} // namespace
+
+// The file and its folders are the user's alone, and no link planted by someone else leads
+// the history anywhere: the settings files' rules.
+TEST_F(Store, NewFilesAndFoldersAreTheUsersAloneAndAnOldFileIsClosedToOthers) {
+    const mode_t oldMask = ::umask(022);
+    const QString dir = qs(testenv::freshDir("modes"));
+    const QString file = dir + "Tarvik/Vornalet/history.sqlite";
+    {
+        RunStore store(file);
+        ASSERT_TRUE(store.Open(true)) << store.error().toStdString();
+        ASSERT_TRUE(store.Append(sampleRun()));
+        EXPECT_EQ(modeOf(dir + "Tarvik"), 0700u);
+        EXPECT_EQ(modeOf(dir + "Tarvik/Vornalet"), 0700u);
+        for (const char* suffix : {"", "-wal", "-shm"})
+            EXPECT_EQ(modeOf(file + suffix), 0600u) << suffix;
+    }
+    // A file made by an earlier version, readable by all.
+    ::chmod(QFile::encodeName(file).constData(), 0644);
+    RunStore again(file);
+    ASSERT_TRUE(again.Open(false));
+    EXPECT_EQ(modeOf(file), 0600u);
+    EXPECT_EQ(again.Count(), 1);
+    ::umask(oldMask);
+}
+
+TEST_F(Store, PlantedLinksAndFoldersOthersMayWriteAreRefused) {
+    const QString dir = qs(testenv::freshDir("placement"));
+    const QString victim = dir + "victim";
+    {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("someone's file\n");
+    }
+    const QByteArray before = fileBytes(victim);
+    auto makeDir = [](const QString& p, mode_t mode) {
+        ::mkdir(QFile::encodeName(p).constData(), 0700);
+        ::chmod(QFile::encodeName(p).constData(), mode);
+    };
+    auto link = [](const QString& to, const QString& at) {
+        return ::symlink(QFile::encodeName(to).constData(), QFile::encodeName(at).constData());
+    };
+    makeDir(dir + "shared", 0777);
+    ASSERT_EQ(link(victim, dir + "shared/history.sqlite"), 0);
+    makeDir(dir + "sticky", 01777);
+    ASSERT_EQ(link(dir + "nowhere.sqlite", dir + "sticky/history.sqlite"), 0);
+    makeDir(dir + "open", 0777);
+    struct Case {
+        const char* name;
+        QString path;
+    };
+    const std::vector<Case> refused = {
+        {"a link in a folder anyone may write", dir + "shared/history.sqlite"},
+        {"a new file in a folder anyone may write", dir + "open/history.sqlite"},
+    };
+    for (const Case& c : refused) {
+        for (bool create : {false, true}) {
+            RunStore store(c.path);
+            EXPECT_FALSE(store.Open(create)) << c.name;
+            EXPECT_EQ(store.state(), RunStore::State::Failed) << c.name;
+            EXPECT_TRUE(store.error().contains(QString::fromUtf8("без истории"))) << c.name;
+        }
+    }
+    EXPECT_EQ(fileBytes(victim), before);
+    EXPECT_FALSE(QFileInfo::exists(dir + "open/history.sqlite"));
+
+    // The user's own link in a sticky folder is followed, as the settings files' are: the
+    // database is made where it leads, in a folder of the user's own.
+    {
+        RunStore store(dir + "sticky/history.sqlite");
+        EXPECT_TRUE(store.Open(true)) << store.error().toStdString();
+    }
+    EXPECT_EQ(modeOf(dir + "nowhere.sqlite"), 0600u);
+
+    // The user's own link in a folder of the user's own is followed.
+    makeDir(dir + "own", 0700);
+    makeDir(dir + "real", 0700);
+    ASSERT_EQ(link(dir + "real/history.sqlite", dir + "own/history.sqlite"), 0);
+    {
+        RunStore store(dir + "own/history.sqlite");
+        ASSERT_TRUE(store.Open(true)) << store.error().toStdString();
+        ASSERT_TRUE(store.Append(sampleRun()));
+    }
+    EXPECT_EQ(modeOf(dir + "real/history.sqlite"), 0600u);
+    EXPECT_TRUE(QFileInfo(dir + "own/history.sqlite").isSymLink());
+}
+
+TEST_F(Store, AnotherUsersLinkFileOrFolderIsRefused) {
+    if (::geteuid() != 0) GTEST_SKIP() << "planting another user's files needs root";
+    const QString dir = qs(testenv::freshDir("others"));
+    const QString victim = dir + "victim.sqlite";
+    {
+        RunStore store(victim);
+        ASSERT_TRUE(store.Open(true));
+    }
+    const QByteArray before = fileBytes(victim);
+    auto native = [](const QString& p) { return QFile::encodeName(p); };
+    ::mkdir(native(dir + "link").constData(), 0700);
+    ::symlink(native(victim).constData(), native(dir + "link/history.sqlite").constData());
+    ::lchown(native(dir + "link/history.sqlite").constData(), 65534, 65534);
+    ::mkdir(native(dir + "file").constData(), 0700);
+    QFile::copy(victim, dir + "file/history.sqlite");
+    ::chown(native(dir + "file/history.sqlite").constData(), 65534, 65534);
+    ::mkdir(native(dir + "folder").constData(), 0700);
+    ::chown(native(dir + "folder").constData(), 65534, 65534);
+    for (const char* name : {"link", "file", "folder"}) {
+        RunStore store(dir + name + "/history.sqlite");
+        EXPECT_FALSE(store.Open(true)) << name;
+        EXPECT_EQ(store.state(), RunStore::State::Failed) << name;
+    }
+    EXPECT_EQ(fileBytes(victim), before);
+    EXPECT_FALSE(QFileInfo::exists(dir + "folder/history.sqlite"));
 }

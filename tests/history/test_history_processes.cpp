@@ -1,4 +1,7 @@
+#include "history/RunLog.h"
 #include "history/RunStore.h"
+#include "platform/Clock.h"
+#include "store/RegOrIni.h"
 #include "tests/TestEnv.h"
 
 #include <QFile>
@@ -120,6 +123,39 @@ TEST(HistoryProcesses, AProgramEndsCleanlyWithItsHistoryOpen) {
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0);
     RunStore store(data + "Tarvik/Vornalet/history.sqlite");
+    ASSERT_TRUE(store.Open(false));
+    EXPECT_EQ(store.Count(), 2);
+}
+
+// Another program holds the history's lock when the program ends: the exit waits for it
+// (within its bound) and then writes the last run.
+TEST(HistoryProcesses, TheExitWritesTheLastRunOnceAnotherProgramsLockGoes) {
+    const QString path = QString::fromStdString(testenv::freshDir("exitlock")) + "history.sqlite";
+    {
+        RunStore store(path);
+        ASSERT_TRUE(store.Open(true));
+    }
+    const std::string savedMode = StoreMode;
+    StoreMode = "current";
+    std::int64_t now = 0;
+    platform::setClock([&now] { return now += 10000; });
+    {
+        RunLog log(path);
+        auto other = start({"lock", path, "300"});
+        ASSERT_TRUE(other->waitForReadyRead(60000));
+        ASSERT_EQ(other->readLine().trimmed(), "locked");
+        log.Started(500, 0, "/doc.txt");
+        log.Ended(RunEnd::Exit, 500, true);
+        // Far longer than the lock is held on any machine: the outcome does not hang on it.
+        log.SetExitWait(std::chrono::minutes(2));
+        log.WriteAtExit();
+        EXPECT_EQ(log.Pending(), 0u);
+        ASSERT_TRUE(other->waitForFinished(60000));
+        EXPECT_EQ(other->exitCode(), 0);
+    }
+    platform::setClock(nullptr);
+    StoreMode = savedMode;
+    RunStore store(path);
     ASSERT_TRUE(store.Open(false));
     EXPECT_EQ(store.Count(), 1);
 }

@@ -9,7 +9,14 @@
 #include "tests/history/GeneratedRuns.h"
 #include "tests/settings_dialog/DialogFixture.h"
 
+#include "platform/FileView.h"
+#include "platform/TerminationFlag.h"
+#include "store/RegOrIni.h"
+
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <sys/stat.h>
 
 using namespace history;
 
@@ -84,7 +91,12 @@ TEST_F(HistoryWindow, EachWayARunEndsWritesARowOfWhatItRead) {
              EXPECT_EQ(form->Documents().DocumentPath(), other);
          },
          RunEnd::Halted},
-        {"exit", [&] { form.reset(); }, RunEnd::Exit},
+        {"exit",
+         [&] {
+             form.reset();
+             runLog().WriteAtExit(); // as the program's exit does once the settings are stored
+         },
+         RunEnd::Exit},
     };
     std::size_t expectedRows = 0;
     for (const Case& c : cases) {
@@ -219,4 +231,118 @@ TEST_F(HistoryClearing, TheSavingPageAsksWhetherToClearTheHistoryToo) {
     dialog->Button_DeleteInfClick();
     EXPECT_EQ(Count(), 0);
     EXPECT_TRUE(QFile::exists(path));
+}
+
+namespace {
+
+// Another program's connection holding the history's write lock (BEGIN EXCLUSIVE).
+class OtherProgramsLock {
+public:
+    explicit OtherProgramsLock(const QString& path) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kName);
+        db.setDatabaseName(path);
+        EXPECT_TRUE(db.open());
+        EXPECT_TRUE(QSqlQuery(db).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    }
+    ~OtherProgramsLock() {
+        {
+            QSqlDatabase db = QSqlDatabase::database(kName, false);
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(kName);
+    }
+
+private:
+    static inline const QString kName = QStringLiteral("other-program");
+};
+
+void makeNewerHistory(const QString& path) {
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "newer");
+        db.setDatabaseName(path);
+        db.open();
+        QSqlQuery(db).exec("PRAGMA user_version = 9");
+        QSqlQuery(db).exec("CREATE TABLE runs (x)");
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("newer");
+}
+
+} // namespace
+
+// Last in this file: a case notes a termination signal, which stays noted in the process.
+// The program ends while reading over a history it cannot use or another program has
+// locked: no message box opens (after a termination signal nothing would close it), and
+// the reading position is stored before the history is touched.
+TEST_F(HistoryWindow, AtExitAnUnusableHistoryShowsNothingAndTheSettingsAreStoredFirst) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString& path)> make;
+        bool signal = false;
+    };
+    std::unique_ptr<OtherProgramsLock> lock;
+    const std::vector<Case> cases = {
+        {"garbage",
+         [](const QString& p) {
+             QFile f(p);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(QByteArray(8192, '\x5a'));
+         }},
+        {"a newer version's", makeNewerHistory},
+        {"a FIFO", [](const QString& p) { ::mkfifo(QFile::encodeName(p).constData(), 0600); }},
+        {"locked by another program",
+         [&](const QString& p) {
+             RunStore store(p);
+             ASSERT_TRUE(store.Open(true));
+             lock = std::make_unique<OtherProgramsLock>(p);
+         }},
+        {"garbage, after a termination signal",
+         [](const QString& p) {
+             QFile f(p);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(QByteArray(8192, '\x5a'));
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        const std::string dir = testenv::freshDir("exit");
+        const QString history = QString::fromStdString(dir) + "history.sqlite";
+        c.make(history);
+        setRunLog(std::make_unique<RunLog>(history));
+        form.reset();
+        store.reset();
+        store = std::make_unique<testsupport::StorePlace>("current", dir);
+        form = std::make_unique<TForm1>();
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        form->View().SetTextMeasure(&measure);
+        form->SaveStat = true;
+        Layout(1000, 3, 1000);
+        const std::string document = dir + "prose.txt";
+        std::ofstream(document, std::ios::binary) << prose(400);
+        ASSERT_TRUE(Reader.Open(document, 1251));
+        form->Documents().SetDocumentPath(document);
+        form->Session().SetTextLength(Reader.CharCount());
+        form->Session().Indicator()->SetTotal(form->Session().TextLength());
+        form->Widgets().N5->setEnabled(true);
+        messages->shown.clear();
+        if (c.signal) {
+            Read(3, 6000);
+            platform::NoteTerminationSignal();
+            form->N5Click(); // a run ends over the damaged history after the signal
+        }
+        Read(3, 60000);
+        const std::int64_t pozic = form->Session().Pozic();
+        ASSERT_GT(pozic, 0) << c.name;
+        {
+            platform::StoreBatch exitSave; // as the program's exit saves
+            form.reset();
+        }
+        EXPECT_EQ(TRegOrIni().ReadInt64("Files", "PreviousFilePozic", -1), pozic) << c.name;
+        runLog().WriteAtExit();
+        EXPECT_TRUE(messages->shown.empty())
+            << c.name << ": " << (messages->shown.empty() ? "" : messages->shown[0]);
+        lock.reset();
+    }
 }

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QChartView>
+#include <QDateTimeAxis>
 #include <QFile>
 #include <QLabel>
 #include <QLineSeries>
@@ -58,9 +59,10 @@ TEST_F(ProgressWindowTest, TenThousandRunsOpenWithTheTableReadLazilyAndExportAsC
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QApplication::processEvents();
 
-    EXPECT_EQ(points(window.WordsChart, 0), 10000);
-    EXPECT_EQ(points(window.WordsChart, 1), 10000) << "the moving average";
-    EXPECT_EQ(points(window.TempoChart, 0), 10000);
+    // Each point the mean of seven runs in a row: at most kMaxChartPoints points.
+    EXPECT_EQ(points(window.WordsChart, 0), (10000 + 6) / 7);
+    EXPECT_EQ(points(window.WordsChart, 1), (10000 + 6) / 7) << "the moving average";
+    EXPECT_EQ(points(window.TempoChart, 0), (10000 + 6) / 7);
     EXPECT_TRUE(window.Summary->text().contains("10000"));
     // The view asked only for the rows it shows.
     EXPECT_GT(window.Model->rowCount(), 0);
@@ -80,6 +82,71 @@ TEST_F(ProgressWindowTest, TenThousandRunsOpenWithTheTableReadLazilyAndExportAsC
     EXPECT_EQ(text.count("\r\n"), 10001);
     EXPECT_TRUE(text.contains("\"/home/reader/texts/notes, \"\"draft\"\".txt\""));
     EXPECT_TRUE(answers->shown.empty());
+}
+
+// What a history of none, one or a few runs looks like: the time axis spans the runs with
+// room on both sides and names what tells them apart; a legend names the two lines.
+TEST_F(ProgressWindowTest, TimeAxesFitTheRunsAndALegendNamesTheLines) {
+    const QDateTime last(QDate(2026, 12, 15), QTime(20, 15));
+    struct Case {
+        const char* name;
+        int runs;
+        int spacingMinutes;
+        const char* format;
+    };
+    const Case cases[] = {
+        {"none", 0, 1, "dd.MM"},
+        {"one", 1, 1, "HH:mm"},
+        {"seven within six minutes", 7, 1, "HH:mm"},
+        {"a day", 12, 120, "dd.MM HH:mm"},
+        {"a week", 30, 320, "dd.MM"},
+    };
+    for (const Case& c : cases) {
+        const QString dir = QString::fromStdString(testenv::freshDir("axes"));
+        RunStore store(dir + "history.sqlite");
+        ASSERT_TRUE(store.Open(true));
+        ASSERT_TRUE(store.AppendMany(generated::runs(c.runs, last, c.spacingMinutes)));
+        ProgressWindow window(&store, last.date());
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        for (QWidget* chart : {window.WordsChart, window.TempoChart}) {
+            auto* view = qobject_cast<QChartView*>(chart);
+            ASSERT_NE(view, nullptr);
+            auto* axis = qobject_cast<QDateTimeAxis*>(view->chart()->axes(Qt::Horizontal).value(0));
+            ASSERT_NE(axis, nullptr) << c.name;
+            EXPECT_EQ(axis->format(), QString::fromLatin1(c.format)) << c.name;
+            const qint64 from = axis->min().toMSecsSinceEpoch(),
+                         to = axis->max().toMSecsSinceEpoch();
+            EXPECT_GT(from, 0) << c.name << ": not 1970";
+            if (c.runs == 0) continue;
+            const qint64 first =
+                last.addSecs(-60LL * c.spacingMinutes * (c.runs - 1)).toMSecsSinceEpoch();
+            // Every run inside, none on an edge, and they fill much of the axis.
+            EXPECT_LT(from, first) << c.name;
+            EXPECT_GT(to, last.toMSecsSinceEpoch()) << c.name;
+            if (c.runs > 1) {
+                EXPECT_GE(double(last.toMSecsSinceEpoch() - first), 0.3 * double(to - from))
+                    << c.name;
+            }
+        }
+        auto* words = qobject_cast<QChartView*>(window.WordsChart)->chart();
+        EXPECT_EQ(words->legend()->isVisible(), c.runs > 0) << c.name;
+        ASSERT_EQ(words->series().size(), 2);
+        EXPECT_EQ(words->series()[0]->name(), QString::fromUtf8("прогон")) << c.name;
+        EXPECT_EQ(words->series()[1]->name(), QString::fromUtf8("среднее по 7 прогонам")) << c.name;
+    }
+}
+
+TEST_F(ProgressWindowTest, EscapeClosesTheWindowWhichKeepsAReadableSize) {
+    ProgressWindow window(nullptr, QDate::currentDate());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.resize(400, 300);
+    QApplication::processEvents();
+    EXPECT_GE(window.width(), ProgressWindow::kMinimumSize.width());
+    EXPECT_GE(window.height(), ProgressWindow::kMinimumSize.height());
+    QTest::keyClick(window.Table, Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
 }
 
 TEST_F(ProgressWindowTest, NoHistoryShowsAnEmptyWindowAndAFailedExportSaysWhy) {

@@ -78,6 +78,25 @@ TEST(TerminationSignals, EndTheRunningLoopAndStayRequested) {
     loop.exec();
     EXPECT_FALSE(timedOut) << "SIGTERM did not end the running loop";
     EXPECT_TRUE(platform::TerminationRequested());
+
+    // Afterwards no box opens: nothing would close it. (As after the program's own loop has
+    // returned: loops started then run again.)
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QApplication::exec();
+    platform::MessageBoxService service(QString::fromUtf8("Ворналет "));
+    int opened = 0;
+    QTimer closer; // closes any box that opens all the same, so that the test cannot hang
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            ++opened;
+            box->done(QMessageBox::Yes);
+        }
+    });
+    closer.start(10);
+    service.show("after the signal", platform::MsgKind::Warning);
+    EXPECT_FALSE(service.askYesNo("after the signal?"));
+    QApplication::processEvents();
+    EXPECT_EQ(opened, 0);
 }
 
 } // namespace
