@@ -50,7 +50,9 @@ ProgressWindow::ProgressWindow(RunStore* store, QDate today, QWidget* parent)
     // costs the time of one pass and no more memory than a short one.
     const std::int64_t runs = store ? store->Count() : 0;
     ProgressSeriesBuilder builder(runs, today);
-    if (store) store->ChartRows([&builder](const ChartRow& run) { builder.Add(run); });
+    if (store)
+        store->ChartRows([&builder](const ChartRow& run) { builder.Add(run); },
+                         [&] { builder = ProgressSeriesBuilder(runs, today); });
     const ProgressSeries series = builder.Take();
 
     ProgressCharts charts;

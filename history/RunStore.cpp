@@ -6,11 +6,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 #include <atomic>
 #include <cstdlib>
+#include <limits>
+#include <sqlite3.h>
 
 namespace history {
 
@@ -344,13 +347,38 @@ std::vector<RunRecord> RunStore::All() {
     return rows;
 }
 
-bool RunStore::ChartRows(const std::function<void(const ChartRow&)>& take) {
-    if (state_ != State::Open) return false;
-    QSqlQuery q(QSqlDatabase::database(connection_, false));
+namespace {
+
+// Reads the rows of `select` through SQLite's own interface on the driver's connection; a row
+// costs a fifth of one through QSqlQuery, whose every value is a QVariant. Stops when take
+// says so. -1 when SQLite's interface cannot be had, 0 on an error, 1 when done.
+int sqliteRows(const QSqlDatabase& db, const char* select,
+               const std::function<bool(const ChartRow&)>& take) {
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return -1;
+    sqlite3* sqlite = *static_cast<sqlite3* const*>(handle.constData());
+    sqlite3_stmt* statement = nullptr;
+    if (!sqlite || sqlite3_prepare_v2(sqlite, select, -1, &statement, nullptr) != SQLITE_OK)
+        return 0;
+    ChartRow row;
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        row.startedUtcMs = sqlite3_column_int64(statement, 0);
+        row.utcOffsetSec = sqlite3_column_int(statement, 1);
+        row.durationMs = sqlite3_column_int64(statement, 2);
+        row.words = sqlite3_column_int64(statement, 3);
+        row.tempoEnd = sqlite3_column_int(statement, 4);
+        if (!take(row)) break;
+    }
+    sqlite3_finalize(statement);
+    return rc == SQLITE_DONE || rc == SQLITE_ROW ? 1 : 0;
+}
+
+int qtRows(const QSqlDatabase& db, const char* select,
+           const std::function<bool(const ChartRow&)>& take) {
+    QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT started_ms, utc_offset, duration_ms, words, tempo_end "
-                               "FROM runs ORDER BY started_ms, id")))
-        return false;
+    if (!q.exec(QString::fromLatin1(select))) return 0;
     ChartRow row;
     while (q.next()) {
         row.startedUtcMs = q.value(0).toLongLong();
@@ -358,9 +386,43 @@ bool RunStore::ChartRows(const std::function<void(const ChartRow&)>& take) {
         row.durationMs = q.value(2).toLongLong();
         row.words = q.value(3).toLongLong();
         row.tempoEnd = q.value(4).toInt();
-        take(row);
+        if (!take(row)) break;
     }
-    return true;
+    return 1;
+}
+
+} // namespace
+
+bool RunStore::ChartRows(const std::function<void(const ChartRow&)>& take,
+                         const std::function<void()>& startAgain) {
+    if (state_ != State::Open) return false;
+    const QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    auto rows = [&db](const char* select, const std::function<bool(const ChartRow&)>& f) {
+        const int done = sqliteRows(db, select, f);
+        return done < 0 ? qtRows(db, select, f) == 1 : done == 1;
+    };
+    // Runs are nearly always written in the order they started, so the table is read in its
+    // own order, a sequential read; the order of starts would read it through the index, a
+    // page lookup a run. Only when a run started before the one written ahead of it (two
+    // instances, a clock set back) are the runs read again in the order of starts.
+    std::int64_t last = std::numeric_limits<std::int64_t>::min();
+    bool ordered = true;
+    if (!rows("SELECT started_ms, utc_offset, duration_ms, words, tempo_end FROM runs ORDER BY id",
+              [&](const ChartRow& row) {
+                  if (row.startedUtcMs < last) return ordered = false;
+                  last = row.startedUtcMs;
+                  take(row);
+                  return true;
+              }))
+        return false;
+    if (ordered) return true;
+    startAgain();
+    return rows("SELECT started_ms, utc_offset, duration_ms, words, tempo_end FROM runs "
+                "ORDER BY started_ms, id",
+                [&](const ChartRow& row) {
+                    take(row);
+                    return true;
+                });
 }
 
 bool RunStore::Clear() {

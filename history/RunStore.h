@@ -67,8 +67,11 @@ public:
     // Every run, oldest first.
     std::vector<RunRecord> All();
     // Every run, oldest first, with only what the charts need, one at a time: a long history
-    // is never held whole. False when it could not be read.
-    bool ChartRows(const std::function<void(const ChartRow&)>& take);
+    // is never held whole. When the runs were not written in the order they started,
+    // startAgain is called partway and every run comes again in order. False when they could
+    // not be read.
+    bool ChartRows(const std::function<void(const ChartRow&)>& take,
+                   const std::function<void()>& startAgain);
     // Removes every run; the file and its schema stay.
     bool Clear();
 

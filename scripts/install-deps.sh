@@ -13,7 +13,7 @@ packages=(
     fonts-dejavu-core
     util-linux
     libzip-dev libxml2-dev libpoppler-cpp-dev
-    libqt6sql6-sqlite qt6-charts-dev
+    libqt6sql6-sqlite libsqlite3-dev qt6-charts-dev
     desktop-file-utils appstream dpkg-dev file
 )
 

@@ -298,6 +298,36 @@ TEST_F(Store, PagesWalkNewestFirstThroughEqualStartTimes) {
     EXPECT_TRUE(QFile::exists(path));
 }
 
+// The charts read the runs oldest first whatever order they were written in.
+TEST_F(Store, ChartRowsComeInTheOrderOfStartsEvenWhenWrittenOutOfIt) {
+    RunStore store(path);
+    ASSERT_TRUE(store.Open(true));
+    std::vector<RunRecord> runs = generated::runs(50, QDateTime::currentDateTime(), 60);
+    ASSERT_TRUE(store.AppendMany(runs));
+    auto read = [&store](int* startedAgain) {
+        std::vector<std::int64_t> starts;
+        EXPECT_TRUE(store.ChartRows([&](const ChartRow& r) { starts.push_back(r.startedUtcMs); },
+                                    [&] {
+                                        ++*startedAgain;
+                                        starts.clear();
+                                    }));
+        return starts;
+    };
+    int again = 0;
+    std::vector<std::int64_t> expected;
+    for (const RunRecord& r : runs)
+        expected.push_back(r.startedUtcMs);
+    EXPECT_EQ(read(&again), expected);
+    EXPECT_EQ(again, 0) << "written in order: read once";
+    // A run written later that started before the others (another instance, a clock set back).
+    RunRecord early = runs[10];
+    early.startedUtcMs -= 30000;
+    ASSERT_TRUE(store.Append(early));
+    expected.insert(expected.begin() + 10, early.startedUtcMs);
+    EXPECT_EQ(read(&again), expected);
+    EXPECT_EQ(again, 1);
+}
+
 TEST(Csv, QuotesFieldsThatNeedIt) {
     struct Case {
         const char* in;
