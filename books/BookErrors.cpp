@@ -26,6 +26,11 @@ std::string BookProblemText(const BookProblem& problem) {
         return "Архив книги повреждён или обрезан.";
     case BookError::NoSpine:
         return "В книге EPUB не указан порядок чтения (spine).";
+    case BookError::NoContainer:
+        return "В книге EPUB нет файла META-INF/container.xml, который указывает её содержание.";
+    case BookError::NoPackage:
+        return "В книге EPUB не найден документ пакета (OPF), на который указывает "
+               "META-INF/container.xml.";
     case BookError::Encrypted:
         return "Книга зашифрована (DRM) и не может быть открыта.";
     case BookError::ZipBomb:

@@ -15,6 +15,8 @@ enum class BookError {
     MalformedXml, // the FB2 document or an EPUB's container or package document
     DamagedZip,   // a truncated or corrupt zip container
     NoSpine,      // an EPUB whose package document lists no reading order
+    NoContainer,  // an EPUB without META-INF/container.xml
+    NoPackage,    // an EPUB whose container.xml names no package document, or a missing one
     Encrypted,    // an EPUB whose content is encrypted (DRM)
     ZipBomb,      // a member inflating past the size or ratio limit
     Empty,        // no text at all

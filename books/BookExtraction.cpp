@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -27,7 +28,7 @@ std::string Absolute(const std::string& path) {
 
 // Writes the book's text through out; the book file is already open as fd.
 BookProblem WriteText(int fd, const struct stat& st, const std::string& path, BookFormat format,
-                      const BookOpenOptions& options, BookTextWriter& out) {
+                      const BookOpenOptions& options, BookTextWriter& out, std::string& notice) {
     if (format == BookFormat::Fb2 || format == BookFormat::Html) {
         ProgressMeter meter(options.progress, static_cast<std::uint64_t>(st.st_size));
         FdSource source(fd, &meter);
@@ -40,7 +41,8 @@ BookProblem WriteText(int fd, const struct stat& st, const std::string& path, Bo
     const MeterMaker makeMeter = [&](std::uint64_t total) {
         return ProgressMeter(options.progress, total);
     };
-    if (format == BookFormat::Epub) return ExtractEpub(archive, options.limits, makeMeter, out);
+    if (format == BookFormat::Epub)
+        return ExtractEpub(archive, options.limits, makeMeter, out, &notice);
     if (format == BookFormat::Docx) return ExtractDocx(archive, options.limits, makeMeter, out);
     if (format == BookFormat::Odt) return ExtractOdt(archive, options.limits, makeMeter, out);
     std::int64_t member = -1;
@@ -85,10 +87,10 @@ BookProblem CopyZipText(const std::string& path, const BookOpenOptions& options,
 }
 
 BookProblem Extract(int bookFd, const struct stat& st, const std::string& path, BookFormat format,
-                    const BookOpenOptions& options, int textFd) {
+                    const BookOpenOptions& options, int textFd, std::string& notice) {
     if (format == BookFormat::ZipText) return CopyZipText(path, options, textFd);
     BookTextWriter out(textFd);
-    BookProblem problem = WriteText(bookFd, st, path, format, options, out);
+    BookProblem problem = WriteText(bookFd, st, path, format, options, out, notice);
     if (problem) return problem;
     if (!out.Finish()) return {BookError::CannotWrite};
     if (!out.HasText()) return {BookError::Empty};
@@ -105,6 +107,57 @@ int AnonymousFile() {
     fd = mkostemp(pattern.data(), O_CLOEXEC);
     if (fd >= 0) unlink(pattern.c_str());
     return fd;
+}
+
+// The cached text of the book, when the cache holds one of the user's own: a regular file,
+// reached through no link. Using it makes it the most recently used one.
+bool UseCached(const std::string& cached, bool touch) {
+    const int fd = open(cached.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    const bool ours = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid();
+    if (ours && touch) futimens(fd, nullptr);
+    close(fd);
+    return ours;
+}
+
+// Whether an existing cache directory may be read without being changed (saving is off).
+bool TrustedAsItIs(const std::string& dir) {
+    struct stat st;
+    return lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+           (st.st_mode & 077) == 0;
+}
+
+// Extracts into an unlinked temporary file: nothing outlives the process.
+void ExtractAnonymous(int bookFd, const struct stat& st, const std::string& path, BookFormat format,
+                      const BookOpenOptions& options, BookText& result) {
+    const int textFd = AnonymousFile();
+    result.problem = textFd < 0 ? BookProblem{BookError::CannotWrite}
+                                : Extract(bookFd, st, path, format, options, textFd, result.notice);
+    if (result.problem) {
+        if (textFd >= 0) close(textFd);
+        return;
+    }
+    result.fd = textFd;
+    result.textPath = "/proc/self/fd/" + std::to_string(textFd);
+}
+
+// Extracts into the cache: a locked temporary renamed into place once whole. CannotWrite
+// when the cache cannot take the text.
+BookProblem ExtractCached(int bookFd, const struct stat& st, const std::string& path,
+                          BookFormat format, const BookOpenOptions& options, const std::string& dir,
+                          const std::string& cached, std::string& notice) {
+    std::string temporary = dir + (dir.ends_with('/') ? "" : "/") + ".extract-XXXXXX";
+    const int textFd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (textFd < 0) return {BookError::CannotWrite};
+    // The lock tells a running extraction's temporary from one a killed process left.
+    flock(textFd, LOCK_EX);
+    BookProblem problem = Extract(bookFd, st, path, format, options, textFd, notice);
+    if (close(textFd) != 0 && !problem) problem = {BookError::CannotWrite};
+    if (!problem && rename(temporary.c_str(), cached.c_str()) != 0)
+        problem = {BookError::CannotWrite};
+    if (problem) unlink(temporary.c_str());
+    return problem;
 }
 
 } // namespace
@@ -126,53 +179,34 @@ BookText ExtractBook(const std::string& path, BookFormat format, const BookOpenO
     const std::string name = BookCacheName(Absolute(path), st);
     const std::string cached = dir + (dir.ends_with('/') ? "" : "/") + name;
 
-    struct stat cachedStat;
-    if (stat(cached.c_str(), &cachedStat) == 0 && S_ISREG(cachedStat.st_mode)) {
+    // Saving off creates and changes nothing in the cache, but a text already there is used.
+    const bool cacheUsable = options.persistent ? MakeCacheDir(dir) : TrustedAsItIs(dir);
+    if (cacheUsable && UseCached(cached, options.persistent)) {
         close(bookFd);
-        // Using a text makes it the most recently used one.
-        if (options.persistent) utimensat(AT_FDCWD, cached.c_str(), nullptr, 0);
         result.textPath = cached;
         result.fromCache = true;
         return result;
     }
 
-    if (!options.persistent) {
-        const int textFd = AnonymousFile();
-        result.problem = textFd < 0 ? BookProblem{BookError::CannotWrite}
-                                    : Extract(bookFd, st, path, format, options, textFd);
-        close(bookFd);
-        if (result.problem) {
-            if (textFd >= 0) close(textFd);
+    if (options.persistent && cacheUsable) {
+        result.problem =
+            ExtractCached(bookFd, st, path, format, options, dir, cached, result.notice);
+        if (!result.problem) {
+            close(bookFd);
+            PruneBookCache(dir, options.cacheCapBytes, name);
+            result.textPath = cached;
             return result;
         }
-        result.fd = textFd;
-        result.textPath = "/proc/self/fd/" + std::to_string(textFd);
-        return result;
     }
-
-    if (!MakeCacheDir(dir)) {
-        close(bookFd);
-        result.problem = {BookError::CannotWrite};
-        return result;
+    // Saving is off, or the cache cannot take the text (not writable, full, not the user's
+    // own): the text lives in an unlinked file for as long as the book is open.
+    if (!options.persistent || !cacheUsable || result.problem.error == BookError::CannotWrite) {
+        if (lseek(bookFd, 0, SEEK_SET) == 0)
+            ExtractAnonymous(bookFd, st, path, format, options, result);
+        else
+            result.problem = {BookError::Unreadable};
     }
-    std::string temporary = dir + (dir.ends_with('/') ? "" : "/") + ".extract-XXXXXX";
-    const int textFd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (textFd < 0) {
-        close(bookFd);
-        result.problem = {BookError::CannotWrite};
-        return result;
-    }
-    result.problem = Extract(bookFd, st, path, format, options, textFd);
     close(bookFd);
-    if (close(textFd) != 0 && !result.problem) result.problem = {BookError::CannotWrite};
-    if (!result.problem && rename(temporary.c_str(), cached.c_str()) != 0)
-        result.problem = {BookError::CannotWrite};
-    if (result.problem) {
-        unlink(temporary.c_str());
-        return result;
-    }
-    PruneBookCache(dir, options.cacheCapBytes, name);
-    result.textPath = cached;
     return result;
 }
 

@@ -11,7 +11,7 @@ BookText::~BookText() {
 
 BookText::BookText(BookText&& other) noexcept
     : problem(other.problem), textPath(std::move(other.textPath)), fd(std::exchange(other.fd, -1)),
-      fromCache(other.fromCache) {}
+      fromCache(other.fromCache), notice(std::move(other.notice)) {}
 
 BookText& BookText::operator=(BookText&& other) noexcept {
     if (this != &other) {
@@ -20,6 +20,7 @@ BookText& BookText::operator=(BookText&& other) noexcept {
         textPath = std::move(other.textPath);
         fd = std::exchange(other.fd, -1);
         fromCache = other.fromCache;
+        notice = std::move(other.notice);
     }
     return *this;
 }

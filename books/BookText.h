@@ -19,6 +19,9 @@ public:
     std::string textPath;
     int fd = -1;
     bool fromCache = false; // found extracted already
+    // What the reader should know of a book that opened: parts that could not be read and
+    // were skipped (Russian, UTF-8); empty when nothing was.
+    std::string notice;
 };
 
 } // namespace books

@@ -2,11 +2,13 @@
 
 #include "books/XmlInput.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <libxml/parser.h>
 #include <libxml/xmlreader.h>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace books {
@@ -15,6 +17,13 @@ namespace {
 
 constexpr int ReaderOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
                               XML_PARSE_COMPACT | XML_PARSE_NOCDATA;
+
+// The prolog (declaration, DTD) is looked at up to here; a book whose root element comes
+// later is treated as declaring entities.
+constexpr std::uint64_t PrologLimit = 1 << 20;
+// Entity references nest at most this deep, and add at most this much text to a book.
+constexpr int MaxEntityDepth = 16;
+constexpr std::uint64_t EntityTextBudget = 64 << 20;
 
 struct ReaderDeleter {
     void operator()(xmlTextReader* reader) const { xmlFreeTextReader(reader); }
@@ -25,10 +34,10 @@ struct ParserDeleter {
     void operator()(xmlParserCtxt* parser) const { xmlFreeParserCtxt(parser); }
 };
 
-Reader OpenReader(ByteSource& source, int* errorLine) {
+Reader OpenReader(ByteSource& source, int* errorLine, bool huge) {
     xmlinput::Init();
-    Reader reader(
-        xmlReaderForIO(xmlinput::Read, nullptr, &source, nullptr, nullptr, ReaderOptions));
+    Reader reader(xmlReaderForIO(xmlinput::Read, nullptr, &source, nullptr, nullptr,
+                                 ReaderOptions | (huge ? XML_PARSE_HUGE : 0)));
     if (reader)
         xmlTextReaderSetStructuredErrorHandler(
             reader.get(),
@@ -77,44 +86,148 @@ Role RoleOf(std::string_view name) {
 
 } // namespace
 
-bool IsFb2Document(ByteSource& source) {
-    // A push parser reports the root element as soon as it has read its start tag, before
-    // any error further on, so a damaged book is still recognised (and then refused).
+namespace {
+
+// What a document says before its root element.
+struct Prolog {
+    bool rootSeen = false;
+    bool fictionBook = false;
+    bool declaresEntities = false; // the internal DTD subset declares any entity
+};
+
+// Reads the source up to its root element's start tag with a push parser, which reports
+// the root as soon as it has read its start tag, before any error further on (so a
+// damaged book is still recognised, and then refused).
+Prolog ReadProlog(ByteSource& source, std::uint64_t limit) {
     xmlinput::Init();
-    struct Root {
-        bool seen = false;
-        bool fictionBook = false;
+    struct State {
+        Prolog prolog;
         xmlParserCtxt* parser = nullptr;
-    } root;
+    } state;
     xmlSAXHandler sax;
     std::memset(&sax, 0, sizeof sax);
     sax.initialized = XML_SAX2_MAGIC;
     sax.startElementNs = [](void* context, const xmlChar* localName, const xmlChar*, const xmlChar*,
                             int, const xmlChar**, int, int, const xmlChar**) {
-        auto* r = static_cast<Root*>(xmlParserCtxtPtr(context)->_private);
-        if (r->seen) return;
-        r->seen = true;
-        r->fictionBook = std::strcmp(reinterpret_cast<const char*>(localName), "FictionBook") == 0;
-        xmlStopParser(r->parser);
+        auto* s = static_cast<State*>(xmlParserCtxtPtr(context)->_private);
+        if (s->prolog.rootSeen) return;
+        s->prolog.rootSeen = true;
+        s->prolog.fictionBook =
+            std::strcmp(reinterpret_cast<const char*>(localName), "FictionBook") == 0;
+        xmlStopParser(s->parser);
+    };
+    sax.entityDecl = [](void* context, const xmlChar*, int, const xmlChar*, const xmlChar*,
+                        xmlChar*) {
+        static_cast<State*>(xmlParserCtxtPtr(context)->_private)->prolog.declaresEntities = true;
     };
     sax.serror = [](void*, xmlErrorPtr) {};
     std::unique_ptr<xmlParserCtxt, ParserDeleter> parser(
         xmlCreatePushParserCtxt(&sax, nullptr, nullptr, 0, nullptr));
-    if (!parser) return false;
-    parser->_private = &root;
-    root.parser = parser.get();
+    if (!parser) return {};
+    parser->_private = &state;
+    state.parser = parser.get();
     xmlCtxtUseOptions(parser.get(), XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    PrefixSource prefix(source, 64 * 1024);
+    PrefixSource prefix(source, limit);
     char buffer[4096];
     std::int64_t n;
-    while (!root.seen && (n = prefix.Read(buffer, sizeof buffer)) > 0)
+    while (!state.prolog.rootSeen && (n = prefix.Read(buffer, sizeof buffer)) > 0)
         if (xmlParseChunk(parser.get(), buffer, static_cast<int>(n), 0) != 0) break;
-    return root.fictionBook;
+    // Without a SAX entity handler of its own the parser keeps declared entities in a
+    // document it makes for them, which the context does not free.
+    if (parser->myDoc) {
+        xmlFreeDoc(parser->myDoc);
+        parser->myDoc = nullptr;
+    }
+    return state.prolog;
+}
+
+// The bytes another source has delivered are kept, to be read again before the rest.
+class RecordingSource : public ByteSource {
+public:
+    explicit RecordingSource(ByteSource& inner) : inner_(inner) {}
+    std::int64_t Read(char* buffer, std::size_t size) override {
+        const std::int64_t n = inner_.Read(buffer, size);
+        if (n > 0) recorded_.append(buffer, static_cast<std::size_t>(n));
+        return n;
+    }
+    const BookProblem& Problem() const override { return inner_.Problem(); }
+    const std::string& Recorded() const { return recorded_; }
+
+private:
+    ByteSource& inner_;
+    std::string recorded_;
+};
+
+// The recorded bytes, then the rest of the source they came from.
+class ReplaySource : public ByteSource {
+public:
+    ReplaySource(const std::string& head, ByteSource& rest) : head_(head), rest_(rest) {}
+    std::int64_t Read(char* buffer, std::size_t size) override {
+        if (done_ < head_.size()) {
+            const std::size_t n = std::min(size, head_.size() - done_);
+            std::memcpy(buffer, head_.data() + done_, n);
+            done_ += n;
+            return static_cast<std::int64_t>(n);
+        }
+        return rest_.Read(buffer, size);
+    }
+    const BookProblem& Problem() const override { return rest_.Problem(); }
+
+private:
+    const std::string& head_;
+    std::size_t done_ = 0;
+    ByteSource& rest_;
+};
+
+// Writes the text an entity reference stands for: the internal entity's content as the
+// parser read it, inline markup and entities within it included. External entities are
+// never read, so they stand for nothing. budget bounds the text all references of a book
+// may add; false when it is spent or the entities nest too deep.
+bool WriteEntity(const xmlNode* reference, BookTextWriter& out, int depth, std::uint64_t& budget);
+
+bool WriteNodes(const xmlNode* node, BookTextWriter& out, int depth, std::uint64_t& budget) {
+    for (; node; node = node->next) {
+        if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
+            const char* text = reinterpret_cast<const char*>(node->content);
+            const std::size_t length = text ? std::strlen(text) : 0;
+            if (length > budget) return false;
+            budget -= length;
+            out.Text(std::string_view(text ? text : "", length));
+        } else if (node->type == XML_ENTITY_REF_NODE) {
+            if (!WriteEntity(node, out, depth + 1, budget)) return false;
+        } else if (node->type == XML_ELEMENT_NODE) {
+            if (depth + 1 > MaxEntityDepth || !WriteNodes(node->children, out, depth + 1, budget))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool WriteEntity(const xmlNode* reference, BookTextWriter& out, int depth, std::uint64_t& budget) {
+    const auto* entity = reinterpret_cast<const xmlEntity*>(reference->children);
+    if (!entity || entity->type != XML_ENTITY_DECL || entity->etype != XML_INTERNAL_GENERAL_ENTITY)
+        return true;
+    if (depth > MaxEntityDepth) return false;
+    return WriteNodes(entity->children, out, depth, budget);
+}
+
+} // namespace
+
+bool IsFb2Document(ByteSource& source) {
+    return ReadProlog(source, 64 * 1024).fictionBook;
 }
 
 BookProblem ExtractFb2(ByteSource& source, BookTextWriter& mainOut) {
+    // A document that declares no entity has nothing that could expand, so the parser's
+    // limits against expansion (a text node of at most 10 MB among them) may be lifted: a
+    // paragraph is then bounded by the book's own size. With entities declared the limits
+    // stay, and libxml2 refuses an expansion out of proportion to the document.
+    RecordingSource recording(source);
+    const Prolog prolog = ReadProlog(recording, PrologLimit);
+    if (source.Problem()) return source.Problem();
+    ReplaySource replay(recording.Recorded(), source);
     int errorLine = 0;
-    Reader reader = OpenReader(source, &errorLine);
+    Reader reader = OpenReader(replay, &errorLine, prolog.rootSeen && !prolog.declaresEntities);
     if (!reader) return {BookError::Unreadable};
     xmlTextReader* r = reader.get();
 
@@ -128,6 +241,7 @@ BookProblem ExtractFb2(ByteSource& source, BookTextWriter& mainOut) {
     int bodies = 0;       // open body elements
     int skipDepth = -1;   // depth of the skipped element being passed over, or -1
     int rootElements = 0; // elements at depth 0: exactly one, FictionBook
+    std::uint64_t entityBudget = EntityTextBudget;
     int status;
     while ((status = xmlTextReaderRead(r)) == 1) {
         const int type = xmlTextReaderNodeType(r);
@@ -181,6 +295,10 @@ BookProblem ExtractFb2(ByteSource& source, BookTextWriter& mainOut) {
             }
             break;
         }
+        case XML_READER_TYPE_ENTITY_REFERENCE:
+            if (bodies > 0 && !WriteEntity(xmlTextReaderCurrentNode(r), *out, 0, entityBudget))
+                return {BookError::MalformedXml};
+            break;
         case XML_READER_TYPE_TEXT:
         case XML_READER_TYPE_CDATA:
         case XML_READER_TYPE_WHITESPACE:

@@ -1,5 +1,6 @@
 #include "books/ZipBook.h"
 
+#include <QString>
 #include <algorithm>
 #include <cerrno>
 #include <zip.h>
@@ -23,6 +24,13 @@ BookProblem ZipProblem(int zipError) {
     }
 }
 
+// A member name with "/" for "\\" and in lower case, for names that differ in nothing else.
+std::string LooseName(std::string_view name) {
+    QString text = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    text.replace(u'\\', u'/');
+    return text.toLower().toStdString();
+}
+
 } // namespace
 
 ZipArchive::~ZipArchive() {
@@ -35,6 +43,7 @@ BookProblem ZipArchive::Open(const std::string& path) {
     if (!zip) return ZipProblem(error);
     if (zip_) zip_discard(zip_);
     zip_ = zip;
+    loose_.clear();
     return {};
 }
 
@@ -50,6 +59,16 @@ std::string ZipArchive::Name(std::int64_t index) const {
 std::int64_t ZipArchive::Find(std::string_view name) const {
     const std::string key(name);
     return zip_name_locate(zip_, key.c_str(), ZIP_FL_ENC_GUESS);
+}
+
+std::int64_t ZipArchive::FindLoose(std::string_view name) const {
+    const std::int64_t exact = Find(name);
+    if (exact >= 0 || !zip_) return exact;
+    if (loose_.empty())
+        for (std::int64_t i = Count() - 1; i >= 0; --i)
+            loose_[LooseName(Name(i))] = i; // the first of equal names wins
+    const auto found = loose_.find(LooseName(name));
+    return found == loose_.end() ? -1 : found->second;
 }
 
 std::uint64_t ZipArchive::DeclaredSize(std::int64_t index) const {

@@ -5,6 +5,7 @@
 #include "books/ProgressMeter.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,9 @@ public:
     std::string Name(std::int64_t index) const;
     // The member's index by its exact name, or -1.
     std::int64_t Find(std::string_view name) const;
+    // The same, or failing that the member whose name differs only in letter case or in
+    // writing "\\" for "/" (as zips made on some systems do), or -1.
+    std::int64_t FindLoose(std::string_view name) const;
     // The inflated size its header declares.
     std::uint64_t DeclaredSize(std::int64_t index) const;
 
@@ -47,6 +51,8 @@ public:
 
 private:
     zip_t* zip_ = nullptr;
+    // Members by their loose name, made at the first FindLoose that needs it.
+    mutable std::map<std::string, std::int64_t> loose_;
 };
 
 // One member read as a stream.

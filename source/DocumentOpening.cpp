@@ -63,6 +63,9 @@ std::optional<PreparedDocument> PrepareDocument(const std::string& path, int kod
                         QString::fromStdString(books::BookProblemText(document.text.problem)));
         return std::nullopt;
     }
+    if (!document.text.notice.empty())
+        platform::messages().show(cp1251::fromQString(QString::fromStdString(document.text.notice)),
+                                  platform::MsgKind::Warning);
     document.readerPath = document.text.textPath;
     // A text from a zip is its own bytes, in whatever encoding it was written.
     document.kod = kod == 0 && format != books::BookFormat::ZipText ? BookEncoding : kod;

@@ -176,7 +176,34 @@ std::vector<ErrorCase> Cases() {
              entries.erase(entries.begin() + 1);
              MakeZip(p, entries);
          },
-         BookError::NoSpine},
+         BookError::NoContainer},
+        {"EPUB whose container points nowhere", BookFormat::Epub,
+         [](const std::string& p) {
+             std::vector<ZipEntry> entries = EpubEntries("3.0");
+             entries[1].data.replace(entries[1].data.find("OEBPS/content.opf"), 17, "nowhere.opf");
+             MakeZip(p, entries);
+         },
+         BookError::NoPackage},
+        {"EPUB whose chapters are all missing", BookFormat::Epub,
+         [](const std::string& p) {
+             std::vector<ZipEntry> entries = EpubEntries("3.0");
+             std::erase_if(entries, [](const ZipEntry& e) { return e.name.ends_with(".xhtml"); });
+             MakeZip(p, entries);
+         },
+         BookError::DamagedZip},
+        {"FB2 whose entities expand out of proportion", BookFormat::Fb2,
+         [](const std::string& p) {
+             std::string dtd =
+                 "<!DOCTYPE FictionBook [<!ENTITY l0 \"" + std::string(40, 'a') + "\">";
+             for (int i = 1; i <= 8; ++i) {
+                 dtd += "<!ENTITY l" + std::to_string(i) + " \"";
+                 for (int k = 0; k < 10; ++k)
+                     dtd += "&l" + std::to_string(i - 1) + ";";
+                 dtd += "\">";
+             }
+             WriteFile(p, dtd + "]><FictionBook><body><p>&l8;</p></body></FictionBook>");
+         },
+         BookError::MalformedXml},
         {"EPUB with a malformed package document", BookFormat::Epub,
          [](const std::string& p) {
              MakeZip(p, WithMember(EpubEntries("3.0"), Package, "<package><spine>"));

@@ -7,8 +7,12 @@
 #include "tests/TestEnv.h"
 #include "tests/books/BookFixtures.h"
 
+#include "books/ByteSource.h"
+#include "books/Fb2Text.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <unistd.h>
 
 using namespace bookfixtures;
@@ -43,6 +47,59 @@ INSTANTIATE_TEST_SUITE_P(Books, Fb2Encodings,
                          ::testing::Values(Fb2Case{"windows-1251", "CP1251"},
                                            Fb2Case{"UTF-8", "UTF-8"}, Fb2Case{"KOI8-R", "KOI8-R"},
                                            Fb2Case{"UTF-16", "UTF-16"}));
+
+// Entities the book's internal DTD declares stand for their text, nested and with inline
+// markup; an external entity is never read and stands for nothing.
+TEST(Fb2, InternalEntitiesAreExpandedExternalOnesNeverRead) {
+    const std::string dir = testenv::freshDir("entities");
+    WriteFile(dir + "secret", "СЕКРЕТ");
+    WriteFile(dir + "b.fb2",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE FictionBook [\n"
+              "<!ENTITY mdash \"&#x2014;\">\n<!ENTITY price \"10&#x202F;000\">\n"
+              "<!ENTITY author \"Иван <emphasis>Петров</emphasis>\">\n"
+              "<!ENTITY signature \"&author;, 2024\">\n<!ENTITY secret SYSTEM \"" +
+                  dir +
+                  "secret\">\n]>\n<FictionBook><body><p>Цена&mdash;&price; рублей</p>"
+                  "<p>Автор: &signature;.</p><p>[&secret;]</p></body></FictionBook>");
+    EXPECT_EQ(ExtractLines(dir + "b.fb2", BookFormat::Fb2),
+              (std::vector<std::string>{"Цена\u201410\u202F000 рублей", "Автор: Иван Петров, 2024.",
+                                        "[]"}));
+}
+
+// libxml2's limit of 10 MB per text node does not hold for a book that declares no entity
+// (nothing can expand in it); the paragraph is read whole.
+TEST(Fb2, AParagraphOverTenMegabytesIsRead) {
+    const std::string dir = testenv::freshDir("bigparagraph");
+    std::string paragraph;
+    paragraph.reserve(12 << 20);
+    while (paragraph.size() < (11u << 20))
+        paragraph += "слово ";
+    paragraph.pop_back();
+    WriteFile(dir + "b.fb2", "<FictionBook><body><p>" + paragraph + "</p></body></FictionBook>");
+    const std::vector<std::string> lines = ExtractLines(dir + "b.fb2", BookFormat::Fb2);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].size(), paragraph.size());
+}
+
+// Telling an FB2 document by its start keeps nothing: the document libxml2 makes for the
+// entities of an internal DTD is freed with the parser.
+TEST(Fb2, RecognisingADocumentWithEntitiesLeaksNothing) {
+    std::string dtd = "<?xml version=\"1.0\"?><!DOCTYPE FictionBook [";
+    for (int i = 0; i < 200; ++i)
+        dtd += "<!ENTITY e" + std::to_string(i) + " \"" + std::string(200, 'x') + "\">";
+    const std::string document = dtd + "]><FictionBook><body/></FictionBook>";
+    auto check = [&] {
+        books::MemorySource source(document.data(), document.size());
+        EXPECT_TRUE(books::IsFb2Document(source));
+    };
+    check(); // libxml2's own first-use allocations
+    const std::size_t before = mallinfo2().uordblks;
+    for (int i = 0; i < 100; ++i)
+        check();
+    const std::size_t after = mallinfo2().uordblks;
+    // Each leaked document held over 40 KB; 100 of them would be over 4 MB.
+    EXPECT_LT(after, before + (1u << 20)) << (after - before);
+}
 
 TEST(Fb2, NotesBodyFollowsTheMainOneWhereverItStands) {
     const std::string dir = testenv::freshDir("notes");
@@ -85,6 +142,82 @@ TEST(Epub, Utf16DocumentWithByteOrderMark) {
     const std::vector<std::string> lines = ExtractLines(path, BookFormat::Epub);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "Юникод\u00A016");
+}
+
+// Chapters that name their encoding only in the XML declaration, declare entities in an
+// internal DTD subset, or name it in a meta element: each read as the reader must see it.
+TEST(Epub, ChapterEncodingsAndDeclarations) {
+    struct Case {
+        const char* name;
+        std::string chapter;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"windows-1251 in the XML declaration",
+         Recode("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<html><body><p>Ёжик — "
+                "«ёлка»</p></body></html>",
+                "CP1251"),
+         {"Ёжик — «ёлка»"}},
+        {"KOI8-R in the XML declaration",
+         Recode("<?xml version='1.0' encoding='KOI8-R' ?><html><body><p>Съешь ещё этих "
+                "булок</p></body></html>",
+                "KOI8-R"),
+         {"Съешь ещё этих булок"}},
+        {"a meta element",
+         Recode("<html><head><meta charset=\"windows-1251\"/></head><body><p>Привет</p>"
+                "</body></html>",
+                "CP1251"),
+         {"Привет"}},
+        {"an internal DTD subset",
+         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE html [\n"
+         "<!ENTITY author \"Иван Петров\">\n<!ENTITY sign \"]>\">\n<!-- ] > -->\n]>\n"
+         "<html><body><p>Автор: &author;. Знак: &sign; &amp; &unknown;</p></body></html>",
+         {"Автор: Иван Петров. Знак: ]> & &unknown;"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = testenv::freshDir("chapters");
+        std::vector<ZipEntry> entries = EpubEntries("3.0");
+        for (ZipEntry& entry : entries)
+            if (entry.name == "OEBPS/text/ch 1.xhtml") entry.data = c.chapter;
+        MakeZip(dir + "b.epub", entries);
+        const std::vector<std::string> lines = ExtractLines(dir + "b.epub", BookFormat::Epub);
+        ASSERT_GE(lines.size(), c.lines.size());
+        EXPECT_EQ(std::vector<std::string>(lines.end() - c.lines.size(), lines.end()), c.lines);
+    }
+}
+
+// A chapter the archive lacks costs that chapter, with one message; names differing in
+// letter case or written with backslashes are found; linear="no" items come last.
+TEST(Epub, MissingChaptersAreSkippedAndSaid) {
+    const std::string dir = testenv::freshDir("tolerant");
+    std::vector<ZipEntry> entries = EpubEntries("2.0");
+    for (ZipEntry& entry : entries) {
+        if (entry.name == "OEBPS/content.opf") {
+            auto replace = [&](const std::string& from, const std::string& to) {
+                entry.data.replace(entry.data.find(from), from.size(), to);
+            };
+            replace("href=\"text/ch%201.xhtml\"", "href=\"Text/CH%201.xhtml\"");
+            replace("<itemref idref=\"two\"/>", "<itemref idref=\"two\" linear=\"no\"/>"
+                                                "<itemref idref=\"ghost\"/>");
+            replace("</manifest>", "<item id=\"ghost\" href=\"text/ghost.xhtml\" "
+                                   "media-type=\"application/xhtml+xml\"/></manifest>");
+        }
+        if (entry.name == "OEBPS/text/ch2.xhtml") entry.name = "OEBPS\\text\\ch2.xhtml";
+    }
+    MakeZip(dir + "b.epub", entries);
+    books::BookOpenOptions options;
+    options.persistent = false;
+    const books::BookText text = books::ExtractBook(dir + "b.epub", BookFormat::Epub, options);
+    ASSERT_FALSE(text.problem) << books::BookProblemText(text.problem);
+    std::vector<std::string> expected(EpubLines.begin() + 9, EpubLines.end()); // chapter one
+    expected.insert(expected.end(), EpubLines.begin(), EpubLines.begin() + 9); // then two
+    EXPECT_EQ(Lines(ReadFile(text.textPath)), expected);
+    EXPECT_NE(text.notice.find("1 из 3"), std::string::npos) << text.notice;
+
+    // Every chapter there: nothing to say.
+    MakeZip(dir + "whole.epub", EpubEntries("2.0"));
+    EXPECT_TRUE(books::ExtractBook(dir + "whole.epub", BookFormat::Epub, options).notice.empty());
 }
 
 TEST(BookFormat, RecognisedByContentNotByName) {
