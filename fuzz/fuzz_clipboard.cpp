@@ -8,6 +8,7 @@
 #include "platform/Cp1251.h"
 #include "source/CodePages.h"
 #include "source/Riedfilecharunit.h"
+#include "source/TypographyFold.h"
 
 #include <QString>
 #include <cstdint>
@@ -27,9 +28,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(back == text[i].unicode() || bytes[i] == '?');
     }
 
+    // The reader's own conversion folds typography; nothing else differs.
+    const std::string folded = typography::ToCp1251(text);
+    Check(folded.size() == bytes.size());
+    for (qsizetype i = 0; i < text.size(); ++i)
+        Check(folded[i] == bytes[i] ||
+              (bytes[i] == '?' &&
+               static_cast<unsigned char>(folded[i]) == typography::Fold(text[i].unicode())));
+
     platform::setClipboardSource(
         [&] { return text.isEmpty() ? std::nullopt : std::optional<std::string>(bytes); });
     const bool loaded = Reader.LoadClipboard();
+    // The reader's own conversion folds typography; nothing else differs.
+    const std::string folded = typography::ToCp1251(text);
+    Check(folded.size() == bytes.size());
+    for (qsizetype i = 0; i < text.size(); ++i)
+        Check(folded[i] == bytes[i] ||
+              (bytes[i] == '?' &&
+               static_cast<unsigned char>(folded[i]) == typography::Fold(text[i].unicode())));
+
     platform::setClipboardSource(nullptr);
     const std::size_t length = std::strlen(bytes.c_str());
     Check(loaded == (length > 0));

@@ -1,11 +1,12 @@
 // Arbitrary bytes as a UTF-8 document, read through, seeked and switched to and from other
 // encodings. What the reader delivers is checked against the toolkit's own UTF-8 decoder:
-// every character, the length, the place after each seek (random ones and short hops
-// forward), and that a switch keeps the byte.
+// every character (typography folded), the length, the place after each seek (random ones and short
+// hops forward), and that a switch keeps the byte.
 #include "fuzz/FuzzSupport.h"
 #include "platform/Cp1251.h"
 #include "source/CodePages.h"
 #include "source/Riedfilecharunit.h"
+#include "source/TypographyFold.h"
 
 #include <QList>
 #include <QStringDecoder>
@@ -34,7 +35,7 @@ Expected Reference(const std::string& bytes) {
         const char32_t cp = points[i];
         e.chars.push_back(i == 0 && cp == 0xFEFF ? ' '
                           : cp == 0xFFFD         ? '?'
-                                                 : cp1251::fromCodePoint(cp));
+                                                 : static_cast<char>(typography::ToCp1251(cp)));
     }
     // Where each character begins: a code point takes the bytes of its sequence, a
     // replacement character one byte (a U+FFFD written in the document takes three).

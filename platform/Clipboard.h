@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <functional>
 #include <optional>
 #include <string>
@@ -8,7 +9,8 @@
 // byte become '?'. No text, or empty text, is a failure (nullopt). Tests replace the source.
 namespace platform {
 
-std::optional<std::string> ClipboardTextCp1251();
+// convert, when given, converts the text instead (the reader folds typography with it).
+std::optional<std::string> ClipboardTextCp1251(std::string (*convert)(const QString&) = nullptr);
 
 void setClipboardSource(std::function<std::optional<std::string>()> source);
 

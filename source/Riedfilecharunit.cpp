@@ -2,6 +2,7 @@
 
 #include "platform/Clipboard.h"
 #include "platform/Cp1251.h"
+#include "source/TypographyFold.h"
 #include "source/Utf8.h"
 
 #include <algorithm>
@@ -47,7 +48,7 @@ bool WriteAll(int fd, const char* data, std::int64_t size) {
 } // namespace
 
 TRiedFileChar::TRiedFileChar()
-    : NextChar(this, &TRiedFileChar::NextCharPlain), ToCp1251(cp1251::fromUnicodeTable()) {}
+    : NextChar(this, &TRiedFileChar::NextCharPlain), ToCp1251(typography::FoldedCp1251Table()) {}
 
 TRiedFileChar::~TRiedFileChar() {
     CloseFile();
@@ -283,7 +284,7 @@ unsigned char TRiedFileChar::NextCharUtf8Slow() {
     const char32_t cp = utf8::Decode(bytes, length);
     // A leading byte-order mark is shown as a space, as in UTF-16.
     if (first && cp == 0xFEFF) return ' ';
-    return cp < 0x10000 ? ToCp1251[cp] : '?';
+    return cp < 0x10000 ? ToCp1251[cp] : typography::ToCp1251(cp);
 }
 
 unsigned char TRiedFileChar::NextCharUtf16() {
@@ -315,7 +316,7 @@ bool TRiedFileChar::Open(const std::string& path, int encoding) {
 }
 
 bool TRiedFileChar::LoadClipboard() {
-    std::optional<std::string> text = platform::ClipboardTextCp1251();
+    std::optional<std::string> text = platform::ClipboardTextCp1251(typography::ToCp1251);
     if (!text) return false;
     // CF_TEXT ends at its first zero byte.
     const std::size_t length = std::strlen(text->c_str());
@@ -407,10 +408,40 @@ void TRiedFileChar::BuildTable(int number) {
 void TRiedFileChar::DetectEncoding() {
     // The sample is block 1 as loaded; an empty document has none and reads as 1251.
     const std::size_t length = Size == 0 ? 0 : BlockCount > 1 ? BlockSize : LastBlockSize;
-    SetEncoding(codepages::DetectEncoding(Buffer, length,
-                                          Source == SourceMemory ? codepages::Utf8Test::Skip
-                                          : BlockCount > 1 ? codepages::Utf8Test::DocumentGoesOn
-                                                           : codepages::Utf8Test::WholeDocument));
+    const codepages::Utf8Test test = Source == SourceMemory ? codepages::Utf8Test::Skip
+                                     : BlockCount > 1       ? codepages::Utf8Test::DocumentGoesOn
+                                                            : codepages::Utf8Test::WholeDocument;
+    int number = codepages::DetectEncoding(Buffer, length, test);
+    if (number == codepages::Windows1251 && test == codepages::Utf8Test::DocumentGoesOn &&
+        std::none_of(Buffer, Buffer + length, [](unsigned char b) { return b >= 0x80; }) &&
+        Utf8FurtherOn(static_cast<std::int64_t>(length)))
+        number = codepages::Utf8;
+    SetEncoding(number);
+}
+
+bool TRiedFileChar::Utf8FurtherOn(std::int64_t from) {
+    // A first block of plain ASCII (a licence header, say) tells nothing: the UTF-8 rule is
+    // applied where the first byte above 0x7F stands, if one does within the first MiB.
+    constexpr std::int64_t LookAhead = 1 << 20;
+    std::vector<unsigned char> chunk(64 * 1024);
+    for (std::int64_t at = from; at < std::min(Size, LookAhead);) {
+        const std::int64_t got =
+            ReadAt(at, chunk.data(),
+                   std::min<std::int64_t>(static_cast<std::int64_t>(chunk.size()),
+                                          std::min(Size, LookAhead) - at));
+        if (got <= 0) return false;
+        const auto high = std::find_if(chunk.begin(), chunk.begin() + got,
+                                       [](unsigned char b) { return b >= 0x80; });
+        if (high != chunk.begin() + got) {
+            const std::int64_t start = at + (high - chunk.begin());
+            unsigned char sample[BlockSize];
+            const std::int64_t n = ReadAt(start, sample, BlockSize);
+            return n > 0 &&
+                   utf8::LooksLikeUtf8(sample, static_cast<std::size_t>(n), start + n < Size);
+        }
+        at += got;
+    }
+    return false;
 }
 
 void TRiedFileChar::EnterUtf8AtByte(std::int64_t byte) {

@@ -75,7 +75,9 @@ public:
     // Selects an encoding and returns the number now in force (unknown numbers select
     // 1251). The byte position is kept, except that UTF-16 first moves on from an odd byte.
     int SetEncoding(int number);
-    // Chooses the encoding from the first block and selects it.
+    // Chooses the encoding from the first block and selects it. A file whose first block is
+    // plain ASCII is read as UTF-8 when the UTF-8 rule holds where its first byte above 0x7F
+    // stands (looked for in the first MiB).
     void DetectEncoding();
     void BuildTable(int number);
 
@@ -133,6 +135,8 @@ private:
     // UTF-8: stands at the character index (0..CharCount()).
     void PlaceAtChar(std::int64_t index);
     static constexpr std::int64_t NearChars = 64;
+    // Whether the UTF-8 rule holds at the first byte above 0x7F from byte `from` on.
+    bool Utf8FurtherOn(std::int64_t from);
     // Reads up to count bytes at start; returns how many there were.
     std::int64_t ReadAt(std::int64_t start, unsigned char* to, std::int64_t count);
     // The document ends at size: a read came back short.

@@ -1,5 +1,6 @@
 #include "source/Utf8.h"
 
+#include "source/TypographyFold.h"
 #include "source/Utf8Sixteen.h"
 
 #include <cstring>
@@ -82,7 +83,7 @@ inline unsigned char DecodeOne(const std::uint8_t* p, int length, const unsigned
     if (p[0] < 0x80) return p[0];
     if (length == 1) return '?';
     const char32_t cp = Decode(p, length);
-    return cp < 0x10000 ? toCp1251[cp] : '?';
+    return cp < 0x10000 ? toCp1251[cp] : typography::ToCp1251(cp);
 }
 
 } // namespace

@@ -2,10 +2,13 @@
 #include "platform/Cp1251.h"
 #include "source/CodePages.h"
 #include "source/Riedfilecharunit.h"
+#include "source/TypographyFold.h"
 #include "source/Utf8.h"
 #include "source/Utf8Sixteen.h"
 #include "tests/TestEnv.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QList>
 #include <QString>
 #include <QStringDecoder>
@@ -24,8 +27,8 @@ std::string U8(const char8_t* text) {
 }
 
 // What the reader must deliver for a document, from the toolkit's own decoder: its code
-// points (a replacement character for each byte that begins none) as Windows-1251 bytes, a
-// leading byte-order mark as a space.
+// points (a replacement character for each byte that begins none) as Windows-1251 bytes with
+// typography folded, a leading byte-order mark as a space.
 std::string Reference(const std::string& bytes) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
                                                      QStringDecoder::Flag::ConvertInitialBom);
@@ -36,7 +39,7 @@ std::string Reference(const std::string& bytes) {
         const char32_t cp = points[i];
         out.push_back(i == 0 && cp == 0xFEFF ? ' '
                       : cp == 0xFFFD         ? '?'
-                                             : cp1251::fromCodePoint(cp));
+                                             : static_cast<char>(typography::ToCp1251(cp)));
     }
     return out;
 }
@@ -84,7 +87,8 @@ TEST_F(Utf8Reader, EveryKindOfSequenceIsOneCharacterAsItsWindows1251Byte) {
         {U8(u8"中文"), "??"},                       // three bytes, no 1251 byte
         {U8(u8"a😀b"), "a?b"},                       // four bytes
         {"\xEF\xBB\xBF" + U8(u8"Да"), " \xC4\xE0"}, // leading byte-order mark
-        {U8(u8"a\uFEFFb"), "a?b"},                  // one inside the text
+        {U8(u8"a\uFEFFb"), "a\xAD"
+                           "b"}, // one inside the text: invisible
         {std::string("a\0b\r\n\t", 6), std::string("a\0b\r\n\t", 6)},
     };
     for (const Case& c : cases) {
@@ -319,6 +323,11 @@ TEST_F(Utf8Reader, DetectionOrder) {
         {"\xEF\xBB\xBF\xFF\xFE", codepages::Utf8}, // the mark alone decides
         {"plain ASCII stays Windows-1251", codepages::Windows1251},
         {ascii, codepages::Windows1251},
+        // A licence header of plain ASCII longer than the first block: the UTF-8 rule is
+        // applied where the first byte above 0x7F stands.
+        {ascii + prose, codepages::Utf8},
+        {ascii + "\xC6\xE8\xE7\xED\xFC \xEA\xEE\xF0\xEE\xF2\xEA\xE0", 0},
+        {std::string(B, 'a') + "\n" + U8(u8"жж") + "\xE2\x82", 0},
         // A sequence cut by the first block's end, the document going on.
         {std::string(B - 3, 'a') + U8(u8"ж") + "\xE2" + U8(u8"\u20AC").substr(1) + "x",
          codepages::Utf8},
@@ -342,6 +351,40 @@ TEST_F(Utf8Reader, DetectionOrder) {
     utf16 += U8(u8"ж");
     ASSERT_TRUE(r.Open(Write(utf16), codepages::Detect));
     EXPECT_EQ(r.GetEncoding(), codepages::Utf16);
+}
+
+// Typography without a 1251 byte is folded, in documents and from the clipboard: spaces to
+// the no-break space, hyphens and minus to '-', invisible marks to the soft hyphen. Every
+// code point stays one character; letters of other alphabets stay '?'.
+TEST_F(Utf8Reader, TypographyIsFoldedLettersOfOtherAlphabetsAreNot) {
+    struct Case {
+        std::u16string text;
+        std::string shown;
+    } cases[] = {
+        {u"10\u2009000 и 10\u202F000", "10\xA0"
+                                       "000 \xE8 10\xA0"
+                                       "000"},
+        {u"А.\u2006С. \u2003\u3000", "\xC0.\xA0\xD1. \xA0\xA0"},
+        {u"кто\u2011то \u2010 \u22125", "\xEA\xF2\xEE-\xF2\xEE - -5"},
+        {u"за\u0301мок", "\xE7\xE0\xAD\xEC\xEE\xEA"},
+        {u"юбилею.\uFE0F a\u200Bb\u200D\u2060", "\xFE\xE1\xE8\xEB\xE5\xFE.\xAD a\xAD"
+                                                "b\xAD\xAD"},
+        {u"α中\u05D0", "???"},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromStdU16String(c.text);
+        const std::string utf8 = text.toStdString();
+        EXPECT_EQ(ReadAll(utf8), c.shown) << utf8;
+        EXPECT_EQ(r.CharCount(), static_cast<std::int64_t>(c.shown.size())) << utf8;
+        QGuiApplication::clipboard()->setText(text);
+        ASSERT_TRUE(r.LoadClipboard());
+        r.SetEncoding(codepages::Windows1251);
+        r.Rewind();
+        EXPECT_EQ(Read(c.shown.size()), c.shown) << utf8;
+    }
+    // Beyond sixteen bits: a variation selector of the supplement is invisible too.
+    EXPECT_EQ(ReadAll(U8(u8"a\U000E0100b")), "a\xAD"
+                                             "b");
 }
 
 TEST_F(Utf8Reader, ClipboardTextIsNeverTakenForUtf8) {
