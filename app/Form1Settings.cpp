@@ -44,6 +44,7 @@ void TForm1::LoadSettings() {
         Face().SetSaund(s.Saund);
 
         View().SetAlignment(s.Ravnen_Status);
+        View().SetParagraphLines(s.ParagraphLines);
 
         View().SetWordsT(s.WordsT);
         View().SetLinesT(s.LinesT);
@@ -104,6 +105,7 @@ void TForm1::SaveSettings() {
         const TextView& view = View();
         s.Ravnen_Status = view.Ravnen_Status();
         s.Regim_skrol = view.Regim_skrol();
+        s.ParagraphLines = view.ParagraphLines();
         s.WordsT = view.WordsT();
         s.LinesT = view.LinesT();
         s.SimvolT = view.SimvolT();

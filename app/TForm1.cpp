@@ -181,6 +181,7 @@ void TForm1::makeView() {
     c.AlignRight = ui->V_R_Rait;
     c.PageMode = ui->R_S_Ecran;
     c.ScrollMode = ui->R_S_Skroling;
+    c.ParagraphLines = ui->V_Abzacy;
     c.ScreenSizeChanged = [this](int chars) {
         if (session_ && Session().Indicator()) Session().Indicator()->SetPageStep(chars);
     };

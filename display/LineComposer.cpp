@@ -27,6 +27,10 @@ bool endsWord(unsigned char ch) {
     return ch == kSpace || ch == kReturn || ch == kLineFeed || ch == kTab;
 }
 
+bool isLineEnd(unsigned char ch) {
+    return ch == kReturn || ch == kLineFeed;
+}
+
 } // namespace
 
 LineComposer::LineComposer(TRiedFileChar& reader, const TextMeasure* measure)
@@ -35,6 +39,52 @@ LineComposer::LineComposer(TRiedFileChar& reader, const TextMeasure* measure)
 unsigned char LineComposer::Next() {
     ++pos_;
     return reader_.NextChar();
+}
+
+int LineComposer::TakeLineFeedAfter(unsigned char ch) {
+    // CR LF is one line end: the line feed after a carriage return is read with it. Any
+    // other character is given back to the reader.
+    if (ch != kReturn || AtEnd()) return 0;
+    if (Next() == kLineFeed) {
+        CountRun(kLineFeed);
+        return 1;
+    }
+    --pos_;
+    reader_.Seek(pos_ - 1);
+    return 0;
+}
+
+void LineComposer::PrimeParagraph(std::uint8_t line) {
+    // A paragraph's first line starts as a reading started afresh there does, so stopping
+    // and starting again at any line composes the same lines.
+    const std::int64_t position = pos_;
+    const std::int64_t run = runBefore_;
+    TBitmap* target = Target;
+    Target = nullptr;
+    const int width = LineWidth;
+    LineWidth = 1;
+    ComposeLine(line);
+    LineWidth = width;
+    Target = target;
+    AfterPrime(position, run, line);
+}
+
+void LineComposer::AfterPrime(std::int64_t position, std::int64_t run, std::uint8_t line) {
+    paragraphStart_ = false;
+    if (endedBlank_) {
+        // A blank line: the line composed next reads it and shows it empty.
+        endedBlank_ = false;
+        pos_ = position;
+        runBefore_ = run;
+        if (position == 0)
+            reader_.Rewind();
+        else
+            reader_.Seek(position - 1);
+        primeAdvance_ = 0;
+        carriedSkipped_ = 0;
+        return;
+    }
+    primeAdvance_ = LineRecords[line].Advance();
 }
 
 std::uint16_t LineComposer::WidthOf(std::string_view word) const {
@@ -54,6 +104,11 @@ void LineComposer::Store(std::string_view word) {
 }
 
 void LineComposer::ComposeLine(std::uint8_t line) {
+    if (paragraphStart_) {
+        paragraphStart_ = false;
+        PrimeParagraph(line);
+    }
+    paragraphStart_ = false;
     LineRecord& rec = LineRecords[line];
     rec = LineRecord{};
     // What the priming read lies before this line's first word; what a split left owed lies
@@ -94,7 +149,13 @@ void LineComposer::ComposeLine(std::uint8_t line) {
         carriedSeparated_ = separated;
     };
 
-    while (open && ((c <= SimvolT && n <= WordsT) || n == 1)) {
+    // A line end ends the composed line when paragraph lines are on: a word it ends stays
+    // on the line when it fits, and otherwise opens the next line alone (carriedBreak_).
+    bool paragraphEnd = carriedBreak_;
+    bool blank = false;
+    carriedBreak_ = false;
+    endedBlank_ = false;
+    while (!paragraphEnd && open && ((c <= SimvolT && n <= WordsT) || n == 1)) {
         if (AtEnd()) {
             // The end of the document ends the last word as a separator would, so it is
             // shown; it stays the carried word if it does not fit.
@@ -111,6 +172,29 @@ void LineComposer::ComposeLine(std::uint8_t line) {
         const unsigned char ch = Next();
         const std::int64_t runAt = runBefore_;
         CountRun(ch);
+        if (ParagraphLines && isLineEnd(ch)) {
+            if (w.empty()) {
+                ++rec.LineSkipped;
+                const int lf = TakeLineFeedAfter(ch);
+                rec.LineSkipped += lf;
+                // A line end with nothing on the line is a blank line: an empty line.
+                blank = n == 1 && WordRing[first].empty();
+            } else {
+                storeCollected(true);
+                ++c;
+                const int lf = TakeLineFeedAfter(ch);
+                if (open && c <= SimvolT && n <= WordsT) {
+                    rec.LineSkipped += lf;
+                } else {
+                    // The word leaves the line (see below) and ends the next one.
+                    carriedSkipped_ += lf;
+                    carriedBreak_ = true;
+                    break;
+                }
+            }
+            paragraphEnd = true;
+            break;
+        }
         if (endsWord(ch)) {
             if (w.empty()) {
                 ++rec.LineSkipped;
@@ -147,7 +231,29 @@ void LineComposer::ComposeLine(std::uint8_t line) {
     }
 
     int shown = 0;
-    if (endLine) {
+    if (paragraphEnd) {
+        shown = WordRing[first].empty() ? n - 1 : n;
+        if (n == 1 && shown == 1 && WordWidths[first] > LineWidth) {
+            // The line's only word is wider than the line: it is split as any such word,
+            // and the remainder ends the paragraph on the next line.
+            ++RingIndex;
+            WordRing.Clear(RingIndex);
+            WordWidths[RingIndex] = 0;
+            Split(rec, pos_, rec.LineSkipped, runBefore_, primed, firstSeparated);
+            x = WordWidths[first];
+            carriedBreak_ = true;
+        } else {
+            // Every word read stays on the line; the next line starts a paragraph.
+            ++RingIndex;
+            WordRing.Clear(RingIndex);
+            WordWidths[RingIndex] = 0;
+            carriedSeparated_ = false;
+            rec.LineChars = c + (firstSeparated ? 1 : 0);
+            rec.ReachesEnd = AtEnd();
+            paragraphStart_ = true;
+            endedBlank_ = blank;
+        }
+    } else if (endLine) {
         rec.ReachesEnd = true;
         shown = WordRing[first].empty() ? n - 1 : n;
         // An over-long word ends the document unsplit: it is placed by the width of what
@@ -197,6 +303,10 @@ void LineComposer::FinishWord(int& c) {
         if (endsWord(ch)) {
             // The separator is counted but not shown.
             separated = true;
+            if (ParagraphLines && isLineEnd(ch)) {
+                carriedSkipped_ += TakeLineFeedAfter(ch);
+                carriedBreak_ = true;
+            }
             break;
         }
         w.push_back(static_cast<char>(ch));
@@ -452,12 +562,15 @@ void LineComposer::PrimeComposer(std::int64_t position) {
     pos_ = position;
     primeAdvance_ = 0;
     carriedSkipped_ = 0;
-    runBefore_ = RunBefore(position);
+    const std::int64_t run = RunBefore(position);
+    runBefore_ = run;
+    paragraphStart_ = false;
+    carriedBreak_ = false;
     const int width = LineWidth;
     LineWidth = 1;
     ComposeLine(0);
     LineWidth = width;
-    primeAdvance_ = LineRecords[0].Advance();
+    AfterPrime(position, run, 0);
 }
 
 void LineComposer::ResetWordRing() {
@@ -469,6 +582,9 @@ void LineComposer::ResetWordRing() {
     primeAdvance_ = 0;
     carriedSkipped_ = 0;
     runBefore_ = 0;
+    paragraphStart_ = false;
+    carriedBreak_ = false;
+    endedBlank_ = false;
 }
 
 LineComposer::State LineComposer::Save() const {
@@ -481,6 +597,8 @@ LineComposer::State LineComposer::Save() const {
     state.primeAdvance = primeAdvance_;
     state.carriedSkipped = carriedSkipped_;
     state.runBefore = runBefore_;
+    state.paragraphStart = paragraphStart_;
+    state.carriedBreak = carriedBreak_;
     return state;
 }
 
@@ -495,6 +613,9 @@ void LineComposer::Restore(const State& state) {
     primeAdvance_ = state.primeAdvance;
     carriedSkipped_ = state.carriedSkipped;
     runBefore_ = state.runBefore;
+    paragraphStart_ = state.paragraphStart;
+    carriedBreak_ = state.carriedBreak;
+    endedBlank_ = false;
     pos_ = state.position;
     if (pos_ == 0)
         reader_.Rewind();

@@ -77,6 +77,10 @@ public:
     int LineLeft = 0;   // left edge of a line in the line bitmap
     int SpaceWidth = 0; // pixel width of one space
     int Ravnen_Status = AlignJustify;
+    // Paragraph lines: a line end in the document (CR LF, LF or CR) also ends the composed
+    // line, and a blank line makes an empty one. Positions, words and advances are the
+    // same as without; only where lines end differs.
+    bool ParagraphLines = false;
     std::int64_t TextLength = 0;
     // The picture a composed line is drawn into, in the band of rows from TargetTop, TargetRows
     // high (the whole picture when 0), with the picture's canvas font and colours; nothing
@@ -107,6 +111,8 @@ public:
         int primeAdvance = 0;
         int carriedSkipped = 0;
         std::int64_t runBefore = 0;
+        bool paragraphStart = false;
+        bool carriedBreak = false;
     };
     State Save() const;
     // Composing goes on from `state` as if nothing had been composed since it was saved: the
@@ -141,6 +147,14 @@ private:
     // Letters right before `position` back to a separator or the document's start, as
     // runBefore_ counts them; the reader is left standing at `position`.
     std::int64_t RunBefore(std::int64_t position);
+    // Reads the line feed of CR LF after ch (1), or gives back what follows a bare CR (0).
+    int TakeLineFeedAfter(unsigned char ch);
+    // Reads a paragraph's first word as PrimeComposer does, into record `line`.
+    void PrimeParagraph(std::uint8_t line);
+    // After a priming read from position (with `run` letters of a run before it) into
+    // record `line`: what the next line is owed, or, when the priming met a blank line,
+    // back to position.
+    void AfterPrime(std::int64_t position, std::int64_t run, std::uint8_t line);
     void Draw(int shown, int measured);
 
     TRiedFileChar& reader_;
@@ -157,6 +171,12 @@ private:
     // Letters of the run the position stands in that lie before it, kRunScan + 1 standing
     // for any number beyond kRunScan.
     std::int64_t runBefore_ = 0;
+    // Paragraph lines: the last line ended its paragraph, so the carried slot is empty and
+    // the next line reads its first word first; the carried word ends its paragraph (the
+    // next line shows it alone); the line just composed was a blank line.
+    bool paragraphStart_ = false;
+    bool carriedBreak_ = false;
+    bool endedBlank_ = false;
     std::vector<PlacedWord> placed_;
     // The drawing font, kept while the canvas font stays the same.
     TFont drawnFont_;

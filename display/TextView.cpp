@@ -122,6 +122,9 @@ void TextView::connectMenus() {
                          [this, a = alignment] { SetAlignment(a); });
     QObject::connect(ctx_.PageMode, &QAction::triggered, ctx_.ClientArea, [this] { SetMode(0); });
     QObject::connect(ctx_.ScrollMode, &QAction::triggered, ctx_.ClientArea, [this] { SetMode(1); });
+    if (ctx_.ParagraphLines)
+        QObject::connect(ctx_.ParagraphLines, &QAction::triggered, ctx_.ClientArea,
+                         [this](bool on) { SetParagraphLines(on); });
 }
 
 void TextView::SetArea(int width, int height) {
@@ -218,6 +221,11 @@ void TextView::SetAlignment(int alignment) {
                      {ctx_.AlignJustify, ctx_.AlignCentre, ctx_.AlignLeft, ctx_.AlignRight});
 }
 
+void TextView::SetParagraphLines(bool on) {
+    paragraphLines_ = on;
+    if (ctx_.ParagraphLines) ctx_.ParagraphLines->setChecked(on);
+}
+
 void TextView::SetMode(int mode) {
     regim_ = mode;
     checkOne(mode == 1 ? ctx_.ScrollMode : ctx_.PageMode, {ctx_.PageMode, ctx_.ScrollMode});
@@ -230,6 +238,7 @@ void TextView::aimComposer(std::int64_t textLength, TBitmap& target, int top, bo
     composer_.LineLeft = geo_.LineLeft;
     composer_.SpaceWidth = geo_.SpaceWidth;
     composer_.Ravnen_Status = ravnen_;
+    composer_.ParagraphLines = paragraphLines_;
     composer_.TextLength = textLength;
     composer_.Target = &target;
     composer_.TargetTop = top;
@@ -295,9 +304,8 @@ void TextView::DrawScreen(std::int64_t textLength) {
 }
 
 TextView::AheadKey TextView::aheadKey(std::int64_t textLength) const {
-    return AheadKey{geo_,  ravnen_,    composer_.WordsT, composer_.SimvolT,
-                    font_, FonColor(), &Measure(),       textLength,
-                    ratio_};
+    return AheadKey{geo_,  ravnen_,    composer_.WordsT, composer_.SimvolT, paragraphLines_,
+                    font_, FonColor(), &Measure(),       textLength,        ratio_};
 }
 
 void TextView::ComposeAhead(int targetLine, std::int64_t textLength) {

@@ -32,6 +32,7 @@ struct TextViewContext {
     QAction* AlignRight = nullptr;
     QAction* PageMode = nullptr;
     QAction* ScrollMode = nullptr;
+    QAction* ParagraphLines = nullptr; // checkable
     // The geometry changed: the screen now holds this many characters.
     std::function<void(std::int64_t charsOnScreen)> ScreenSizeChanged;
     // The display mode changed: a running reading starts again in the new mode.
@@ -93,6 +94,10 @@ public:
     // the geometry follow, then ModeChanged.
     int Regim_skrol() const { return regim_; }
     void SetMode(int mode);
+    // Paragraph lines (Trainer/ParagraphLines): a line end in the document also ends the
+    // composed line. Takes effect from the next line composed; the menu mark follows.
+    bool ParagraphLines() const { return paragraphLines_; }
+    void SetParagraphLines(bool on);
 
     // The reading font (the client area's font, coloured) and the text background (its
     // colour). Setting them changes only the window; RecalcGeometry and ApplyFonColor follow.
@@ -162,6 +167,7 @@ private:
     struct AheadKey {
         TextAreaGeometry geo;
         int ravnen = 0, wordsT = 0, simvolT = 0;
+        bool paragraphLines = false;
         TFont font;
         TColor fon = 0;
         const TextMeasure* measure = nullptr;
@@ -229,5 +235,6 @@ private:
         simvolT_ = settingsranges::kNoLimit;
     int regim_ = 0;
     int ravnen_ = 0;
+    bool paragraphLines_ = false;
     TextMargins margins_;
 };

@@ -92,6 +92,8 @@ std::vector<SettingRow> makeRows() {
         // Empty: the built-in picture.
         {"Interfeis", "FileMishen", &S::FileMishen, std::string(), kAny, O::Dialog, W::ByOwner},
         {"Interfeis", "FormStartInfo", &S::FormStartInfo, true, kAny, O::StartInfo, W::ByOwner},
+        // Off: the document's own line breaks do not break screen lines.
+        {"Trainer", "ParagraphLines", &S::ParagraphLines, false, kAny, O::TextView, W::IfSaving},
     };
 }
 

@@ -36,6 +36,8 @@ struct StoredSettings {
     bool PanelButton = false;
     bool PanelMetranom = false;
     bool StatusBar = false;
+    // Trainer: a line end in the document also ends the composed line.
+    bool ParagraphLines = false;
     int TimePrevedSeans = 0;
     int PoleInterval = 0;
     int PoleBottom = 0;

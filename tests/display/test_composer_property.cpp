@@ -166,6 +166,7 @@ TEST_F(ComposerProperty, SplitsAndCharacterLimitsStillReachTheEnd) {
         composer.SimvolT = gen() % 2 ? 1000 : 5 + static_cast<int>(gen() % 30);
         composer.LineWidth = 20 + static_cast<int>(gen() % 200);
         composer.Ravnen_Status = static_cast<int>(gen() % 4);
+        composer.ParagraphLines = round % 2 == 0;
         Open(encode(doc.text, doc.encoding), doc.encoding);
         SCOPED_TRACE("round " + std::to_string(round));
         ReadThrough(doc.text, false);
@@ -205,6 +206,7 @@ protected:
         again.LineWidth = composer.LineWidth;
         again.SpaceWidth = composer.SpaceWidth;
         again.Ravnen_Status = composer.Ravnen_Status;
+        again.ParagraphLines = composer.ParagraphLines;
         ASSERT_TRUE(fresh.Open(lastPath, encoding));
         again.TextLength = fresh.CharCount();
         for (std::size_t i = 1; i < lines.size(); ++i) {
@@ -238,6 +240,11 @@ TEST_F(FreshStarts, AFreshStartAtAnyLineStartComposesTheSameLine) {
         composer.SimvolT = gen() % 2 ? 1000 : 8 + static_cast<int>(gen() % 30);
         composer.LineWidth = 40 + static_cast<int>(gen() % 250);
         composer.Ravnen_Status = static_cast<int>(gen() % 4);
+        composer.ParagraphLines = round % 2 == 1;
+        // Blank lines and runs of line ends, which paragraph lines show as empty lines.
+        static const char* const blanks[] = {"\r\n\r\n", "\n\n\n", "\r\r", " \n \r\n", "\n\r"};
+        for (int k = 0; k < 4 && composer.ParagraphLines; ++k)
+            doc.text.insert(gen() % (doc.text.size() + 1), blanks[gen() % 5]);
         Open(encode(doc.text, doc.encoding), doc.encoding);
         SCOPED_TRACE("round " + std::to_string(round) + " encoding " +
                      std::to_string(doc.encoding));
@@ -275,6 +282,7 @@ TEST_F(FreshStarts, RunsPastTheCapAreCutWhereReadingOnCutThem) {
         composer.SimvolT = gen() % 2 ? 1000 : 8 + static_cast<int>(gen() % 30);
         composer.LineWidth = 150 + static_cast<int>(gen() % 300);
         composer.Ravnen_Status = static_cast<int>(gen() % 4);
+        composer.ParagraphLines = round % 4 >= 2;
         Open(encode(text, encoding), encoding);
         SCOPED_TRACE("round " + std::to_string(round) + " run " + std::to_string(run) +
                      " encoding " + std::to_string(encoding));
@@ -300,6 +308,67 @@ TEST_F(FreshStarts, ARunLongerThanTheLookBackIsCutTheSameWay) {
                                return i % 97 == 1 || i + 3 >= count ||
                                       (start > change - near && start < change + near);
                            });
+}
+
+// The document's paragraphs: its text between line ends (CR LF, LF or CR), the words of
+// each; nothing after a last line end.
+std::vector<std::vector<std::string>> paragraphsOf(const std::string& text) {
+    std::vector<std::vector<std::string>> paragraphs(1);
+    std::string w;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
+        if (isSeparator(static_cast<unsigned char>(ch))) {
+            if (!w.empty()) paragraphs.back().push_back(w);
+            w.clear();
+            if (ch == '\r' || ch == '\n') {
+                if (ch == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+                paragraphs.emplace_back();
+            }
+        } else {
+            w.push_back(ch);
+        }
+    }
+    if (!w.empty()) paragraphs.back().push_back(w);
+    if (paragraphs.back().empty()) paragraphs.pop_back();
+    return paragraphs;
+}
+
+// With paragraph lines on and lines wide enough for any paragraph, each paragraph is one
+// line and each blank line an empty one; with them off the same words and positions pass.
+TEST_F(ComposerProperty, ParagraphLinesEndAtTheDocumentsLineEnds) {
+    std::mt19937 gen(1913);
+    for (int round = 0; round < 80; ++round) {
+        Generated doc = generate(gen, round < 4 ? round : 10 + gen() % 3000, 10);
+        if (round % 3 == 0) doc.text.insert(gen() % (doc.text.size() + 1), "\r\n\r\n\n \r");
+        composer.WordsT = 100000;
+        composer.SimvolT = 100000;
+        composer.LineWidth = 60000;
+        composer.Ravnen_Status = static_cast<int>(gen() % 4);
+        SCOPED_TRACE("round " + std::to_string(round) + " encoding " +
+                     std::to_string(doc.encoding));
+        for (bool paragraphs : {true, false}) {
+            composer.ParagraphLines = paragraphs;
+            Open(encode(doc.text, doc.encoding), doc.encoding);
+            std::vector<std::vector<std::string>> lines;
+            std::vector<std::string> words;
+            std::int64_t position = 0;
+            bool ended = false;
+            for (int i = 0; i < 20000 && !ended; ++i) {
+                const std::vector<std::string> line = Line(static_cast<std::uint8_t>(i));
+                const LineRecord& record = composer.LineRecords[static_cast<std::uint8_t>(i)];
+                ended = record.ReachesEnd;
+                position += record.Advance();
+                words.insert(words.end(), line.begin(), line.end());
+                if (!(ended && line.empty() && record.Advance() == 0)) lines.push_back(line);
+            }
+            ASSERT_TRUE(ended);
+            EXPECT_EQ(position, static_cast<std::int64_t>(doc.text.size()));
+            EXPECT_EQ(words, wordsOf(doc.text));
+            if (paragraphs) {
+                EXPECT_EQ(lines, paragraphsOf(doc.text));
+            }
+        }
+    }
 }
 
 TEST_F(ComposerProperty, WordPastTheCapIsCutAndReadingGoesOn) {

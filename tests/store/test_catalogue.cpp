@@ -188,6 +188,35 @@ TEST_F(Catalogue, TheTotalReadingTimeSaturatesInsteadOfWrapping) {
     EXPECT_EQ(stored("Interfeis", "TimePrevedSeans"), "2147483647");
 }
 
+// Вид → Абзацы с новой строки: off at first, kept as Trainer/ParagraphLines, and composing
+// follows it: two paragraphs that fit on one line are shown on two.
+TEST_F(Catalogue, ParagraphLinesAreAViewItemThatIsKept) {
+    const std::string path = dir + "two.txt";
+    std::ofstream(path, std::ios::binary) << "one two\r\nthree four";
+    auto firstLineWords = [](TForm1& f) {
+        f.Session().ShowScreenAt(0);
+        return f.View().Line(0).LineWords;
+    };
+    {
+        Session s;
+        QAction* item = s->Widgets().V_Abzacy;
+        EXPECT_EQ(item->text(), utf("Абзацы с новой строки"));
+        EXPECT_TRUE(s->Widgets().N6->actions().contains(item));
+        EXPECT_FALSE(item->isChecked());
+        EXPECT_FALSE(s->View().ParagraphLines());
+        s->Documents().OpenDroppedFile(path);
+        ASSERT_EQ(s->Documents().DocumentPath(), path);
+        EXPECT_EQ(firstLineWords(*s), 4);
+        item->trigger();
+        EXPECT_TRUE(s->View().ParagraphLines());
+        EXPECT_EQ(firstLineWords(*s), 2);
+    }
+    EXPECT_EQ(stored("Trainer", "ParagraphLines"), "1");
+    Session s;
+    EXPECT_TRUE(s->View().ParagraphLines());
+    EXPECT_TRUE(s->Widgets().V_Abzacy->isChecked());
+}
+
 TEST_F(Catalogue, StoredValuesLoadAsTheirNearestSoundValue) {
     struct Case {
         const char* section;

@@ -63,6 +63,7 @@ TEST(SettingsTable, HoldsEveryKeyOnceWithItsTypeAndDefault) {
         {"Interfeis/MishenCentr", {T::Int, "8388608"}},
         {"Interfeis/FileMishen", {T::String, "\"\""}},
         {"Interfeis/FormStartInfo", {T::Bool, "true"}},
+        {"Trainer/ParagraphLines", {T::Bool, "false"}},
         {"Regim/Spid", {T::Int, "500"}},
         {"Regim/SpidAccount", {T::Int, "0"}},
         {"Regim/acceleration", {T::Bool, "false"}},
