@@ -14,6 +14,7 @@
 #include <libxml/tree.h>
 #include <map>
 #include <memory>
+#include <set>
 #include <string_view>
 
 namespace books {
@@ -369,8 +370,10 @@ BookProblem ExtractHtml(ByteSource& source, BookTextWriter& out, bool withTitle)
         }
     }
     htmlParseChunk(parser.get(), head.data(), static_cast<int>(head.size()), 0);
-    while ((n = source.Read(buffer, sizeof buffer)) > 0)
+    // A text that cannot be written (a full disk) ends the extraction at once.
+    while (!out.Failed() && (n = source.Read(buffer, sizeof buffer)) > 0)
         htmlParseChunk(parser.get(), buffer, static_cast<int>(n), 0);
+    if (out.Failed()) return {BookError::CannotWrite};
     if (n < 0) return source.Problem();
     htmlParseChunk(parser.get(), nullptr, 0, 1);
     FlushReference(state);
@@ -422,16 +425,20 @@ BookProblem EpubSpine(const ZipArchive& archive, const ZipLimits& limits,
     if (linear.empty()) return {BookError::NoSpine};
 
     // A chapter the package names but the archive lacks costs that chapter, not the book.
+    // A chapter the spine names again is read once: a spine repeating one large chapter
+    // thousands of times would otherwise fill the disk with copies of it.
+    std::set<std::int64_t> seen;
     for (const std::string& id : linear) {
         const auto item = manifest.find(id);
         if (item == manifest.end() || item->second.href.empty() ||
             !IsHtmlType(item->second.mediaType))
             continue;
         const std::int64_t index = archive.FindLoose(ResolveHref(packagePath, item->second.href));
-        if (index >= 0)
-            members.push_back(index);
-        else if (missing)
+        if (index >= 0) {
+            if (seen.insert(index).second) members.push_back(index);
+        } else if (missing) {
             ++*missing;
+        }
     }
     if (members.empty() && missing && *missing > 0) return {BookError::DamagedZip};
     return {};

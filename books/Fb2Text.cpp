@@ -244,6 +244,8 @@ BookProblem ExtractFb2(ByteSource& source, BookTextWriter& mainOut) {
     std::uint64_t entityBudget = EntityTextBudget;
     int status;
     while ((status = xmlTextReaderRead(r)) == 1) {
+        // A text that cannot be written (a full disk) ends the extraction at once.
+        if (mainOut.Failed() || (deferred && deferred->Failed())) return {BookError::CannotWrite};
         const int type = xmlTextReaderNodeType(r);
         if (skipDepth >= 0) {
             if (type == XML_READER_TYPE_END_ELEMENT && xmlTextReaderDepth(r) == skipDepth)

@@ -4,11 +4,11 @@
 #include "books/BookFormat.h"
 #include "books/BookSniff.h"
 #include "books/BookTextWriter.h"
+#include "books/ByteSource.h"
+#include "books/EpubText.h"
+#include "books/Fb2Text.h"
 #include "tests/TestEnv.h"
 #include "tests/books/BookFixtures.h"
-
-#include "books/ByteSource.h"
-#include "books/Fb2Text.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -218,6 +218,43 @@ TEST(Epub, MissingChaptersAreSkippedAndSaid) {
     // Every chapter there: nothing to say.
     MakeZip(dir + "whole.epub", EpubEntries("2.0"));
     EXPECT_TRUE(books::ExtractBook(dir + "whole.epub", BookFormat::Epub, options).notice.empty());
+}
+
+// A spine naming one chapter over and over reads it once: a small book cannot fill the disk
+// with copies of one large chapter.
+TEST(Epub, ARepeatedSpineItemIsReadOnce) {
+    const std::string dir = testenv::freshDir("repeated");
+    std::vector<ZipEntry> entries = EpubEntries("3.0");
+    for (ZipEntry& entry : entries)
+        if (entry.name == "OEBPS/content.opf") {
+            std::string repeats;
+            for (int i = 0; i < 500; ++i)
+                repeats += "<itemref idref=\"two\"/><itemref idref=\"one\"/>";
+            entry.data.replace(entry.data.find("</spine>"), 8, repeats + "</spine>");
+        }
+    MakeZip(dir + "b.epub", entries);
+    EXPECT_EQ(ExtractLines(dir + "b.epub", BookFormat::Epub), EpubLines);
+}
+
+// A text that cannot be written (a full disk) ends an extraction at once, with its reason.
+TEST(BookText, AFullDiskEndsTheExtraction) {
+    std::string body;
+    for (int i = 0; i < 40000; ++i)
+        body += "<p>Абзац номер " + std::to_string(i) + "</p>";
+    const std::string fb2 = "<FictionBook><body>" + body + "</body></FictionBook>";
+    const std::string html = "<html><body>" + body + "</body></html>";
+    for (bool isFb2 : {true, false}) {
+        SCOPED_TRACE(isFb2 ? "FB2" : "HTML");
+        const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(full, 0);
+        books::BookTextWriter out(full);
+        const std::string& bytes = isFb2 ? fb2 : html;
+        books::MemorySource source(bytes.data(), bytes.size());
+        const books::BookProblem problem =
+            isFb2 ? books::ExtractFb2(source, out) : books::ExtractHtml(source, out);
+        EXPECT_EQ(problem.error, books::BookError::CannotWrite);
+        close(full);
+    }
 }
 
 TEST(BookFormat, RecognisedByContentNotByName) {
