@@ -45,8 +45,11 @@ private:
 constexpr std::size_t WindowBytes = 4096;
 constexpr int StretchWindows = 3;
 constexpr int UnreadWindows = 2;
-// Choices are looked for in the whole stretch and this much of the unread part.
-constexpr std::size_t UnreadVocabularyBytes = 64 * 1024;
+// Choices are looked for in this much of the stretch (all of it when shorter, else slices of
+// it at drawn places) and of the start of the unread part.
+constexpr std::size_t StretchVocabularyBytes = 64 * 1024;
+constexpr int VocabularySlices = 8;
+constexpr std::size_t UnreadVocabularyBytes = 32 * 1024;
 // Distinct words kept per two-letter ending, in the order they are met.
 constexpr std::size_t WordsPerEnding = 256;
 // A choice is at most this many letters longer or shorter than the answer.
@@ -85,8 +88,12 @@ std::vector<Span> SampleSentences(std::string_view text, Random& rng, int window
     return found;
 }
 
-// The sentence with its runs of spaces and line ends made one space, and the bytes
-// [cutFrom, cutTo) of it replaced by Blank.
+bool IsBlank(unsigned char c) {
+    return c < 0x20 || IsSpace(c);
+}
+
+// The sentence as an item shows it: runs of spaces, line ends and other control bytes made
+// one space, none at either end, and the bytes [cutFrom, cutTo) replaced by Blank.
 std::string Shown(std::string_view sentence, std::size_t cutFrom = std::string_view::npos,
                   std::size_t cutTo = std::string_view::npos) {
     std::string out;
@@ -94,22 +101,45 @@ std::string Shown(std::string_view sentence, std::size_t cutFrom = std::string_v
     bool space = false;
     for (std::size_t i = 0; i < sentence.size(); ++i) {
         if (i == cutFrom) {
+            if (space && !out.empty()) out += ' ';
             out += Blank;
             i = cutTo - 1;
             space = false;
             continue;
         }
         const auto c = static_cast<unsigned char>(sentence[i]);
-        if (IsSpace(c)) {
-            if (!space) out += ' ';
+        if (IsBlank(c)) {
             space = true;
             continue;
         }
-        // Control bytes are not shown.
-        out += c < 0x20 ? ' ' : static_cast<char>(c);
+        if (space && !out.empty()) out += ' ';
+        out += static_cast<char>(c);
         space = false;
     }
     return out;
+}
+
+// Whether text holds shown (as Shown makes it) with any run of blanks for each space.
+bool HoldsShown(std::string_view text, std::string_view shown) {
+    if (shown.empty()) return true;
+    const std::string_view first = shown.substr(0, shown.find(' '));
+    for (std::size_t at = text.find(first); at != std::string_view::npos;
+         at = text.find(first, at + 1)) {
+        std::size_t j = at;
+        std::size_t i = 0;
+        for (; i < shown.size(); ++i) {
+            if (shown[i] == ' ') {
+                if (j == text.size() || !IsBlank(static_cast<unsigned char>(text[j]))) break;
+                while (j < text.size() && IsBlank(static_cast<unsigned char>(text[j])))
+                    ++j;
+            } else {
+                if (j == text.size() || text[j] != shown[i]) break;
+                ++j;
+            }
+        }
+        if (i == shown.size()) return true;
+    }
+    return false;
 }
 
 // A two-letter ending as a table index.
@@ -150,32 +180,58 @@ class Vocabulary {
 public:
     void Want(std::string_view lowered) { wanted[Ending(lowered)] = true; }
     void Read(std::string_view text) {
+        char lowered[MaxWordBytes];
         ForEachWord(text, [&](Word w) {
             const std::size_t len = w.end - w.begin;
-            if (len < MinClozeLetters) return;
+            if (len < MinClozeLetters || len > MaxWordBytes) return;
             const unsigned e =
                 static_cast<unsigned>(ToLower(static_cast<unsigned char>(text[w.end - 2]))) << 8 |
                 ToLower(static_cast<unsigned char>(text[w.end - 1]));
             if (!wanted[e]) return;
-            const std::string_view word = text.substr(w.begin, len);
-            if (!AllLetters(word)) return;
-            std::set<std::string>& bucket = byEnding[e];
-            if (bucket.size() < WordsPerEnding) bucket.insert(Lowered(word));
+            for (std::size_t i = 0; i < len; ++i) {
+                const auto c = static_cast<unsigned char>(text[w.begin + i]);
+                if (!IsLetter(c)) return;
+                lowered[i] = static_cast<char>(ToLower(c));
+            }
+            std::set<std::string, std::less<>>& bucket = byEnding[e];
+            const std::string_view word(lowered, len);
+            if (bucket.size() < WordsPerEnding && bucket.find(word) == bucket.end())
+                bucket.emplace(word);
         });
     }
-    const std::set<std::string>& WithEnding(unsigned e) const {
-        static const std::set<std::string> none;
+    // Reads text, or when it is longer than budget, slices of it at places drawn from rng
+    // (cut at spaces, so no slice makes a word of a part).
+    void ReadSampled(std::string_view text, std::size_t budget, Random& rng) {
+        if (text.size() <= budget) {
+            Read(text);
+            return;
+        }
+        const std::size_t slice = budget / VocabularySlices;
+        for (int k = 0; k < VocabularySlices; ++k) {
+            std::size_t from = rng.Below(text.size() - slice + 1), to = from + slice;
+            while (from < to && from > 0 && !IsSpace(static_cast<unsigned char>(text[from - 1])))
+                ++from;
+            while (to > from && to < text.size() && !IsSpace(static_cast<unsigned char>(text[to])))
+                --to;
+            Read(text.substr(from, to - from));
+        }
+    }
+    const std::set<std::string, std::less<>>& WithEnding(unsigned e) const {
+        static const std::set<std::string, std::less<>> none;
         const auto it = byEnding.find(e);
         return it == byEnding.end() ? none : it->second;
     }
 
 private:
+    static constexpr std::size_t MaxWordBytes = 64;
     std::vector<bool> wanted = std::vector<bool>(65536, false);
-    std::map<unsigned, std::set<std::string>> byEnding;
+    std::map<unsigned, std::set<std::string, std::less<>>> byEnding;
 };
 
 // A cloze item from the sentence, or nothing when no word of it has three choices to go with.
 bool MakeCloze(std::string_view sentence, const Vocabulary& vocabulary, Random& rng, Item& item) {
+    // The blank must be the only one the prompt shows.
+    if (sentence.find(Blank) != std::string_view::npos) return false;
     std::vector<Candidate> candidates = Blankable(sentence);
     rng.Shuffle(candidates);
     std::unordered_set<std::string> inSentence;
@@ -276,14 +332,15 @@ std::vector<Item> MakeCheck(std::string_view stretch, std::string_view unread, s
     auto text = [](std::string_view of, const Span& s) {
         return of.substr(s.begin, s.end - s.begin);
     };
-    // A sentence of the unread part that the stretch holds too would be read after all.
-    std::erase_if(notRead, [&](const Span& s) {
-        return stretch.find(text(unread, s)) != std::string_view::npos;
+    // A sentence of the unread part that the stretch holds too (as shown: spaces may differ)
+    // would be read after all; the first one it does not hold is the one asked about.
+    const auto unreadOnly = std::find_if(notRead.begin(), notRead.end(), [&](const Span& s) {
+        return !HoldsShown(stretch, Shown(text(unread, s)));
     });
+    const std::size_t unreadItems = unreadOnly == notRead.end() ? 0 : 1;
 
     // Recognition items keep a sentence of the stretch aside when there is one to spare, so
     // the cloze items use the others.
-    const std::size_t unreadItems = std::min<std::size_t>(notRead.size(), 1);
     const std::size_t readItems =
         std::min<std::size_t>(MaxRecognition - unreadItems, read.size() > 1 ? read.size() - 1 : 0);
     const std::size_t clozeFrom = readItems;
@@ -292,7 +349,7 @@ std::vector<Item> MakeCheck(std::string_view stretch, std::string_view unread, s
     for (std::size_t i = clozeFrom; i < read.size(); ++i)
         for (const Candidate& c : Blankable(text(stretch, read[i])))
             vocabulary.Want(Lowered(stretch.substr(c.begin + read[i].begin, c.end - c.begin)));
-    vocabulary.Read(stretch);
+    vocabulary.ReadSampled(stretch, StretchVocabularyBytes, rng);
     vocabulary.Read(unread.substr(0, std::min(unread.size(), UnreadVocabularyBytes)));
 
     std::vector<Item> items;
@@ -305,7 +362,7 @@ std::vector<Item> MakeCheck(std::string_view stretch, std::string_view unread, s
     for (std::size_t i = 0; i < readItems; ++i)
         recognition.push_back(Recognition(text(stretch, read[i]), true));
     if (unreadItems > 0) {
-        Item notReadItem = Recognition(text(unread, notRead[0]), false);
+        Item notReadItem = Recognition(text(unread, *unreadOnly), false);
         recognition.insert(recognition.begin() +
                                static_cast<std::ptrdiff_t>(rng.Below(recognition.size() + 1)),
                            std::move(notReadItem));

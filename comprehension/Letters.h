@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -7,13 +8,39 @@
 // Letters and words of Windows-1251 text, the encoding the program holds text in.
 namespace comprehension {
 
-bool IsLetter(unsigned char c);
-bool IsUpper(unsigned char c);
-bool IsLower(unsigned char c);
-unsigned char ToLower(unsigned char c);
-std::string Lowered(std::string_view text);
+// The class and small letter of every 1251 byte, from the toolkit's Unicode tables.
+struct LetterTable {
+    enum : unsigned char { Letter = 1, Upper = 2, Lower = 4, Digit = 8, Space = 16 };
+    std::array<unsigned char, 256> kind{};
+    std::array<unsigned char, 256> lower{};
+    LetterTable();
+};
+
+inline const LetterTable& Letters() {
+    static const LetterTable table;
+    return table;
+}
+
+inline bool IsLetter(unsigned char c) {
+    return Letters().kind[c] & LetterTable::Letter;
+}
+inline bool IsUpper(unsigned char c) {
+    return Letters().kind[c] & LetterTable::Upper;
+}
+inline bool IsLower(unsigned char c) {
+    return Letters().kind[c] & LetterTable::Lower;
+}
 // Spaces, tabs, line ends and the no-break space.
-bool IsSpace(unsigned char c);
+inline bool IsSpace(unsigned char c) {
+    return Letters().kind[c] & LetterTable::Space;
+}
+inline bool IsWordChar(unsigned char c) {
+    return Letters().kind[c] & (LetterTable::Letter | LetterTable::Digit);
+}
+inline unsigned char ToLower(unsigned char c) {
+    return Letters().lower[c];
+}
+std::string Lowered(std::string_view text);
 
 // A word: a run of letters and digits, with a hyphen between two letters kept inside
 // ("кто-то"). Offsets into the text it came from.
@@ -25,8 +52,6 @@ struct Word {
 // Calls f(Word) for each word of text, in order.
 template <typename F>
 void ForEachWord(std::string_view text, F&& f);
-
-bool IsWordChar(unsigned char c);
 
 template <typename F>
 void ForEachWord(std::string_view text, F&& f) {

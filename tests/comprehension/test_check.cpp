@@ -162,6 +162,16 @@ TEST(Check, FewerUsableSentencesGiveFewerItemsAndUnderTwoNone) {
         // One sentence for a cloze item, one for recognition, and the unread one.
         {"two sentences", first + " " + second, unread, 3},
         {"two sentences, nothing unread", first + " " + second, "", 2},
+        // A sentence already showing the blank's underscores gives no cloze item.
+        {"sentences holding underscores",
+         Cp("Утром мальчик читал, _____ и мечтал, а сестра "
+            "рядом тихо вязала тёплый шарф. ") +
+             second,
+         "", 0},
+        // The unread part repeats a read sentence, spaced otherwise: it is not offered as
+        // unread.
+        {"unread part repeats the stretch", first + " " + second,
+         Cp("Вечером  он писал письмо, играл на скрипке\nи громко напевал старую песню."), 2},
     };
     for (const Case& c : cases) {
         for (std::uint64_t seed : {7ull, 8ull, 9ull}) {
