@@ -1,6 +1,7 @@
 #include "source/BookProgressDialog.h"
 
 #include "platform/Clock.h"
+#include "platform/TerminationFlag.h"
 
 #include <QCoreApplication>
 
@@ -9,7 +10,7 @@ constexpr int Steps = 1000;
 } // namespace
 
 BookProgressDialog::BookProgressDialog(QWidget* parent)
-    : parent_(parent), start_(platform::msClock()) {}
+    : parent_(parent), start_(platform::msClock()), signals_(platform::TerminationSignalCount()) {}
 
 BookProgressDialog::~BookProgressDialog() = default;
 
@@ -18,6 +19,9 @@ books::ProgressCallback BookProgressDialog::Callback() {
 }
 
 bool BookProgressDialog::Report(double fraction) {
+    // A termination signal ends the extraction as Cancel does, so the program can leave
+    // through its ordinary exit at once.
+    if (platform::TerminationSignalCount() != signals_) return false;
     if (!dialog_) {
         if (platform::msClock() - start_ < ShowAfterMs) return true;
         dialog_ =

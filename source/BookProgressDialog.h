@@ -11,7 +11,8 @@ class QWidget;
 
 // The progress of turning a book into text. A book that takes longer than half a second
 // shows a window-modal progress dialog whose Cancel stops the extraction; a quick one
-// shows nothing. The delay is measured on the program's millisecond clock.
+// shows nothing. The delay is measured on the program's millisecond clock. A termination
+// signal cancels the extraction at its next report (at least every 1/256 of the book).
 class BookProgressDialog {
 public:
     static constexpr std::int64_t ShowAfterMs = 500;
@@ -32,5 +33,6 @@ private:
 
     QPointer<QWidget> parent_;
     std::int64_t start_;
+    unsigned signals_; // termination signals before the extraction began
     std::unique_ptr<QProgressDialog> dialog_;
 };

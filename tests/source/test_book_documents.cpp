@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/Cp1251.h"
 #include "platform/Messages.h"
+#include "platform/TerminationFlag.h"
 #include "source/BookProgressDialog.h"
 #include "source/FileDialogs.h"
 #include "source/RecentFiles.h"
@@ -332,6 +333,16 @@ TEST(BookProgressDialog, ShowsOnlyAfterHalfASecond) {
         EXPECT_FALSE(report(0.6));
     }
     platform::setClock(nullptr);
+}
+
+// SIGTERM during an extraction ends it at the next report, dialog shown or not.
+TEST(BookProgressDialog, ATerminationSignalCancels) {
+    BookProgressDialog progress(nullptr);
+    const books::ProgressCallback report = progress.Callback();
+    EXPECT_TRUE(report(0.1));
+    platform::NoteTerminationSignal();
+    EXPECT_FALSE(report(0.2));
+    EXPECT_EQ(progress.Dialog(), nullptr);
 }
 
 } // namespace
