@@ -70,6 +70,8 @@ void FormDocumentHost::ShowPlace() {
     ReadingSession& session = form_.Session();
     session.Indicator()->SetTotal(session.TextLength());
     session.Indicator()->SetPosition(session.Pozic());
+    // The text area follows the document and the place in it.
+    session.ShowStoppedScreenSoon();
 }
 
 void FormDocumentHost::DocumentLoaded() {
@@ -86,6 +88,7 @@ void FormDocumentHost::DocumentLoaded() {
 
 void FormDocumentHost::NoDocument() {
     form_.View().ForgetShownPage();
+    form_.Session().ShowStoppedScreenSoon();
     form_.Widgets().SpeedButton2_Start->hide();
     form_.Widgets().N5->setEnabled(false);
 }

@@ -186,6 +186,9 @@ void TForm1::makeView() {
         if (session_ && Session().Indicator()) Session().Indicator()->SetPageStep(chars);
     };
     c.ModeChanged = [this] { Session().RestartIfRunning(); };
+    c.LayoutChanged = [this] {
+        if (session_) Session().ShowStoppedScreenSoon();
+    };
     view_ = std::make_unique<TextView>(c);
 }
 

@@ -15,12 +15,19 @@
 #include "text/Text.h"
 
 #include <QAction>
+#include <QTimer>
 #include <algorithm>
 
 ReadingSession::ReadingSession(const ReadingSessionContext& context)
     : ctx_(context), view_(*context.View), host_(*context.Host),
       beatTimer_(new TTimer(context.Owner, context.BeatPeriod, false, true)),
-      clockTimer_(new TTimer(context.Owner, 1000, true)), startClock_(platform::msClock()) {}
+      clockTimer_(new TTimer(context.Owner, 1000, true)),
+      stoppedScreenTimer_(new QTimer(context.Owner)), startClock_(platform::msClock()) {
+    stoppedScreenTimer_->setSingleShot(true);
+    stoppedScreenTimer_->setInterval(0);
+    QObject::connect(stoppedScreenTimer_, &QTimer::timeout, stoppedScreenTimer_,
+                     [this] { ShowStoppedScreen(); });
+}
 
 void ReadingSession::CreateIndicator() {
     indicator_ = new TBukPozic(ctx_.IndicatorPanel);
@@ -36,11 +43,19 @@ void ReadingSession::connectTimersAndIndicator() {
     indicator_->OnClick = [this](Qt::MouseButton, int, int) { IndicatorClick(); };
 }
 
-void ReadingSession::SeekReader() {
-    if (pozic_ == 0)
+namespace {
+
+void seekReaderTo(std::int64_t position) {
+    if (position == 0)
         Reader.Rewind();
     else
-        Reader.Seek(pozic_ - 1);
+        Reader.Seek(position - 1);
+}
+
+} // namespace
+
+void ReadingSession::SeekReader() {
+    seekReaderTo(pozic_);
 }
 
 void ReadingSession::SkipToWordStart() {
@@ -282,19 +297,44 @@ std::int64_t ReadingSession::ScreenAdvance() {
 void ReadingSession::ShowScreenAt(std::int64_t position) {
     pozic_ = std::clamp<std::int64_t>(position, 0, textLength_);
     indicator_->SetPosition(pozic_);
-    SeekReader();
+    composeScreenFrom(pozic_);
+    ShowReadStatus();
+}
+
+void ReadingSession::composeScreenFrom(std::int64_t from) {
+    seekReaderTo(from);
     view_.ResetWordRing();
-    view_.PrimeComposer(pozic_, textLength_);
-    suppressClick_ = true; // a page shown by a key is no beat
+    view_.PrimeComposer(from, textLength_);
+    // The start's own steps: the screen and its first beat, which in continuous mode brings
+    // in the line below and moves the page up to the target's line. It is no beat of a run.
+    suppressClick_ = true;
     DrawScreen();
     beatTimer_->SetEnabled(false);
     SeekReader();
     view_.ResetWordRing();
-    ShowReadStatus();
+}
+
+void ReadingSession::ShowStoppedScreen() {
+    stoppedScreenTimer_->stop();
+    if (running_) return;
+    if (!documentLoaded()) {
+        view_.ShowNoText();
+        return;
+    }
+    composeScreenFrom(pozic_ < textLength_ ? pozic_ : 0);
+}
+
+void ReadingSession::ShowStoppedScreenSoon() {
+    if (!stoppedScreenTimer_->isActive()) stoppedScreenTimer_->start();
+}
+
+bool ReadingSession::StoppedScreenDue() const {
+    return stoppedScreenTimer_->isActive();
 }
 
 void ReadingSession::ScreenForward() {
-    if (running_ || !documentLoaded()) return;
+    // At the end there is no screen forward; the one shown stays.
+    if (running_ || !documentLoaded() || pozic_ >= textLength_) return;
     const std::int64_t from = pozic_;
     const std::int64_t advance = ScreenAdvance();
     if (advance <= 0) return;

@@ -8,6 +8,7 @@
 
 class QAction;
 class QObject;
+class QTimer;
 class QWidget;
 class TBukPozic;
 class TStatusBar;
@@ -32,6 +33,10 @@ struct ReadingSessionContext {
 //
 // The reader stands at Pozic whenever reading does not run: every change of the position
 // while stopped ends with SeekReader.
+//
+// While reading does not run and a document is loaded, the text area shows the screen a
+// start would show first, laid out as the area is now: after a document is loaded and after
+// every change of the layout (ShowStoppedScreenSoon). With no document it is empty.
 class ReadingSession {
 public:
     explicit ReadingSession(const ReadingSessionContext& context);
@@ -118,17 +123,33 @@ public:
     // there.
     void ShowScreenAt(std::int64_t position);
 
+    // While stopped: shows the screen a start would show first, composed afresh from Pozic
+    // (from the first character when Pozic is at the end, where a start begins again) for
+    // the layout in force, without the target; the background alone without a document.
+    // Pozic, WWord, the indicator and the statistics stay, and the reader and the composer
+    // are left at Pozic, so a start composes exactly what it would have composed. Nothing
+    // while reading runs.
+    void ShowStoppedScreen();
+    // The same at the next turn of the event loop, so that a burst of changes (the settings
+    // loaded at start, a dialog's OK, a resize) composes once.
+    void ShowStoppedScreenSoon();
+    bool StoppedScreenDue() const;
+
 private:
     void start();
     void stop();
     bool documentLoaded() const;
     void showStartCaption(bool running);
+    // Composes and shows the screen starting at `from` as a start shows it first, without
+    // reading, and leaves the reader and the composer at Pozic.
+    void composeScreenFrom(std::int64_t from);
 
     ReadingSessionContext ctx_;
     TextView& view_;
     ReadingHost& host_;
     TTimer* beatTimer_;
     TTimer* clockTimer_;
+    QTimer* stoppedScreenTimer_; // single shot, 0 ms
     TBukPozic* indicator_ = nullptr;
 
     bool running_ = false;

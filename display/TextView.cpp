@@ -83,6 +83,7 @@ void TextView::SetDevicePixelRatio(double ratio) {
     if (!redrawShownPage() && !ctx_.TextImage->Picture().Empty())
         ctx_.TextImage->SetPicture(PageBitmap);
     if (scrollPole_) scrollPole_->update();
+    layoutChanged();
 }
 
 // Composes the shown screen again from where it began, into the page, and puts the composer,
@@ -174,6 +175,7 @@ void TextView::RecalcGeometry(int words, int lines, int chars) {
     composer_.SimvolT = chars;
     if (ctx_.ScreenSizeChanged) ctx_.ScreenSizeChanged(geo_.LinesOnScreen * geo_.CharsPerLine);
     SizeBitmaps();
+    layoutChanged();
 }
 
 void TextView::SizeBitmaps() {
@@ -209,6 +211,11 @@ void TextView::ApplyFonColor() {
     PageBitmap.Canvas().Pen.Color = colour;
     OverlayBitmap.Canvas().Brush.Color = colour;
     OverlayBitmap.Canvas().Pen.Color = colour;
+    layoutChanged();
+}
+
+void TextView::layoutChanged() {
+    if (ctx_.LayoutChanged) ctx_.LayoutChanged();
 }
 
 void TextView::SetAlignment(int alignment) {
@@ -219,6 +226,7 @@ void TextView::SetAlignment(int alignment) {
         if (kAlignments[i] == alignment)
             checkOne(items[i],
                      {ctx_.AlignJustify, ctx_.AlignCentre, ctx_.AlignLeft, ctx_.AlignRight});
+    layoutChanged();
 }
 
 void TextView::SetParagraphLines(bool on) {
@@ -300,6 +308,16 @@ void TextView::DrawScreen(std::int64_t textLength) {
         page.FillRect({0, 0, 2, PageBitmap.Height()});
         geo_.ScrollNextTop = y + geo_.LinePitch;
     }
+    ctx_.TextImage->SetPicture(PageBitmap);
+}
+
+void TextView::ShowNoText() {
+    DiscardAhead(false);
+    shown_.valid = false;
+    pageChanges_.known = false;
+    ctx_.TextImage->SetPicture(TBitmap());
+    if (PageBitmap.Empty()) return;
+    PageBitmap.Canvas().Rectangle(0, 0, PageBitmap.Width(), PageBitmap.Height());
     ctx_.TextImage->SetPicture(PageBitmap);
 }
 

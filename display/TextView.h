@@ -37,6 +37,10 @@ struct TextViewContext {
     std::function<void(std::int64_t charsOnScreen)> ScreenSizeChanged;
     // The display mode changed: a running reading starts again in the new mode.
     std::function<void()> ModeChanged;
+    // What a screen is laid out with changed (the geometry and with it the limits, margins,
+    // font and mode; the colours, the alignment, the device pixel ratio): a stopped
+    // reading shows its screen again.
+    std::function<void()> LayoutChanged;
 };
 
 // The text area: its geometry, the line composer and the measure it lays text out with, the
@@ -123,6 +127,8 @@ public:
     // Drawing. DrawScreen composes a screen of lines from the reader into the page and shows
     // it, with the target one line above the first line's middle.
     void DrawScreen(std::int64_t textLength);
+    // Shows the area without text: the background only (no document is loaded).
+    void ShowNoText();
     // Page mode: composes and draws lines of the next screen ahead into a second picture, a
     // share of them at each line-start beat with the target on `targetLine` (1 to the last
     // line), so that turning the page (DrawScreen) is a swap of the pictures. The lines are
@@ -201,6 +207,7 @@ private:
         AheadKey key;
     } shown_;
     bool redrawShownPage();
+    void layoutChanged();
     bool composingAhead_ = true;
     // aheadPage_ shows the background outside the line bands of the current geometry.
     bool aheadBackground_ = false;

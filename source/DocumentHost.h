@@ -31,7 +31,8 @@ public:
     // Whether a document is loaded (the start command is enabled).
     virtual bool CanStart() const = 0;
 
-    // The position indicator shows TextLength and Pozic.
+    // The position indicator shows TextLength and Pozic, and a stopped text area the screen
+    // at Pozic.
     virtual void ShowPlace() = 0;
     // A document was loaded: the indicator shows it, composing starts afresh from Pozic,
     // the start command is ready and the status shows the place.
