@@ -4,10 +4,12 @@
 Starts the built `vornalet` on a private Xvfb screen from a fresh home, registry file and
 working directory and drives it with real input (xdotool): first start, opening a CP866
 document through the File menu, reading, dragging the metronome weight, Space and Up on the
-keyboard, changing the font and moving the settings to the registry file in the settings dialog, stopping and leaving
-through "Exit"; then starts it again and checks that the document, the position, the
-tempo, the font and the storage came back. Finally SIGTERM while reading must keep the
-reading position for the next start.
+keyboard, changing the font and moving the settings to the registry file in the settings dialog, stopping, F11 and
+Esc while stopped, and leaving through "Exit"; then starts it again and checks that the
+document, the position, the tempo, the font and the storage came back. Finally SIGTERM while
+reading must keep the reading position for the next start, and a document given as the
+argument is opened. While reading is stopped the text area must show the document open, laid
+out for the area as it is.
 
 Usage: journey.py PATH_TO_VORNALET
 Environment: VORNALET_E2E_SHOTS=DIR keeps the screenshots the journey takes there;
@@ -123,7 +125,7 @@ def menu_titles(session, origin):
 class Program:
     """One run of the program in the journey's fresh environment."""
 
-    def __init__(self, session, root, exe, name):
+    def __init__(self, session, root, exe, name, args=()):
         self.session = session
         self.log_path = os.path.join(root, f"{name}.log")
         self.log_file = open(self.log_path, "w")
@@ -140,7 +142,7 @@ class Program:
             "QT_QPA_PLATFORM": "xcb",
             "LANG": "C.UTF-8",
         })
-        self.proc = subprocess.Popen([exe], cwd=os.path.join(root, "work"), env=env,
+        self.proc = subprocess.Popen([exe, *args], cwd=os.path.join(root, "work"), env=env,
                                      stdout=self.log_file, stderr=subprocess.STDOUT)
 
     def alive(self):
@@ -228,8 +230,8 @@ class Journey:
         if not condition:
             raise JourneyFailure(message)
 
-    def start(self, name):
-        self.program = Program(self.session, self.root, self.exe, name)
+    def start(self, name, args=()):
+        self.program = Program(self.session, self.root, self.exe, name, args)
         return self.program
 
     def find_main(self, title):
@@ -277,6 +279,18 @@ class Journey:
 
     def text_shown(self):
         return count_pixels(self.grab_client(TEXT_AREA), is_text) > 500
+
+    def wait_still(self, grab, what):
+        """Waits until `grab()` shows text and keeps it for a moment; returns it."""
+        wait_until(what, lambda: count_pixels(grab(), is_text) > 500, 20)
+        previous = None
+        for _ in range(20):
+            now = grab()
+            if previous is not None and now == previous:
+                return now
+            previous = now
+            time.sleep(0.1)
+        return previous
 
     def wait_first_screen(self):
         """Waits until the text area shows a composed screen and keeps it for a moment."""
@@ -384,6 +398,10 @@ class Journey:
         self.check("PreviousFileKOD=866" in ini,
                    "the document was not detected as CP866 (PreviousFileKOD in the INI file)")
         self.check(not os.path.exists(self.reg), "a registry file appeared while using the INI file")
+        # Stopped, the area shows the document's first screen, as a start would.
+        self.wait_still(lambda: self.grab_client(TEXT_AREA),
+                        "the opened document's first screen while stopped")
+        self.shot("opened-stopped.png", self.main)
 
     def read_a_dozen_beats(self):
         self.step("Start reading and let a dozen beats pass")
@@ -490,6 +508,29 @@ class Journey:
         else:
             raise JourneyFailure("could not start and stop again between two beats")
         self.check(count_pixels(self.first_screen, is_text) > 500, "no text on the first screen")
+        self.stopped_screen = self.grab_client(TEXT_AREA)
+
+    def full_screen_while_stopped(self):
+        self.step("F11 while stopped: the text fills the screen; Esc: laid out as before")
+        self.session.focus(self.main)
+        self.session.key("F11")
+        self.session.act_on_full_screen_request(self.main, True)
+        wait_until("the main window to fill the screen after F11",
+                   lambda: self.session.geometry(self.main)[2] > 1000, 10)
+        x, y, w, h = self.session.geometry(self.main)
+        # The text reaches well beyond the 480-pixel column of the window's designed size.
+        beyond = lambda: self.session.grab(x + 520, y, 300, h // 2)  # noqa: E731
+        self.wait_still(beyond, "text beyond the designed column after F11")
+        self.shot("fullscreen-stopped.png")
+        self.session.key("Escape")
+        self.session.act_on_full_screen_request(self.main, False)
+        wait_until("the main window back at its size after Esc",
+                   lambda: self.session.geometry(self.main)[2] == CLIENT_W, 10)
+        self.find_main(f"Ворналет {self.doc} // Vornalet //")
+        wait_until("the stopped screen laid out as before F11 after Esc",
+                   lambda: diff_fraction(self.grab_client(TEXT_AREA), self.stopped_screen) < 0.005,
+                   10)
+        self.shot("after-fullscreen-stopped.png", self.main)
 
     def exit_through_menu(self):
         self.step('Exit through File > "Выход"')
@@ -526,6 +567,11 @@ class Journey:
                    "the second start wrote an INI file although the settings are in the registry")
         wait_until("the status bar to show the stored position",
                    lambda: self.status_read() == self.read_panel, 10)
+        # Stopped, the area shows the screen a start shows first at the stored place.
+        wait_until("the stored place's screen while stopped",
+                   lambda: diff_fraction(self.grab_client(TEXT_AREA), self.stopped_screen) < 0.005,
+                   10)
+        self.shot("reopened-stopped.png", self.main)
         # A press on the metronome while stopped shows the upright pendulum at the tempo.
         self.click_client((METRONOME[0] + 100, METRONOME[1] + 380))
         time.sleep(0.5)
@@ -615,6 +661,20 @@ class Journey:
                    f"not {expected}" + (" (words glued across line feeds)"
                                         if words == glued else ""))
 
+    def open_by_argument(self):
+        self.step("A document given as the argument, as the menu entry passes it")
+        self.start("run7", [self.doc])
+        self.find_main(f"Ворналет {self.doc} // Vornalet //")
+        info = self.session.wait_window(START_INFO_TITLE, 20)
+        self.session.focus(info)
+        self.session.key("Return")
+        self.session.wait_gone(info, "the start-info window to close")
+        self.wait_still(lambda: self.grab_client(TEXT_AREA),
+                        "the document's first screen while stopped after opening by argument")
+        self.shot("argument-stopped.png", self.main)
+        self.program.proc.send_signal(signal.SIGTERM)
+        self.program.wait_exit("the program to end on SIGTERM")
+
     def run(self):
         try:
             self.first_start()
@@ -624,11 +684,13 @@ class Journey:
             self.keys()
             self.settings_dialog()
             self.stop_and_remember()
+            self.full_screen_while_stopped()
             self.exit_through_menu()
             self.second_start()
             self.sigterm_while_reading()
             self.read_a_book()
             self.read_unix_text()
+            self.open_by_argument()
         except (JourneyFailure, subprocess.CalledProcessError) as e:
             log(f"FAILED at step \"{self.step_name}\": {e}")
             try:

@@ -68,11 +68,18 @@ class XSession:
         self.xvfb, self.name = start_xvfb("1024x768x24")
         self.dpy = xdisplay.Display(self.name)
         self.root = self.dpy.screen().root
-        self.root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        # Structure notifications too: a window's requests to a window manager (full screen)
+        # are sent to the root with that mask.
+        self.root.change_attributes(event_mask=X.SubstructureNotifyMask | X.StructureNotifyMask)
         self.dpy.sync()
         self.mapped = []  # every top-level window mapped since start, in order
         self.utf8 = self.dpy.intern_atom("UTF8_STRING")
         self.net_wm_name = self.dpy.intern_atom("_NET_WM_NAME")
+        self.net_wm_state = self.dpy.intern_atom("_NET_WM_STATE")
+        self.net_wm_full_screen = self.dpy.intern_atom("_NET_WM_STATE_FULLSCREEN")
+        # (window, True to add / False to remove) of every request for full screen
+        self.full_screen_requests = []
+        self.normal_geometry = {}
 
     def close(self):
         try:
@@ -113,6 +120,10 @@ class XSession:
             event = self.dpy.next_event()
             if event.type in (X.CreateNotify, X.ConfigureNotify):
                 sizes[event.window.id] = (event.width, event.height)
+            if event.type == X.ClientMessage and event.client_type == self.net_wm_state:
+                action, first, second = event.data[1][:3]
+                if self.net_wm_full_screen in (first, second) and action in (0, 1):
+                    self.full_screen_requests.append((event.window.id, action == 1))
             if event.type == X.MapNotify and not event.override:
                 wid = event.window.id
                 try:
@@ -161,6 +172,25 @@ class XSession:
         geo = win.get_geometry()
         pos = win.translate_coords(self.root, 0, 0)
         return (-pos.x, -pos.y, geo.width, geo.height)
+
+    def act_on_full_screen_request(self, wid, on, timeout=10.0):
+        """Waits for the window's request to a window manager to enter (on) or leave full
+        screen, and does what one does, as the screen has none: gives the window the whole
+        screen, or the place it had before."""
+        def asked():
+            self.pump()
+            return (wid, on) in self.full_screen_requests
+        wait_until(f"the window to ask for {'full screen' if on else 'its size back'}", asked,
+                   timeout)
+        self.full_screen_requests.remove((wid, on))
+        if on:
+            self.normal_geometry[wid] = self.geometry(wid)
+            x, y, w, h = 0, 0, self.root.get_geometry().width, self.root.get_geometry().height
+        else:
+            x, y, w, h = self.normal_geometry.pop(wid)
+        win = self.dpy.create_resource_object("window", wid)
+        win.configure(x=x, y=y, width=w, height=h)
+        self.dpy.sync()
 
     # Input -----------------------------------------------------------------------------
 
