@@ -30,6 +30,12 @@ const std::string& Document() {
     return path;
 }
 
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 double Ms(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
@@ -50,6 +56,21 @@ void compareWithRatio1(benchmark::State& state, const std::string& key, double r
         state.counters["vs_ratio1"] = mean / found->second;
 }
 
+// Mean milliseconds of the ratio-1 page turns, by font and painting, composed at the turn and
+// painted opaquely, by the wall clock and in the thread's processor time (which waiting
+// behind other jobs does not stretch): the baseline of a stopped re-layout.
+struct TurnMean {
+    double ms = 0, cpuMs = 0;
+};
+std::map<std::string, TurnMean>& pageTurnMeans() {
+    static std::map<std::string, TurnMean> means;
+    return means;
+}
+
+std::string turnKey(std::int64_t pixels, std::int64_t paint) {
+    return std::to_string(pixels) + "/" + std::to_string(paint);
+}
+
 // "ahead" 1 is the program: the next screen composed over the line-start beats, the turn a
 // swap of pictures; 0 composes the whole screen at the turn, the baseline in the same run.
 // "opaque" 1 is the program: the text view copies the page and paints the target and the
@@ -66,7 +87,7 @@ void pageTurnBeat(benchmark::State& state, double ratio) {
     form->View().SetComposingAhead(ahead);
     form->View().SetOpaquePainting(state.range(3) != 0);
     form->N5Click();
-    double total = 0, handler = 0, repaint = 0;
+    double total = 0, handler = 0, repaint = 0, cpu = 0;
     for (auto _ : state) {
         // Walk to the beat that turns the page.
         while (form->Session().TargetLine() < form->View().Geo().LinesOnScreen ||
@@ -75,11 +96,13 @@ void pageTurnBeat(benchmark::State& state, double ratio) {
             if (!form->Session().Running()) form->N5Click();
             if (paint) QApplication::processEvents();
         }
+        const double cpuStart = ThreadCpuMs();
         const auto start = std::chrono::steady_clock::now();
         form->Timer1_metranomTimer();
         const auto handled = std::chrono::steady_clock::now();
         if (paint) QApplication::processEvents();
         const auto end = std::chrono::steady_clock::now();
+        cpu += ThreadCpuMs() - cpuStart;
         const double ms = Ms(end - start);
         state.SetIterationTime(ms / 1000);
         total += ms;
@@ -92,6 +115,9 @@ void pageTurnBeat(benchmark::State& state, double ratio) {
     state.counters["handler_ms"] = handler / n;
     if (paint) state.counters["repaint_ms"] = repaint / n;
     state.counters["share_of_120ms_pct"] = 100 * mean / kShortestBeatMs;
+    state.counters["cpu_ms"] = cpu / n;
+    if (ratio == 1.0 && !ahead && state.range(3) != 0)
+        pageTurnMeans()[turnKey(state.range(0), state.range(1))] = {mean, cpu / n};
     compareWithRatio1(state,
                       "page" + std::to_string(state.range(0)) + "/" +
                           std::to_string(state.range(1)) + "/" + std::to_string(state.range(2)) +
@@ -115,6 +141,59 @@ void BM_PageTurnBeat(benchmark::State& state) {
 BENCHMARK(BM_PageTurnBeat)
     ->Apply(pageTurnArgs)
     ->ArgNames({"font_px", "with_paint", "ahead", "opaque"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
+
+// A change of the layout while reading is stopped (the metronome panel shown or hidden, so
+// the area is 1904 or 1776 pixels wide): the geometry recomputed with its pictures made
+// again (relayout_ms), then the first screen of a start composed afresh from the place and
+// shown (screen_ms, painted too "with_paint"); "scroll" 1 in continuous mode. Against the
+// page turn composed at the turn (ahead 0, opaque) with the same font and painting in the
+// same run: "vs_page_turn" the whole by the wall clock, "cpu_vs_page_turn" in processor
+// time, "screen_vs_page_turn" the screen alone.
+void BM_StoppedRelayout(benchmark::State& state) {
+    const int pixels = static_cast<int>(state.range(0));
+    const bool paint = state.range(1) != 0;
+    auto form =
+        beatbench::OpenWindow(Document(), 1920, 1040, pixels, static_cast<int>(state.range(2)));
+    form->Widgets().N5->setEnabled(true); // a document is loaded
+    form->Session().ShowStoppedScreen();
+    QApplication::processEvents();
+    double total = 0, relayout = 0, cpu = 0, relayoutCpu = 0;
+    for (auto _ : state) {
+        const double cpuStart = ThreadCpuMs();
+        const auto start = std::chrono::steady_clock::now();
+        form->V_MetranomClick();
+        const auto laidOut = std::chrono::steady_clock::now();
+        relayoutCpu += ThreadCpuMs() - cpuStart;
+        form->Session().ShowStoppedScreen();
+        if (paint) QApplication::processEvents();
+        const auto end = std::chrono::steady_clock::now();
+        cpu += ThreadCpuMs() - cpuStart;
+        const double ms = Ms(end - start);
+        state.SetIterationTime(ms / 1000);
+        total += ms;
+        relayout += Ms(laidOut - start);
+    }
+    const double n = static_cast<double>(state.iterations());
+    const double mean = total / n, screen = (total - relayout) / n;
+    state.counters["lines"] = form->View().Geo().LinesOnScreen;
+    state.counters["relayout_ms"] = relayout / n;
+    state.counters["screen_ms"] = screen;
+    state.counters["cpu_ms"] = cpu / n;
+    state.counters["screen_cpu_ms"] = (cpu - relayoutCpu) / n;
+    state.counters["share_of_120ms_pct"] = 100 * mean / kShortestBeatMs;
+    const auto turn = pageTurnMeans().find(turnKey(state.range(0), state.range(1)));
+    if (turn != pageTurnMeans().end() && turn->second.ms > 0 && turn->second.cpuMs > 0) {
+        state.counters["vs_page_turn"] = mean / turn->second.ms;
+        state.counters["cpu_vs_page_turn"] = cpu / n / turn->second.cpuMs;
+        state.counters["screen_vs_page_turn"] = screen / turn->second.ms;
+    }
+}
+BENCHMARK(BM_StoppedRelayout)
+    ->ArgsProduct({{96, 24, 11}, {0, 1}, {0, 1}})
+    ->ArgNames({"font_px", "with_paint", "scroll"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(30);
@@ -277,12 +356,6 @@ const std::string& NoSeparatorDocument(int kind) {
     default:
         return Document();
     }
-}
-
-double ThreadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 double proseP99CpuMs[2] = {0, 0};

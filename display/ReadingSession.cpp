@@ -194,7 +194,8 @@ void ReadingSession::Beat() {
             view_.ScrollInLine(nextScrollLine_, textLength_);
             ++nextScrollLine_;
             scrollRow_ = 0;
-            view_.OverlayTarget(scrollRow_);
+            // A screen shown while stopped has no target, and the scroll view is hidden.
+            if (running_) view_.OverlayTarget(scrollRow_);
         }
         return;
     }
