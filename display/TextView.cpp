@@ -232,6 +232,7 @@ void TextView::SetAlignment(int alignment) {
 void TextView::SetParagraphLines(bool on) {
     paragraphLines_ = on;
     if (ctx_.ParagraphLines) ctx_.ParagraphLines->setChecked(on);
+    layoutChanged();
 }
 
 void TextView::SetMode(int mode) {

@@ -38,8 +38,8 @@ struct TextViewContext {
     // The display mode changed: a running reading starts again in the new mode.
     std::function<void()> ModeChanged;
     // What a screen is laid out with changed (the geometry and with it the limits, margins,
-    // font and mode; the colours, the alignment, the device pixel ratio): a stopped
-    // reading shows its screen again.
+    // font and mode; the colours, the alignment, paragraph lines, the device pixel ratio):
+    // a stopped reading shows its screen again.
     std::function<void()> LayoutChanged;
 };
 

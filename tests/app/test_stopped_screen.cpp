@@ -33,12 +33,13 @@ std::string cp(const char* s) {
     return cp1251::fromQString(QString::fromUtf8(s));
 }
 
-// Prose of `sentences` sentences, each naming its number, so that every screen differs.
+// Prose of `sentences` sentences, each naming its number, so that every screen differs, a
+// paragraph each.
 std::string prose(const char* first, int sentences) {
     std::string s;
     for (int i = 0; i < sentences; ++i)
         s += cp(first) + " " + std::to_string(i) +
-             cp(" читает эту книгу строка за строкой и слово за словом. ");
+             cp(" читает эту книгу строка за строкой и слово за словом.") + "\r\n";
     return s;
 }
 
@@ -281,9 +282,10 @@ TEST_F(StoppedScreen, EveryChangeOfTheLayoutLaysTheScreenOutAgain) {
         {"wider margins",
          [&] { settings([](SettingsSnapshot& s) { s.PoleLeft = s.PoleRait = 60; }); }},
         {"three lines a screen", [&] { settings([](SettingsSnapshot& s) { s.LinesT = 3; }); }},
-        {"four words a line", [&] { settings([](SettingsSnapshot& s) { s.WordsT = 4; }); }},
+        {"five words a line", [&] { settings([](SettingsSnapshot& s) { s.WordsT = 5; }); }},
         {"another background", [&] { settings([](SettingsSnapshot& s) { s.Color = clNavy; }); }},
         {"centred", [&] { form->V_R_CentrClick(); }},
+        {"paragraphs on new lines", [&] { form->Widgets().V_Abzacy->trigger(); }},
         {"continuous scrolling", [&] { form->R_S_SkrolingClick(); }},
         {"PgDn while scrolling", [&] { form->ScreenForward(); }},
         {"a narrower window while scrolling",
