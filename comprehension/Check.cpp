@@ -174,8 +174,8 @@ std::vector<Candidate> Blankable(std::string_view sentence) {
     return out;
 }
 
-// Distinct words of the document, in small letters, by their ending; only the endings asked
-// for are kept.
+// Distinct words of the document that start with a small letter, in small letters, by their
+// ending; only the endings asked for are kept.
 class Vocabulary {
 public:
     void Want(std::string_view lowered) { wanted[Ending(lowered)] = true; }
@@ -188,6 +188,8 @@ public:
                 static_cast<unsigned>(ToLower(static_cast<unsigned char>(text[w.end - 2]))) << 8 |
                 ToLower(static_cast<unsigned char>(text[w.end - 1]));
             if (!wanted[e]) return;
+            // A word met only with a capital is likely a name, which would stand out.
+            if (!IsLower(static_cast<unsigned char>(text[w.begin]))) return;
             for (std::size_t i = 0; i < len; ++i) {
                 const auto c = static_cast<unsigned char>(text[w.begin + i]);
                 if (!IsLetter(c)) return;

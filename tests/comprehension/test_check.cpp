@@ -168,6 +168,10 @@ TEST(Check, FewerUsableSentencesGiveFewerItemsAndUnderTwoNone) {
             "рядом тихо вязала тёплый шарф. ") +
              second,
          "", 0},
+        // The only words of the same ending are met with capitals (names, as far as the
+        // check can tell): no choices, so only the recognition item, so no check.
+        {"choices only with capitals", first,
+         Cp("Вечером Писал, Играл и Напевал пели старую песню у костра вместе."), 0},
         // The unread part repeats a read sentence, spaced otherwise: it is not offered as
         // unread.
         {"unread part repeats the stretch", first + " " + second,
