@@ -489,26 +489,32 @@ class Journey:
 
     def stop_and_remember(self):
         self.step("Stop, and remember what the screen shows")
+        glyph = (START_BUTTON[0] - 20, START_BUTTON[1] - 20, 40, 40)
+        running = self.grab_client(glyph)
         self.click_client(START_BUTTON)
-        time.sleep(0.5)
+        wait_until("the start button to show its start picture after the stop",
+                   lambda: self.grab_client(glyph) != running, 10)
         self.read_panel = self.status_read()
-        self.metronome = self.grab_client(METRONOME)
-        # The screen a start composes from the stopped position, in the new font. A start
-        # whose second beat ends a line before the stop changes the position: try again.
-        for attempt in range(4):
-            self.click_client(START_BUTTON)
-            screen = self.wait_first_screen()
-            self.click_client(START_BUTTON)
-            time.sleep(0.5)
-            after = self.status_read()
-            if after == self.read_panel:
-                self.first_screen = screen
+        for _ in range(20):  # the status bar's repaint after the stop, read when it keeps still
+            time.sleep(0.2)
+            now = self.status_read()
+            if now == self.read_panel:
                 break
-            self.read_panel = after
-        else:
-            raise JourneyFailure("could not start and stop again between two beats")
+            self.read_panel = now
+        time.sleep(0.5)  # the pendulum stands upright once reading stopped
+        self.metronome = self.grab_client(METRONOME)
+        # The screen a start composes from the stopped position, in the new font: Space twice
+        # in one xdotool call starts and stops again long before a beat can end a line, however
+        # busy the machine (waiting for the screen between the two let a loaded machine's
+        # second beat end a line first).
+        self.session.focus(self.main)
+        self.session.xdo("key", "space", "space")
+        self.first_screen = self.wait_still(lambda: self.grab_client(TEXT_AREA),
+                                            "the first screen of a start and a stop")
+        self.check(self.status_read() == self.read_panel,
+                   "a start and a stop in one go changed the position")
         self.check(count_pixels(self.first_screen, is_text) > 500, "no text on the first screen")
-        self.stopped_screen = self.grab_client(TEXT_AREA)
+        self.stopped_screen = self.first_screen
 
     def full_screen_while_stopped(self):
         self.step("F11 while stopped: the text fills the screen; Esc: laid out as before")
@@ -581,8 +587,9 @@ class Journey:
         self.click_client(START_BUTTON)
         screen = self.wait_first_screen()
         self.shot("reading-again.png", self.main)
+        # The same screen, now with the target on it (about 3 % of the area).
         diff = diff_fraction(screen, self.first_screen)
-        self.check(diff < 0.02, f"the first screen differs from the last run's in {diff:.1%} of "
+        self.check(diff < 0.05, f"the first screen differs from the last run's in {diff:.1%} of "
                    "its pixels: position or font were not restored")
 
     def sigterm_while_reading(self):
