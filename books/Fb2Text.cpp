@@ -1,6 +1,7 @@
 #include "books/Fb2Text.h"
 
 #include "books/XmlInput.h"
+#include "books/XmlRoot.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -29,10 +30,6 @@ struct ReaderDeleter {
     void operator()(xmlTextReader* reader) const { xmlFreeTextReader(reader); }
 };
 using Reader = std::unique_ptr<xmlTextReader, ReaderDeleter>;
-
-struct ParserDeleter {
-    void operator()(xmlParserCtxt* parser) const { xmlFreeParserCtxt(parser); }
-};
 
 Reader OpenReader(ByteSource& source, int* errorLine, bool huge) {
     xmlinput::Init();
@@ -87,59 +84,6 @@ Role RoleOf(std::string_view name) {
 } // namespace
 
 namespace {
-
-// What a document says before its root element.
-struct Prolog {
-    bool rootSeen = false;
-    bool fictionBook = false;
-    bool declaresEntities = false; // the internal DTD subset declares any entity
-};
-
-// Reads the source up to its root element's start tag with a push parser, which reports
-// the root as soon as it has read its start tag, before any error further on (so a
-// damaged book is still recognised, and then refused).
-Prolog ReadProlog(ByteSource& source, std::uint64_t limit) {
-    xmlinput::Init();
-    struct State {
-        Prolog prolog;
-        xmlParserCtxt* parser = nullptr;
-    } state;
-    xmlSAXHandler sax;
-    std::memset(&sax, 0, sizeof sax);
-    sax.initialized = XML_SAX2_MAGIC;
-    sax.startElementNs = [](void* context, const xmlChar* localName, const xmlChar*, const xmlChar*,
-                            int, const xmlChar**, int, int, const xmlChar**) {
-        auto* s = static_cast<State*>(xmlParserCtxtPtr(context)->_private);
-        if (s->prolog.rootSeen) return;
-        s->prolog.rootSeen = true;
-        s->prolog.fictionBook =
-            std::strcmp(reinterpret_cast<const char*>(localName), "FictionBook") == 0;
-        xmlStopParser(s->parser);
-    };
-    sax.entityDecl = [](void* context, const xmlChar*, int, const xmlChar*, const xmlChar*,
-                        xmlChar*) {
-        static_cast<State*>(xmlParserCtxtPtr(context)->_private)->prolog.declaresEntities = true;
-    };
-    sax.serror = [](void*, xmlErrorPtr) {};
-    std::unique_ptr<xmlParserCtxt, ParserDeleter> parser(
-        xmlCreatePushParserCtxt(&sax, nullptr, nullptr, 0, nullptr));
-    if (!parser) return {};
-    parser->_private = &state;
-    state.parser = parser.get();
-    xmlCtxtUseOptions(parser.get(), XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    PrefixSource prefix(source, limit);
-    char buffer[4096];
-    std::int64_t n;
-    while (!state.prolog.rootSeen && (n = prefix.Read(buffer, sizeof buffer)) > 0)
-        if (xmlParseChunk(parser.get(), buffer, static_cast<int>(n), 0) != 0) break;
-    // Without a SAX entity handler of its own the parser keeps declared entities in a
-    // document it makes for them, which the context does not free.
-    if (parser->myDoc) {
-        xmlFreeDoc(parser->myDoc);
-        parser->myDoc = nullptr;
-    }
-    return state.prolog;
-}
 
 // The bytes another source has delivered are kept, to be read again before the rest.
 class RecordingSource : public ByteSource {
@@ -214,7 +158,7 @@ bool WriteEntity(const xmlNode* reference, BookTextWriter& out, int depth, std::
 } // namespace
 
 bool IsFb2Document(ByteSource& source) {
-    return ReadProlog(source, 64 * 1024).fictionBook;
+    return ReadXmlRoot(source).localName == "FictionBook";
 }
 
 BookProblem ExtractFb2(ByteSource& source, BookTextWriter& mainOut) {
@@ -223,11 +167,11 @@ BookProblem ExtractFb2(ByteSource& source, BookTextWriter& mainOut) {
     // paragraph is then bounded by the book's own size. With entities declared the limits
     // stay, and libxml2 refuses an expansion out of proportion to the document.
     RecordingSource recording(source);
-    const Prolog prolog = ReadProlog(recording, PrologLimit);
+    const XmlRoot prolog = ReadXmlRoot(recording, PrologLimit);
     if (source.Problem()) return source.Problem();
     ReplaySource replay(recording.Recorded(), source);
     int errorLine = 0;
-    Reader reader = OpenReader(replay, &errorLine, prolog.rootSeen && !prolog.declaresEntities);
+    Reader reader = OpenReader(replay, &errorLine, prolog.seen && !prolog.declaresEntities);
     if (!reader) return {BookError::Unreadable};
     xmlTextReader* r = reader.get();
 

@@ -3,6 +3,7 @@
 #include "fuzz/FuzzSupport.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -59,6 +60,19 @@ inline std::string ReadBack(int fd) {
         offset += n;
     }
     return text;
+}
+
+// The text an extraction left in a file.
+inline std::string ReadPath(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    Check(f != nullptr);
+    std::string content;
+    char buffer[65536];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        content.append(buffer, n);
+    std::fclose(f);
+    return content;
 }
 
 } // namespace booktextcheck

@@ -25,18 +25,6 @@ const std::string& Path() {
     return ScratchFile("fuzz_documents");
 }
 
-std::string ReadAll(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    Check(f != nullptr);
-    std::string content;
-    char buffer[65536];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        content.append(buffer, n);
-    std::fclose(f);
-    return content;
-}
-
 void ExtractFile() {
     const books::DetectedBook detected = books::DetectBook(Path());
     if (detected.refusal) {
@@ -53,7 +41,7 @@ void ExtractFile() {
           text.problem.error != books::BookError::Cancelled);
     // A zipped text is its own bytes; every other text is the extraction's UTF-8 lines.
     if (!text.problem && detected.format != books::BookFormat::ZipText)
-        booktextcheck::CheckText(ReadAll(text.textPath));
+        booktextcheck::CheckText(booktextcheck::ReadPath(text.textPath));
 }
 
 void Pack(const std::vector<std::pair<const char*, std::string>>& members) {

@@ -29,17 +29,7 @@ void ExtractFile() {
     Check(text.problem.error != books::BookError::Unreadable &&
           text.problem.error != books::BookError::CannotWrite &&
           text.problem.error != books::BookError::Cancelled);
-    if (!text.problem) {
-        FILE* f = std::fopen(text.textPath.c_str(), "rb");
-        Check(f != nullptr);
-        std::string content;
-        char buffer[65536];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-            content.append(buffer, n);
-        std::fclose(f);
-        booktextcheck::CheckText(content);
-    }
+    if (!text.problem) booktextcheck::CheckText(booktextcheck::ReadPath(text.textPath));
 }
 
 void PackEpub(const std::vector<std::string>& parts) {
