@@ -24,8 +24,12 @@ std::uint32_t spidOneBeatFaster(std::uint32_t spid) {
     return std::max(6000000u / (hundredthsPerMinute(spid) + 100u), 1u);
 }
 
+std::uint32_t shownBeats(std::uint32_t spid) {
+    return std::min(beatsPerMinute(spid), kScaleEnd);
+}
+
 int weightDistance(std::uint32_t spid) {
-    return 400 - static_cast<int>(beatsPerMinute(spid));
+    return 400 - static_cast<int>(shownBeats(spid));
 }
 
 } // namespace tempo

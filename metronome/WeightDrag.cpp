@@ -23,6 +23,7 @@ void WeightDrag::ButtonDown(bool beatTimerOn) {
     DraggingWeight = true;
     BeatTimerWasOn = beatTimerOn;
     WeightGrabbed = 0;
+    KeepFasterTempo = false;
 }
 
 WeightDrag::Move WeightDrag::PointerMoved(int x, int y, std::uint32_t spid) {
@@ -38,14 +39,21 @@ WeightDrag::Move WeightDrag::PointerMoved(int x, int y, std::uint32_t spid) {
         move.frame = kFrameCount - 1;
         return move;
     }
-    const int T = static_cast<int>(tempo::beatsPerMinute(spid));
+    // The weight is caught where it is drawn.
+    const int T = static_cast<int>(tempo::shownBeats(spid));
     if (WeightGrabbed == 0 && T < at->dd && at->dd < T + 24) {
         GrabOffset = at->dd - T;
         WeightGrabbed = 1;
+        KeepFasterTempo = tempo::beatsPerMinute(spid) > tempo::kScaleEnd;
     }
     if (WeightGrabbed == 1) {
         const int n = at->dd - GrabOffset;
         if (n < 1 || n > 60000) return move;
+        if (KeepFasterTempo && n >= static_cast<int>(tempo::kScaleEnd)) {
+            move.frame = at->frame;
+            return move;
+        }
+        KeepFasterTempo = false;
         move.spid = tempo::spidFromBeats(static_cast<std::uint32_t>(n));
     }
     move.frame = at->frame;

@@ -24,6 +24,9 @@ public:
     bool BeatTimerWasOn = false;
     int WeightGrabbed = 0;
     int GrabOffset = 0; // 1..23 below the weight's upper edge
+    // The weight was caught at the scale's end standing for a faster tempo: that tempo stays
+    // until the pointer takes the weight up onto the scale.
+    bool KeepFasterTempo = false;
 
     // What a pointer move asks of the face: the picture to show (if any) and the new beat
     // period (if the tempo changes).

@@ -1,6 +1,7 @@
 #include "app/TForm1Widgets.h"
 #include "metronome/MetronomeFace.h"
 #include "metronome/PendulumSwing.h"
+#include "metronome/Tempo.h"
 #include "platform/Cp1251.h"
 #include "platform/Sound.h"
 #include "platform/TImage.h"
@@ -219,6 +220,43 @@ TEST_F(FaceTest, DraggingTheWeightWhileStopped) {
     EXPECT_EQ(face->MetranomFrames().Picture(50).Canvas().Pixel(62, 241),
               clWhite); // T 245: row 241
     EXPECT_TRUE(showing(50));
+}
+
+// Every tempo the program takes (the dialog and the keys up to 500 beats per minute, the
+// acceleration beyond): the weight shows above the base, at most at the scale's end, and the
+// pointer catches it there. Caught at the end for a faster tempo, it keeps that tempo until
+// it is taken up onto the scale.
+TEST_F(FaceTest, AtEveryTempoTheWeightShowsAndCanBeCaught) {
+    const struct Case {
+        std::uint32_t spid;
+        int beats;
+    } cases[] = {{500, 120}, {180, 333}, {171, 350}, {166, 361}, {160, 375},
+                 {150, 400}, {120, 500}, {100, 600}, {1, 60000}};
+    for (const Case& c : cases) {
+        session.period = static_cast<int>(c.spid);
+        face->DrawMetranomFrames(c.spid);
+        const int shown = std::min(c.beats, 350);
+        // The weight's upper outer rim on the upright picture, on the scale's row for the
+        // tempo shown (two rows above the tick near the fast end), above the base's top.
+        const int rim = 396 - (391 * (402 - shown)) / 394; // trunc(397 - 391/394 (402 - T))
+        ASSERT_LT(rim + 8, 355) << c.spid;
+        const TBitmap upright = face->MetranomFrames().Picture(50);
+        EXPECT_EQ(upright.Canvas().Pixel(62, rim), clWhite) << c.spid;
+        EXPECT_EQ(upright.Canvas().Pixel(56, rim + 5), clGray) << c.spid; // the body
+
+        // Caught 5 below its upper edge, straight above the pivot: dd = y + 3.
+        const int grabY = shown + 5 - 3;
+        face->Image2_MetranomMouseDown(Qt::LeftButton, 56, grabY);
+        face->Image2_MetranomMouseMove(Qt::LeftButton, 56, grabY);
+        EXPECT_EQ(face->Drag().WeightGrabbed, 1) << c.spid;
+        EXPECT_EQ(face->Spid(), c.spid) << "catching keeps the tempo";
+        face->Image2_MetranomMouseMove(Qt::LeftButton, 56, grabY + 20); // toward the pivot
+        EXPECT_EQ(face->Spid(), c.beats > 350 ? c.spid : tempo::spidFromBeats(shown + 20))
+            << c.spid;
+        face->Image2_MetranomMouseMove(Qt::LeftButton, 56, grabY - 100); // up the scale
+        EXPECT_EQ(face->Spid(), tempo::spidFromBeats(shown - 100)) << c.spid;
+        face->Image2_MetranomMouseUp(Qt::LeftButton, 56, grabY - 100);
+    }
 }
 
 TEST_F(FaceTest, FarToTheSidesShowsTheEndPicturesAndKeepsTheTempo) {

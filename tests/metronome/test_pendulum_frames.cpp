@@ -118,14 +118,12 @@ TEST(PendulumFrames, WeightFollowsTheTempo) {
     EXPECT_EQ(slow.Picture(50).Canvas().Pixel(62, 57), clWhite);
     EXPECT_EQ(slow.Picture(50).Canvas().Pixel(62, 56), clBlack);
     EXPECT_EQ(slow.Picture(50).Canvas().Pixel(62, 117), clBlack);
-    // Above 400 beats per minute the weight lies below the pivot, off the picture.
-    const TBitmap fast = drawnFrames(120).Picture(50);
-    for (int y = 0; y < kFaceHeight; ++y) {
-        for (int x = 0; x < kFaceWidth; ++x) {
-            if (x >= 51 && x <= 61) continue; // the rod with its rims
-            ASSERT_EQ(fast.Canvas().Pixel(x, y), clBlack) << x << "," << y;
-        }
-    }
+    // Past the scale's end (350) the weight stays where 350 puts it, its rim on row 345,
+    // above the base: at 400 beats per minute it would lie on the pivot, at 500 below it.
+    const TBitmap end = drawnFrames(171).Picture(50);
+    EXPECT_EQ(end.Canvas().Pixel(62, 345), clWhite);
+    for (const std::uint32_t spid : {166u, 150u, 120u, 1u})
+        EXPECT_EQ(drawnFrames(spid).Picture(50).image(), end.image()) << spid;
 }
 
 TEST(PendulumFrames, BaseCoversOnlyItsOpaquePart) {

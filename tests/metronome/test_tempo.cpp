@@ -1,5 +1,6 @@
 #include "metronome/Tempo.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 TEST(Tempo, ConversionsTruncate) {
@@ -7,13 +8,16 @@ TEST(Tempo, ConversionsTruncate) {
         std::uint32_t spid, beats, hundredths;
         int weight;
     } cases[] = {
-        {500, 120, 12000, 280},  {244, 245, 24590, 155}, {150, 400, 40000, 0},
-        {120, 500, 50000, -100}, {60000, 1, 100, 399},   {1000, 60, 6000, 340},
+        {500, 120, 12000, 280}, {244, 245, 24590, 155},  {171, 350, 35087, 50},
+        {150, 400, 40000, 50},  {120, 500, 50000, 50},   {60000, 1, 100, 399},
+        {1000, 60, 6000, 340},  {1, 60000, 6000000, 50},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(tempo::beatsPerMinute(c.spid), c.beats) << c.spid;
         EXPECT_EQ(tempo::hundredthsPerMinute(c.spid), c.hundredths) << c.spid;
+        // Past the scale's end the weight stays at its last value.
         EXPECT_EQ(tempo::weightDistance(c.spid), c.weight) << c.spid;
+        EXPECT_EQ(tempo::shownBeats(c.spid), std::min(c.beats, 350u)) << c.spid;
     }
 }
 
