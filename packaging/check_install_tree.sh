@@ -22,6 +22,15 @@ for f in bin/vornalet \
 done
 [ -x "$prefix/bin/vornalet" ] || fail "bin/vornalet is not executable"
 
+# Each module has beside it the size and checksum the program checks before loading it.
+for m in vornalet_sound vornalet_books vornalet_charts; do
+    module="$prefix/lib/vornalet/$m.so"
+    [ -f "$module" ] || continue
+    expected="$(stat -c %s "$module") $(sha256sum "$module" | cut -d' ' -f1)"
+    [ "$(cat "$module.sum" 2>/dev/null)" = "$expected" ] ||
+        fail "lib/vornalet/$m.so.sum does not describe the installed module"
+done
+
 # Each bitmap icon has the size of the folder it is in.
 for size in 48 128 256; do
     icon="$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png"

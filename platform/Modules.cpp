@@ -1,6 +1,7 @@
 #include "platform/Modules.h"
 
 #include "platform/Dirs.h"
+#include "platform/ModuleCheck.h"
 
 #include <QFileInfo>
 #include <QLibrary>
@@ -39,6 +40,12 @@ ModuleEntry moduleEntry(const QString& name, const char* symbol) {
     }
     // The library stays loaded: what it made lives as long as the process may use it.
     QLibrary library(path);
+    // Loading a module cut short would end the process with SIGBUS. One already loaded
+    // was checked then.
+    if (!library.isLoaded()) {
+        result.problem = ModuleDamage(path);
+        if (!result.problem.isEmpty()) return result;
+    }
     if (!library.load()) {
         result.problem = QString::fromUtf8("Не удалось загрузить модуль программы «%1»: %2")
                              .arg(path, library.errorString());
