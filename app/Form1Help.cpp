@@ -6,6 +6,7 @@
 #include "store/SettingsTable.h"
 #include "ui_TForm1.h"
 
+#include <QApplication>
 #include <exception>
 
 void TForm1::Timer_StartProgramLongirTimer() {
@@ -19,8 +20,16 @@ void TForm1::Timer_StartProgramLongirTimer() {
         Timer_StartProgramLongir->SetEnabled(true);
         return;
     }
+    if (!Help || !Help->ShowStartInfo()) return;
+    // Another window is modal, a book's progress dialog for one: this tick runs inside its
+    // loop, and a window opened here would hold that loop, and the book's extraction with
+    // it, until it was closed. The window opens on a tick after that one has gone.
+    if (QApplication::activeModalWidget()) {
+        Timer_StartProgramLongir->SetEnabled(true);
+        return;
+    }
     // The window is built only when it opens.
-    if (Help && Help->ShowStartInfo()) Help->StartInfo().ShowModal();
+    Help->StartInfo().ShowModal();
 }
 
 void TForm1::HelpStartformClick() {

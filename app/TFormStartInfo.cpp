@@ -4,6 +4,9 @@
 #include "platform/TColor.h"
 #include "platform/WidgetLook.h"
 
+#include <QScrollBar>
+#include <QTextCursor>
+
 TFormStartInfo* FormStartInfo = nullptr;
 
 const char* const kStartInfoText =
@@ -51,6 +54,7 @@ TFormStartInfo::TFormStartInfo(QWidget* owner) : QDialog(owner) {
     Memo1->setPalette(memo);
     Memo1->setPlainText(utf(kStartInfoText) + QLatin1Char('\n') + utf(kKeysText));
     Memo1->setTabStopDistance(4 * Memo1->fontMetrics().horizontalAdvance(QLatin1Char(' ')));
+    look::WindowsScrollBars(Memo1);
 
     CheckBox_SaveViewStartInfForm = new QCheckBox(this);
     CheckBox_SaveViewStartInfForm->setObjectName(QStringLiteral("CheckBox_SaveViewStartInfForm"));
@@ -78,5 +82,8 @@ std::function<int(TFormStartInfo&)>& TFormStartInfo::showModalHook() {
 }
 
 int TFormStartInfo::ShowModal() {
+    // Every opening shows the text from its start, wherever it was left.
+    Memo1->moveCursor(QTextCursor::Start);
+    Memo1->verticalScrollBar()->setValue(Memo1->verticalScrollBar()->minimum());
     return showModalHook() ? showModalHook()(*this) : exec();
 }

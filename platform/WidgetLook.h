@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QWidget>
 
+class QAbstractScrollArea;
+
 // The look the designed windows share.
 namespace look {
 
@@ -14,5 +16,10 @@ QFont DesignedFace(int pixels);
 
 // Fills the widget's background with a solid colour, as a form's or panel's Color does.
 void FillBackground(QWidget* widget, TColor colour);
+
+// The area's scroll bars as Windows draws them: a light track and a darker thumb, so the thumb
+// reads as the part that moves. The toolkit's own look draws a light thumb in a darker track,
+// which beside a grey text box reads the other way round.
+void WindowsScrollBars(QAbstractScrollArea* area);
 
 } // namespace look

@@ -4,13 +4,19 @@
 #include "app/TFormStartInfo.h"
 #include "app/TSplashForm.h"
 #include "platform/Shell.h"
+#include "source/BookProgressDialog.h"
 #include "store/RegOrIni.h"
 #include "tests/TestEnv.h"
+#include "tests/support/FakeClock.h"
 #include "tests/support/StorePlace.h"
 #include "text/Text.h"
 
 #include <QApplication>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QTest>
+#include <QTextCursor>
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -83,6 +89,98 @@ TEST_F(AuxWindows, StartInfoOpensOnceAfterStartUntilSwitchedOff) {
         EXPECT_EQ(third.shown, 1);
         EXPECT_FALSE(third.shownTicked);
     }
+}
+
+// The tick comes inside the loop of a book's progress dialog (the extraction hands it
+// the events): the window waits for the extraction to end instead of holding it.
+TEST_F(AuxWindows, StartInfoWaitsUntilABooksProgressDialogHasGone) {
+    testsupport::FakeClock clock;
+    ProgramRun run;
+    run.form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(run.form.get()));
+    int ticksDuringExtraction = 0;
+    {
+        BookProgressDialog progress(run.form.get());
+        const books::ProgressCallback report = progress.Callback();
+        for (int step = 1; step <= 10; ++step) {
+            clock.now += 200;
+            ASSERT_TRUE(report(step / 10.0));
+            if (!progress.Dialog()) continue;
+            ASSERT_TRUE(progress.Dialog()->isVisible());
+            run.tick();
+            ++ticksDuringExtraction;
+            EXPECT_EQ(run.shown, 0) << "opened inside the extraction at step " << step;
+            EXPECT_TRUE(run.form->Timer_StartProgramLongir->Enabled());
+        }
+    }
+    ASSERT_GT(ticksDuringExtraction, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, 10000);
+    run.tick();
+    EXPECT_EQ(run.shown, 1);
+    EXPECT_FALSE(run.form->Timer_StartProgramLongir->Enabled());
+}
+
+namespace {
+
+// The middle of the thumb of a vertical scroll bar as drawn, as a fraction of the track:
+// the thumb is what stands out from the track in the bar's middle column.
+double thumbAt(QScrollBar& bar) {
+    const QImage picture = bar.grab().toImage();
+    QStyleOptionSlider option;
+    option.initFrom(&bar);
+    option.orientation = Qt::Vertical;
+    option.minimum = bar.minimum();
+    option.maximum = bar.maximum();
+    option.pageStep = bar.pageStep();
+    const QRect up = bar.style()->subControlRect(QStyle::CC_ScrollBar, &option,
+                                                 QStyle::SC_ScrollBarSubLine, &bar);
+    const QRect down = bar.style()->subControlRect(QStyle::CC_ScrollBar, &option,
+                                                   QStyle::SC_ScrollBarAddLine, &bar);
+    const int x = picture.width() / 2, top = up.bottom() + 1, bottom = down.top() - 1;
+    // The track's colour is the one most rows have at either end; the thumb is darker.
+    const auto lightness = [&](int y) { return qGray(picture.pixel(x, y)); };
+    const int track = std::max(lightness(top + 1), lightness(bottom - 1));
+    double sum = 0;
+    int rows = 0;
+    for (int y = top; y <= bottom; ++y)
+        if (lightness(y) < track - 16) {
+            sum += y;
+            ++rows;
+        }
+    return rows == 0 ? -1 : (sum / rows - top) / (bottom - top);
+}
+
+} // namespace
+
+// The thumb is the darker part: at the start of the text it stands at the top of the track,
+// at the end at the bottom; and the window opens at the start of the text every time.
+TEST_F(AuxWindows, StartInfoScrollsDownwardAndOpensAtTheStart) {
+    FillRus();
+    TFormStartInfo info;
+    info.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&info));
+    QScrollBar& bar = *info.Memo1->verticalScrollBar();
+    QTRY_VERIFY_WITH_TIMEOUT(bar.maximum() > bar.minimum(), 10000);
+    ASSERT_TRUE(bar.isVisible()) << "the text is longer than the box";
+    EXPECT_EQ(bar.value(), bar.minimum());
+    const double atStart = thumbAt(bar);
+    EXPECT_GE(atStart, 0.0);
+    EXPECT_LT(atStart, 0.5) << "at the start of the text the thumb stands at the top";
+    bar.setValue(bar.maximum());
+    const double atEnd = thumbAt(bar);
+    EXPECT_GT(atEnd, 0.5) << "at the end of the text the thumb stands at the bottom";
+
+    // Left at the end, the window opens again at the start.
+    info.hide();
+    TFormStartInfo::showModalHook() = [](TFormStartInfo& shown) {
+        EXPECT_EQ(shown.Memo1->verticalScrollBar()->value(),
+                  shown.Memo1->verticalScrollBar()->minimum());
+        EXPECT_EQ(shown.Memo1->textCursor().position(), 0);
+        return 1;
+    };
+    info.Memo1->moveCursor(QTextCursor::End);
+    info.ShowModal();
+    TFormStartInfo::showModalHook() = nullptr;
 }
 
 TEST_F(AuxWindows, EndingBeforeTheFirstTickStoresTheTickedBox) {
