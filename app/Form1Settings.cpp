@@ -35,6 +35,7 @@ void TForm1::LoadSettings() {
         TRegOrIni store;
         const StoredSettings s = settingstable::Load(store);
         Documents().SetDocumentPath(s.PreviousFile);
+        Documents().SetOpenDialogPlace({s.OpenDialogWidth, s.OpenDialogHeight, s.OpenDialogFolder});
         SaveStat = s.SaveStat && StoreMode != "notsave";
         OpenStartFile = s.OpenStartFile;
         if (OpenStartFile && SaveStat)
@@ -137,6 +138,10 @@ void TForm1::SaveSettings() {
         s.SaveReestr = SaveReestr;
         s.SaveINI = SaveINI;
         s.FileString = FileString;
+        scope.openDialog = Documents().OpenDialogShown();
+        s.OpenDialogWidth = Documents().OpenDialogPlace().width;
+        s.OpenDialogHeight = Documents().OpenDialogPlace().height;
+        s.OpenDialogFolder = Documents().OpenDialogPlace().folder;
         s.WindowState = windowStateNumber(windowState());
         scope.normalWindow = s.WindowState == 0;
         s.Width = Width();

@@ -197,7 +197,12 @@ void DocumentCommands::OpenDroppedFile(const std::string& dropped) {
                                                            openOptions(host_.SaveStat(), progress));
     if (!document) return;
     SaveLeftPosition();
-    if (!Reader.Open(document->readerPath, document->kod)) return;
+    if (!Reader.Open(document->readerPath, document->kod)) {
+        // A name given on the command line has had no dialog to check it.
+        platform::messages().show(cp1251::fromQString(documenttexts::NotOpened(path)),
+                                  platform::MsgKind::Warning);
+        return;
+    }
     host_.SetTitle(documenttexts::Caption(path));
     OpenDialog1.FileName = path;
     host_.SetPozic(0);

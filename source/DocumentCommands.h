@@ -48,6 +48,10 @@ public:
 
     const std::string& DocumentPath() const { return OpenDialog1.FileName; }
     void SetDocumentPath(const std::string& path) { OpenDialog1.FileName = path; }
+    // The Open dialog's size and last folder, and whether it was shown in this run.
+    const DialogPlace& OpenDialogPlace() const { return OpenDialog1.Place(); }
+    void SetOpenDialogPlace(const DialogPlace& place) { OpenDialog1.SetPlace(place); }
+    bool OpenDialogShown() const { return OpenDialog1.Shown(); }
 
     void N2Click();
     void ReadBuferClick();

@@ -2,6 +2,10 @@
 
 #include "source/CodePages.h"
 
+#include <QFile>
+#include <filesystem>
+#include <system_error>
+
 namespace documenttexts {
 
 QString Caption(const std::string& path) {
@@ -18,6 +22,17 @@ std::string SizePanel(const std::string& fileLabel, const std::string& bytesLabe
         return fileLabel + std::to_string(bytes) + bytesLabel + "(" + std::to_string(textLength) +
                ")";
     return fileLabel + std::to_string(textLength) + bytesLabel;
+}
+
+QString NotOpened(const std::string& path) {
+    const QString shown = QFile::decodeName(QByteArray::fromStdString(path));
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec) && !ec)
+        return QString::fromUtf8("%1\nФайл не найден.\nПроверьте правильность указанного имени "
+                                 "файла.")
+            .arg(shown);
+    return QString::fromUtf8("%1\nФайл не открыт: это не обычный файл, или его нельзя прочитать.")
+        .arg(shown);
 }
 
 } // namespace documenttexts

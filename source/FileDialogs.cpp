@@ -7,7 +7,13 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QGuiApplication>
+#include <QIdentityProxyModel>
+#include <QLocale>
+#include <QScreen>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 
 namespace filedialogs {
@@ -23,19 +29,63 @@ QString utf(const char* s) {
     return QString::fromUtf8(s);
 }
 
+// Shows the dialog where it was left and keeps where the user leaves it.
 std::optional<std::string> runDialog(TFileDialog::Kind kind, const std::string& current,
-                                     QWidget* parent) {
-    std::unique_ptr<QFileDialog> dialog = MakeDialog(kind, current, parent);
-    while (dialog->exec() == QDialog::Accepted) {
-        const QStringList chosen = dialog->selectedFiles();
-        if (chosen.isEmpty()) continue;
-        const std::string path = QFile::encodeName(chosen.first()).toStdString();
-        if (kind == TFileDialog::Kind::Open || ConfirmCreate(path)) return path;
+                                     QWidget* parent, DialogPlace& place) {
+    std::unique_ptr<QFileDialog> dialog = MakeDialog(kind, StartPath(current, place), parent);
+    ApplySize(*dialog, place, parent);
+    std::optional<std::string> chosen;
+    while (!chosen && dialog->exec() == QDialog::Accepted) {
+        const QStringList files = dialog->selectedFiles();
+        if (files.isEmpty()) continue;
+        const std::string path = QFile::encodeName(files.first()).toStdString();
+        if (kind == TFileDialog::Kind::Open || ConfirmCreate(path)) chosen = path;
     }
-    return std::nullopt;
+    place = {dialog->width(), dialog->height(),
+             QFile::encodeName(dialog->directory().absolutePath()).toStdString()};
+    return chosen;
 }
 
+// The dialog's columns in Russian whatever the system's language: the toolkit writes sizes
+// and dates in the system locale's words ("1.48 KiB", "18 Dec 2026") and its Russian
+// translation has no word for a folder.
+class RussianFileColumns : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files || index.column() == 0)
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        const QLocale russian(QLocale::Russian, QLocale::Russia);
+        switch (index.column()) {
+        case 1:
+            return files->isDir(source) ? QString() : FileSizeText(files->size(source));
+        case 2:
+            if (files->isDir(source)) return utf("Папка");
+            break;
+        case 3:
+            return russian.toString(files->lastModified(source), QLocale::ShortFormat);
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
 } // namespace
+
+QString FileSizeText(qint64 bytes) {
+    static const char* const units[] = {"КБ", "МБ", "ГБ", "ТБ"};
+    if (bytes < 1024) return QString::number(bytes) + utf(" байт");
+    double value = static_cast<double>(bytes) / 1024;
+    std::size_t unit = 0;
+    for (; value >= 1024 && unit + 1 < std::size(units); ++unit)
+        value /= 1024;
+    const int decimals = value < 10 ? 2 : value < 100 ? 1 : 0;
+    QLocale russian(QLocale::Russian, QLocale::Russia);
+    russian.setNumberOptions(QLocale::OmitGroupSeparator);
+    return russian.toString(value, 'f', decimals) + QLatin1Char(' ') + utf(units[unit]);
+}
 
 Chooser setChooser(Chooser chooser) {
     Chooser previous = std::move(installed());
@@ -43,10 +93,34 @@ Chooser setChooser(Chooser chooser) {
     return previous;
 }
 
+std::string StartPath(const std::string& current, const DialogPlace& place) {
+    if (place.folder.empty()) return current;
+    const QFileInfo folder(QFile::decodeName(QByteArray::fromStdString(place.folder)));
+    if (!folder.isDir()) return current;
+    if (!current.empty() &&
+        QFileInfo(QFile::decodeName(QByteArray::fromStdString(current))).absolutePath() ==
+            folder.absoluteFilePath())
+        return current;
+    return place.folder + '/';
+}
+
+void ApplySize(QFileDialog& dialog, const DialogPlace& place, const QWidget* parent) {
+    QSize size(place.width, place.height);
+    if (size.isEmpty()) {
+        size = dialog.sizeHint();
+        if (parent) size = size.expandedTo(parent->window()->size() * 3 / 4);
+    }
+    size = size.expandedTo(dialog.minimumSizeHint());
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    if (screen) size = size.boundedTo(screen->availableGeometry().size());
+    dialog.resize(size);
+}
+
 std::unique_ptr<QFileDialog> MakeDialog(TFileDialog::Kind kind, const std::string& current,
                                         QWidget* parent) {
     platform::KeepToolkitSettingsUnwritten();
     auto dialog = std::make_unique<QFileDialog>(parent);
+    dialog->setProxyModel(new RussianFileColumns(dialog.get()));
     const bool open = kind == TFileDialog::Kind::Open;
     dialog->setWindowTitle(open ? utf("Открыть") : utf("Сохранить как"));
     dialog->setSizeGripEnabled(true);
@@ -85,9 +159,10 @@ bool ConfirmCreate(const std::string& path) {
 
 bool TFileDialog::Execute(QWidget* parent) {
     const filedialogs::Chooser& chooser = filedialogs::installed();
+    if (!chooser) shown_ = true;
     const std::optional<std::string> chosen =
         chooser ? chooser(DialogKind, FileName)
-                : filedialogs::runDialog(DialogKind, FileName, parent);
+                : filedialogs::runDialog(DialogKind, FileName, parent, place_);
     if (!chosen) return false;
     FileName = *chosen;
     return true;

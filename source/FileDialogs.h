@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -7,6 +8,15 @@
 
 class QFileDialog;
 class QWidget;
+
+// What a file dialog keeps from one showing to the next: the size the user left it at
+// (0 x 0: none yet) and the folder it showed last (native path; empty: none yet).
+struct DialogPlace {
+    int width = 0;
+    int height = 0;
+    std::string folder;
+    friend bool operator==(const DialogPlace&, const DialogPlace&) = default;
+};
 
 // The main window's Open and Save dialogs. FileName is a native path (UTF-8 bytes); it is
 // what the dialog shows first and, after the user chose a file, the file chosen.
@@ -20,8 +30,18 @@ public:
     // with FileName unchanged.
     bool Execute(QWidget* parent);
 
+    // The dialog opens at the place it was left, in this run or (stored with the settings)
+    // an earlier one; Shown tells whether it was shown in this run, so has a place to store.
+    const DialogPlace& Place() const { return place_; }
+    void SetPlace(const DialogPlace& place) { place_ = place; }
+    bool Shown() const { return shown_; }
+
     const Kind DialogKind;
     std::string FileName;
+
+private:
+    DialogPlace place_;
+    bool shown_ = false;
 };
 
 namespace filedialogs {
@@ -33,6 +53,17 @@ using Chooser =
 
 // Installs a chooser and returns the previous one; an empty one restores the real dialogs.
 Chooser setChooser(Chooser chooser);
+
+// A file's size as the dialogs show it, in Russian: "477 байт", "1,48 КБ", "2,86 МБ".
+QString FileSizeText(qint64 bytes);
+
+// Where a dialog left at `place` starts for the current file `current`: in the folder it
+// showed last, with current chosen when it lies there; without a folder, at current.
+std::string StartPath(const std::string& current, const DialogPlace& place);
+
+// The dialog's size: the one it was left at, or at first three quarters of its parent
+// window, never below the toolkit's own size nor beyond the screen's free area.
+void ApplySize(QFileDialog& dialog, const DialogPlace& place, const QWidget* parent);
 
 // The dialog as designed: the Open dialog lists texts, books and documents, or all files,
 // and takes only an existing file; the Save dialog lists text files, adds ".txt" to a name without

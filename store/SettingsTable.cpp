@@ -84,6 +84,13 @@ std::vector<SettingRow> makeRows() {
         // The window's minimum size is the window's to apply.
         {"Interfeis", "Width", &S::Width, 640, kAny, O::Window, W::WithNormalWindow},
         {"Interfeis", "Height", &S::Height, 480, kAny, O::Window, W::WithNormalWindow},
+        // Where the Open dialog was left; the dialog fits a stored size to the screen.
+        {"Files", "OpenDialog.Width", &S::OpenDialogWidth, 0, &sr::NotNegative, O::Documents,
+         W::WithOpenDialog},
+        {"Files", "OpenDialog.Height", &S::OpenDialogHeight, 0, &sr::NotNegative, O::Documents,
+         W::WithOpenDialog},
+        {"Files", "OpenDialog.Folder", &S::OpenDialogFolder, std::string(), kAny, O::Documents,
+         W::WithOpenDialog},
         // Read and written by the settings dialog, in this order, when it is built and
         // destroyed. The rest is seconds; the dialog limits it to one interval.
         {"Regim", "accelerationRest", &S::accelerationRest, 20.0, kAny, O::Dialog, W::ByOwner},
@@ -144,6 +151,8 @@ bool writes(const SettingRow& row, const StoredSettings& values, const SaveScope
         return values.SaveStat && scope.dialog;
     case W::WithNormalWindow:
         return values.SaveStat && scope.normalWindow;
+    case W::WithOpenDialog:
+        return values.SaveStat && scope.openDialog;
     case W::ByOwner:
         break;
     }

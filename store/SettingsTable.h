@@ -25,6 +25,10 @@ struct StoredSettings {
     std::int64_t PreviousFileWWord = 0;
     int PreviousFileKOD = 0;
     int FileString = 0;
+    // The Open dialog's size and the folder it showed last (0 x 0 and empty: none yet).
+    int OpenDialogWidth = 0;
+    int OpenDialogHeight = 0;
+    std::string OpenDialogFolder;
     // Interfeis
     bool Saund = false;
     int Ravnen_Status = 0;
@@ -91,6 +95,7 @@ enum class SavedWhen {
     WithDocument,     // ... and a stored document is loaded
     WithDialog,       // ... and the settings dialog exists
     WithNormalWindow, // ... and the window is neither minimised nor maximised
+    WithOpenDialog,   // ... and the Open dialog was shown in this run
     ByOwner,          // never by the exit save: the owner writes it itself
 };
 
@@ -133,6 +138,7 @@ struct SaveScope {
     bool document = false;     // a stored document is loaded
     bool dialog = false;       // the settings dialog exists
     bool normalWindow = false; // the window is neither minimised nor maximised
+    bool openDialog = false;   // the Open dialog was shown
 };
 // The exit save: SaveStat always; everything else, in row order, only when SaveStat is on
 // and the row's condition holds. Rows their owners write are left out.

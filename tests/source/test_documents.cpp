@@ -13,9 +13,14 @@
 #include "tests/support/StorePlace.h"
 #include "text/Text.h"
 
+#include <QAbstractProxyModel>
 #include <QApplication>
+#include <QDateTime>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLocale>
 #include <QTest>
+#include <QTimer>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -181,6 +186,117 @@ TEST_F(Documents, CancelOrAFileThatCannotBeOpenedChangesNothing) {
     EXPECT_TRUE(log->shown.empty());
 }
 
+// The real Open dialog opens at first over three quarters of the window, can be resized, and
+// opens again at the size and in the folder it was left, in this run and, stored with the
+// settings, in the next; with saving off nothing of it is stored.
+TEST_F(Documents, TheOpenDialogOpensAtTheSizeAndFolderItWasLeft) {
+    const std::string books = testenv::freshDir("documents_dialog_books");
+    const std::string a = write("a.txt", prose(3));
+    open(a); // through the chooser: not the dialog, nothing to remember
+    filedialogs::setChooser(nullptr);
+    EXPECT_FALSE(form->Documents().OpenDialogShown());
+    form->resize(760, 560);
+    struct Seen {
+        QSize size;
+        QString folder;
+        bool resizable = false;
+    };
+    // Shows the Open dialog, notes what it shows, leaves it at `size` in `folder` and
+    // cancels it.
+    const auto showDialog = [this](QSize size, const std::string& folder) {
+        Seen seen;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            seen = {dialog->size(), dialog->directory().absolutePath(),
+                    dialog->isSizeGripEnabled() && dialog->minimumSize() != dialog->maximumSize()};
+            dialog->resize(size);
+            dialog->setDirectory(QString::fromStdString(folder));
+            dialog->reject();
+        });
+        form->N2Click();
+        return seen;
+    };
+    const QString docFolder = QString::fromStdString(dir).chopped(1);
+    const QString booksFolder = QString::fromStdString(books).chopped(1);
+
+    const Seen first = showDialog(QSize(700, 500), books);
+    EXPECT_TRUE(first.resizable);
+    EXPECT_GE(first.size.width(), 760 * 3 / 4);
+    EXPECT_GE(first.size.height(), 560 * 3 / 4);
+    EXPECT_EQ(first.folder, docFolder) << "at first where the document is";
+    EXPECT_TRUE(form->Documents().OpenDialogShown());
+    EXPECT_EQ(form->Documents().OpenDialogPlace(),
+              (DialogPlace{700, 500, booksFolder.toStdString()}));
+
+    const Seen again = showDialog(QSize(720, 510), dir);
+    EXPECT_EQ(again.size, QSize(700, 500));
+    EXPECT_EQ(again.folder, booksFolder);
+    EXPECT_EQ(form->windowTitle(), caption(a)) << "Cancel changes nothing";
+
+    // The next run opens it where this one left it.
+    form.reset();
+    form = std::make_unique<TForm1>();
+    form->show();
+    const Seen nextRun = showDialog(QSize(680, 490), books);
+    EXPECT_EQ(nextRun.size, QSize(720, 510));
+    EXPECT_EQ(nextRun.folder, docFolder);
+
+    // With saving off the place of this run is not stored.
+    form->SaveStat = false;
+    form.reset();
+    form = std::make_unique<TForm1>();
+    form->show();
+    EXPECT_EQ(form->Documents().OpenDialogPlace(),
+              (DialogPlace{720, 510, docFolder.toStdString()}));
+    const std::string ini = slurp(dir + "Vornalet.ini");
+    EXPECT_NE(ini.find("OpenDialog.Width=720"), std::string::npos) << ini;
+}
+
+// The Open dialog's columns speak Russian whatever the system's language: a folder is a
+// «Папка», sizes and dates are written the Russian way.
+TEST(OpenDialogColumns, SayFolderSizeAndDateInRussian) {
+    const struct {
+        qint64 bytes;
+        const char* shown;
+    } sizes[] = {{0, "0 байт"},          {477, "477 байт"},        {1520, "1,48 КБ"},
+                 {3000000, "2,86 МБ"},   {700LL << 20, "700 МБ"},  {5LL << 30, "5,00 ГБ"},
+                 {3LL << 40, "3,00 ТБ"}, {2048LL << 40, "2048 ТБ"}};
+    for (const auto& c : sizes)
+        EXPECT_EQ(filedialogs::FileSizeText(c.bytes), utf(c.shown)) << c.bytes;
+
+    const std::string folder = testenv::freshDir("dialog_columns");
+    std::filesystem::create_directory(folder + "sub");
+    testsupport::spit(folder + "a.txt", std::string(1520, 'x'));
+    const auto dialog = filedialogs::MakeDialog(TFileDialog::Kind::Open, folder + "a.txt", nullptr);
+    QAbstractProxyModel* columns = dialog->proxyModel();
+    ASSERT_NE(columns, nullptr);
+    auto* files = qobject_cast<QFileSystemModel*>(columns->sourceModel());
+    ASSERT_NE(files, nullptr);
+    const QModelIndex root =
+        columns->mapFromSource(files->index(QString::fromStdString(folder).chopped(1)));
+    QTRY_COMPARE_WITH_TIMEOUT(columns->rowCount(root), 2, 10000);
+    for (int row = 0; row < 2; ++row) {
+        const QString name = columns->index(row, 0, root).data().toString();
+        const QString size = columns->index(row, 1, root).data().toString();
+        const QString type = columns->index(row, 2, root).data().toString();
+        const QString date = columns->index(row, 3, root).data().toString();
+        if (name == QStringLiteral("sub")) {
+            EXPECT_EQ(size, QString());
+            EXPECT_EQ(type, utf("Папка"));
+        } else {
+            EXPECT_EQ(name, QStringLiteral("a.txt"));
+            EXPECT_EQ(size, utf("1,48 КБ"));
+        }
+        const QDateTime modified =
+            files->lastModified(columns->mapToSource(columns->index(row, 3, root)));
+        EXPECT_EQ(
+            date,
+            QLocale(QLocale::Russian, QLocale::Russia).toString(modified, QLocale::ShortFormat))
+            << name.toStdString();
+    }
+}
+
 TEST_F(Documents, ADropOfThreeFilesOpensOnlyTheLast) {
     const std::string z = write("z.txt", prose(2));
     const std::string a = write("a.txt", "a"), b = write("b.txt", "b"), c = write("c.txt", "cc");
@@ -198,6 +314,41 @@ TEST_F(Documents, ADropOfThreeFilesOpensOnlyTheLast) {
     form->FilesDropped({QStringLiteral("bare.txt")});
     EXPECT_EQ(form->windowTitle(), caption(dir + "bare.txt"));
     EXPECT_EQ(form->Documents().DocumentPath(), dir + "bare.txt");
+}
+
+// The menu entry starts the program with the file to open; one that cannot be opened is named
+// in a message (for a missing one, the words of the Open dialog), and the document stored at
+// the last exit stays open at its place.
+TEST_F(Documents, AnArgumentThatCannotBeOpenedSaysWhyAndTheStoredDocumentStays) {
+    const std::string a = write("a.txt", prose(40));
+    open(a);
+    startAndReadOneLine();
+    form->N5Click();
+    const std::int64_t pozic = form->Session().Pozic(), words = form->Session().WWord();
+    form.reset(); // the exit stores a at its place
+    form = std::make_unique<TForm1>();
+    form->show();
+    ASSERT_EQ(form->windowTitle(), caption(a)) << "the stored document reopens at start";
+    ASSERT_EQ(form->Session().Pozic(), pozic);
+
+    const std::string missing = dir + "no/such/file.txt";
+    const struct Case {
+        std::string path, message;
+    } cases[] = {
+        {missing, missing + "\nФайл не найден.\nПроверьте правильность указанного имени файла."},
+        {dir, dir + "\nФайл не открыт: это не обычный файл, или его нельзя прочитать."},
+    };
+    for (const Case& c : cases) {
+        log->shown.clear();
+        form->FilesDropped({QString::fromStdString(c.path)});
+        EXPECT_EQ(log->shown, std::vector<std::string>{cp(c.message.c_str())}) << c.path;
+        EXPECT_EQ(form->windowTitle(), caption(a)) << c.path;
+        EXPECT_EQ(form->Documents().DocumentPath(), a) << c.path;
+        EXPECT_EQ(form->Session().Pozic(), pozic) << c.path;
+        EXPECT_EQ(form->Session().WWord(), words) << c.path;
+        EXPECT_TRUE(form->Widgets().N5->isEnabled()) << c.path;
+        EXPECT_EQ(entry(0), (Entry{a, pozic, words, 1251})) << c.path;
+    }
 }
 
 TEST_F(Documents, ADropWhileReadingGoesOnFromTheNewDocumentsFirstCharacter) {

@@ -40,6 +40,9 @@ TEST(SettingsTable, HoldsEveryKeyOnceWithItsTypeAndDefault) {
         {"Files/PreviousFileWWord", {T::Int64, "0"}},
         {"Files/PreviousFileKOD", {T::Int, "0"}},
         {"Files/FileString", {T::Int, "4"}},
+        {"Files/OpenDialog.Width", {T::Int, "0"}},
+        {"Files/OpenDialog.Height", {T::Int, "0"}},
+        {"Files/OpenDialog.Folder", {T::String, "\"\""}},
         {"Interfeis/Saund", {T::Bool, "true"}},
         {"Interfeis/Ravnen_Status", {T::Int, "0"}},
         {"Interfeis/WordsT", {T::Int, "1000"}},
@@ -145,6 +148,9 @@ protected:
         s.PreviousFileWWord = 77;
         s.PreviousFileKOD = 866;
         s.FileString = 7;
+        s.OpenDialogWidth = 1100;
+        s.OpenDialogHeight = 700;
+        s.OpenDialogFolder = "/books/новые";
         s.Saund = false;
         s.Ravnen_Status = 3;
         s.Regim_skrol = 1;
@@ -169,7 +175,7 @@ protected:
         s.fsUnderline = true;
         return s;
     }
-    static constexpr st::SaveScope kAll{true, true, true};
+    static constexpr st::SaveScope kAll{true, true, true, true};
 };
 
 TEST_P(SettingsTableStore, AnEmptyStoreLoadsTheDefaults) {
@@ -217,6 +223,9 @@ TEST_P(SettingsTableStore, SavingOffWritesOnlyThatFlagAndScopesLeaveTheirKeys) {
             EXPECT_EQ(store.ReadString("Files", key, "<none>"), "<none>") << key;
         EXPECT_EQ(store.ReadInteger("Interfeis", "Width", -1), -1);
         EXPECT_EQ(store.ReadInteger("Regim", "accelerationInterval", -1), -1);
+        // The Open dialog's place only once the dialog was shown.
+        for (const char* key : {"OpenDialog.Width", "OpenDialog.Height", "OpenDialog.Folder"})
+            EXPECT_EQ(store.ReadString("Files", key, "<none>"), "<none>") << key;
         // The dialog's and the start-info window's own keys are never the exit save's.
         EXPECT_EQ(store.ReadInteger("Interfeis", "MishenObod", -1), -1);
         EXPECT_EQ(store.ReadBool("Interfeis", "FormStartInfo", false), false);
@@ -248,6 +257,8 @@ TEST_P(SettingsTableStore, OutOfRangeValuesLoadAsTheNearestSoundOne) {
         {"Regim", "accelerationInterval", 40000, 32000},
         {"Files", "PreviousFilePozic", -5, 0},
         {"Interfeis", "Pole.PoleTop", -4, -4}, // the geometry decides about margins
+        {"Files", "OpenDialog.Width", -300, 0},
+        {"Files", "OpenDialog.Height", -1, 0},
     };
     for (const Case& c : cases) {
         {
