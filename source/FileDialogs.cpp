@@ -8,10 +8,13 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
 #include <QScreen>
+#include <QTreeView>
 #include <filesystem>
 #include <iterator>
 #include <system_error>
@@ -72,6 +75,24 @@ public:
     }
 };
 
+// The list's size, type and date columns wide enough for what they show, the name taking the
+// rest as the dialog grows (the toolkit's fixed widths cut "18.12.2026" to "18.12.2…6").
+void FitColumns(QFileDialog& dialog) {
+    auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!list) return;
+    QHeaderView* header = list->header();
+    const QFontMetrics metrics(list->font());
+    const int padding = 4 * metrics.horizontalAdvance(QLatin1Char(' '));
+    const QString widest[] = {utf("1023,99 КБ"), utf("Текстовый документ"),
+                              utf("31.12.2026 23:59")};
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column <= 3; ++column) {
+        header->setSectionResizeMode(column, QHeaderView::Interactive);
+        header->resizeSection(column, metrics.horizontalAdvance(widest[column - 1]) + padding);
+    }
+}
+
 } // namespace
 
 QString FileSizeText(qint64 bytes) {
@@ -121,6 +142,7 @@ std::unique_ptr<QFileDialog> MakeDialog(TFileDialog::Kind kind, const std::strin
     platform::KeepToolkitSettingsUnwritten();
     auto dialog = std::make_unique<QFileDialog>(parent);
     dialog->setProxyModel(new RussianFileColumns(dialog.get()));
+    FitColumns(*dialog);
     const bool open = kind == TFileDialog::Kind::Open;
     dialog->setWindowTitle(open ? utf("Открыть") : utf("Сохранить как"));
     dialog->setSizeGripEnabled(true);

@@ -18,9 +18,12 @@
 #include <QDateTime>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLocale>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -276,6 +279,8 @@ TEST(OpenDialogColumns, SayFolderSizeAndDateInRussian) {
     const QModelIndex root =
         columns->mapFromSource(files->index(QString::fromStdString(folder).chopped(1)));
     QTRY_COMPARE_WITH_TIMEOUT(columns->rowCount(root), 2, 10000);
+    const auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(list, nullptr);
     for (int row = 0; row < 2; ++row) {
         const QString name = columns->index(row, 0, root).data().toString();
         const QString size = columns->index(row, 1, root).data().toString();
@@ -294,6 +299,12 @@ TEST(OpenDialogColumns, SayFolderSizeAndDateInRussian) {
             date,
             QLocale(QLocale::Russian, QLocale::Russia).toString(modified, QLocale::ShortFormat))
             << name.toStdString();
+        // Each shows whole, not cut in the middle.
+        const QHeaderView* header = list->header();
+        const QFontMetrics metrics(list->font());
+        EXPECT_GT(header->sectionSize(1), metrics.horizontalAdvance(size)) << name.toStdString();
+        EXPECT_GT(header->sectionSize(2), metrics.horizontalAdvance(type)) << name.toStdString();
+        EXPECT_GT(header->sectionSize(3), metrics.horizontalAdvance(date)) << name.toStdString();
     }
 }
 
