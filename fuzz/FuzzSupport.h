@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
@@ -20,4 +21,13 @@ inline const std::string& ScratchFile(const char* name) {
         return pattern;
     }();
     return path;
+}
+
+// Writes an input's bytes as the whole file at path; false when it cannot be written.
+inline bool WriteWhole(const std::string& path, const void* bytes, std::size_t size) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    std::fwrite(bytes, 1, size, f);
+    std::fclose(f);
+    return true;
 }

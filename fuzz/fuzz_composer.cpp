@@ -29,10 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (unsigned k = 0; k < repeat && doc.size() < (1u << 18); ++k)
         doc.append(reinterpret_cast<const char*>(data) + 8, size - 8);
 
-    FILE* f = std::fopen(ScratchFile("fuzz_composer").c_str(), "wb");
-    if (!f) return 0;
-    std::fwrite(doc.data(), 1, doc.size(), f);
-    std::fclose(f);
+    if (!WriteWhole(ScratchFile("fuzz_composer"), doc.data(), doc.size())) return 0;
     static TRiedFileChar reader;
     Check(reader.Open(ScratchFile("fuzz_composer"), encoding));
     unlink(ScratchFile("fuzz_composer").c_str());

@@ -72,10 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
     switch (data[0] % 4) {
     case 0: {
-        FILE* f = std::fopen(Path().c_str(), "wb");
-        if (!f) return 0;
-        std::fwrite(rest.data(), 1, rest.size(), f);
-        std::fclose(f);
+        if (!WriteWhole(Path(), rest.data(), rest.size())) return 0;
         ExtractFile();
         break;
     }

@@ -59,10 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
     switch (data[0] % 3) {
     case 0: {
-        FILE* f = std::fopen(ScratchFile("fuzz_epub").c_str(), "wb");
-        if (!f) return 0;
-        std::fwrite(rest.data(), 1, rest.size(), f);
-        std::fclose(f);
+        if (!WriteWhole(ScratchFile("fuzz_epub"), rest.data(), rest.size())) return 0;
         ExtractFile();
         break;
     }

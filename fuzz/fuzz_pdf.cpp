@@ -13,10 +13,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string& path = ScratchFile("fuzz_pdf");
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return 0;
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    if (!WriteWhole(path, data, size)) return 0;
     books::BookOpenOptions options;
     options.persistent = false;
     const books::BookText text = books::ExtractBook(path, books::BookFormat::Pdf, options);

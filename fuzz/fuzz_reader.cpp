@@ -97,10 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string doc(reinterpret_cast<const char*>(data) + 2 * (size >= 2), split);
     Ops ops(data + 2 + split, size >= 2 ? size - 2 - split : 0);
 
-    FILE* f = std::fopen(ScratchFile("fuzz_reader").c_str(), "wb");
-    if (!f) return 0;
-    std::fwrite(doc.data(), 1, doc.size(), f);
-    std::fclose(f);
+    if (!WriteWhole(ScratchFile("fuzz_reader"), doc.data(), doc.size())) return 0;
 
     static TRiedFileChar reader;
     Check(reader.Open(ScratchFile("fuzz_reader"), encoding));
