@@ -9,10 +9,14 @@
 // goes. Without a history file none is made: the window shows an empty history.
 void TForm1::R_ProgressClick() {
     delete ProgressWin;
-    ProgressWin =
-        new history::ProgressWindow(history::runLog().Store(false), QDate::currentDate(), this);
+    ProgressWin = new history::ProgressWindow(runLog_.Store(false), QDate::currentDate(), this);
     ProgressWin->setAttribute(Qt::WA_DeleteOnClose);
     ProgressWin->show();
+}
+
+// The clearing of the stored settings offers to clear the history as well.
+void TForm1::OfferToClearHistory() {
+    runLog_.OfferToClear();
 }
 
 std::string TForm1::HistoryDocument() const {

@@ -5,18 +5,20 @@
 #include "history/RunLog.h"
 
 void FormReadingHost::RunStarted(int mode) {
-    history::runLog().Started(form_.Spid(), mode, form_.HistoryDocument());
+    form_.RunLog().Started(form_.Spid(),
+                           mode == 1 ? history::RunMode::Scrolling : history::RunMode::Pages,
+                           form_.HistoryDocument());
 }
 
 void FormReadingHost::RunEnded(ReadingEnd why) {
     history::RunEnd end = history::RunEnd::Stopped;
     if (why == ReadingEnd::Halted) end = history::RunEnd::Halted;
     if (why == ReadingEnd::EndOfDocument) end = history::RunEnd::EndOfDocument;
-    history::runLog().Ended(end, form_.Spid(), form_.SaveStat);
+    form_.RunLog().Ended(end, form_.Spid(), form_.SaveStat);
 }
 
 void FormReadingHost::LineRead(int advance, int words) {
-    history::runLog().LineRead(advance, words);
+    form_.RunLog().LineRead(advance, words);
 }
 
 void FormReadingHost::Swinging(bool on) {

@@ -49,7 +49,14 @@ private:
 
 } // namespace
 
-TForm1::TForm1(QWidget* owner) : QMainWindow(owner), ui(std::make_unique<Ui::TForm1>()) {
+TForm1::TForm1(QWidget* owner)
+    : TForm1(std::make_unique<history::RunLog>(history::defaultHistoryPath()), nullptr, owner) {}
+
+TForm1::TForm1(history::RunLog& runLog, QWidget* owner) : TForm1(nullptr, &runLog, owner) {}
+
+TForm1::TForm1(std::unique_ptr<history::RunLog> ownRunLog, history::RunLog* runLog, QWidget* owner)
+    : QMainWindow(owner), ownRunLog_(std::move(ownRunLog)), runLog_(runLog ? *runLog : *ownRunLog_),
+      ui(std::make_unique<Ui::TForm1>()) {
     Form1 = this;
     ui->setupUi(this);
     makeView();
@@ -78,7 +85,7 @@ TForm1::~TForm1() {
     // writes it once the settings are stored (history::RunLog::WriteAtExit), and nothing of
     // it can wait or show a message here.
     SaveSettings();
-    history::runLog().Ended(history::RunEnd::Exit, Spid(), SaveStat);
+    runLog_.Ended(history::RunEnd::Exit, Spid(), SaveStat);
     if (Form1 == this) Form1 = nullptr;
 }
 

@@ -23,7 +23,8 @@ class SettingsDialogOnDemand;
 
 namespace history {
 class ProgressWindow;
-}
+class RunLog;
+} // namespace history
 
 namespace Ui {
 class TForm1;
@@ -36,6 +37,10 @@ class TForm1;
 class TForm1 : public QMainWindow, public SettingsHost {
     Q_OBJECT
 public:
+    // Runs are recorded in runLog, which outlives the window: the program's exit writes the
+    // run that ended with it once the settings are stored (app/main.cpp).
+    explicit TForm1(history::RunLog& runLog, QWidget* owner = nullptr);
+    // With a history of the window's own at the default place, written when the window goes.
     explicit TForm1(QWidget* owner = nullptr);
     ~TForm1() override;
 
@@ -88,6 +93,7 @@ public:
 
     // The history of runs (app/Form1Progress.cpp): the progress window, and the document a
     // run reads (empty for clipboard text).
+    history::RunLog& RunLog() { return runLog_; }
     QPointer<history::ProgressWindow> ProgressWin;
     void R_ProgressClick();
     std::string HistoryDocument() const;
@@ -166,6 +172,7 @@ public:
     const TextAreaGeometry& TextArea() const override;
     TImage& TargetImage() override;
     void StoredSettingsCleared() override;
+    void OfferToClearHistory() override;
     // The settings dialog, built when first opened, and its own settings; none without it.
     SettingsDialogOnDemand* SettingsDialog = nullptr;
     // The dialog's own settings as it last reported them; none while there is no dialog.
@@ -192,6 +199,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    TForm1(std::unique_ptr<history::RunLog> ownRunLog, history::RunLog* runLog, QWidget* owner);
+    // Declared first: the window's own history goes last, after everything that records runs.
+    std::unique_ptr<history::RunLog> ownRunLog_;
+    history::RunLog& runLog_;
     std::unique_ptr<Ui::TForm1> ui;
     std::unique_ptr<TextView> view_;
     std::unique_ptr<ReadingHost> sessionHost_;

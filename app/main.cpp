@@ -51,8 +51,11 @@ int main(int argc, char** argv) {
 
         // Each form is owned here, as the application object owns them. What they read and
         // write of the settings while they are built is one view of the store and one commit.
+        // The history of runs outlives the window, which records the runs in it; it goes
+        // before the application and its SQL driver.
+        history::RunLog runLog(history::defaultHistoryPath());
         auto startLoad = std::make_optional<platform::StoreBatch>();
-        auto form1 = std::make_unique<TForm1>();
+        auto form1 = std::make_unique<TForm1>(runLog);
         // The start-info window, the settings dialog and the About box are built when first
         // opened; the dialog's own settings are read now, as the dialog read them when it
         // was built here.
@@ -83,7 +86,7 @@ int main(int argc, char** argv) {
         }
         // Only now the run that ended with the program: waiting for another program's lock
         // on the history must not keep the settings from being stored.
-        history::runLog().WriteAtExit();
+        runLog.WriteAtExit();
     } catch (const std::exception& e) {
         QMessageBox::critical(nullptr, title, QString::fromLocal8Bit(e.what()));
     }

@@ -19,25 +19,8 @@ namespace history {
 
 namespace {
 
-void closeAtApplicationEnd();
-
-std::unique_ptr<RunLog>& current() {
-    static std::unique_ptr<RunLog> log;
-    closeAtApplicationEnd();
-    return log;
-}
-
-// The database connection must go while the application and its SQL driver still exist,
-// not among the static objects after them.
-void closeAtApplicationEnd() {
-    static bool registered = false;
-    if (registered || !QCoreApplication::instance()) return;
-    registered = true;
-    qAddPostRoutine([] { current().reset(); });
-}
-
-int tempoOf(std::uint32_t spid) {
-    return static_cast<int>(tempo::beatsPerMinute(spid));
+int tempoOf(std::uint32_t beatPeriodMs) {
+    return static_cast<int>(tempo::beatsPerMinute(beatPeriodMs));
 }
 
 } // namespace
@@ -48,14 +31,14 @@ RunLog::~RunLog() {
     WriteAtExit();
 }
 
-void RunLog::Started(std::uint32_t spid, int regimSkrol, const std::string& document) {
+void RunLog::Started(std::uint32_t beatPeriodMs, RunMode mode, const std::string& document) {
     const QDateTime now = QDateTime::currentDateTime();
     RunTracker::Start start;
     start.clockMs = platform::msClock();
     start.startedUtcMs = now.toMSecsSinceEpoch();
     start.utcOffsetSec = now.offsetFromUtc();
-    start.tempo = tempoOf(spid);
-    start.mode = regimSkrol == 1 ? RunMode::Scrolling : RunMode::Pages;
+    start.tempo = tempoOf(beatPeriodMs);
+    start.mode = mode;
     start.document = document;
     tracker_.Started(std::move(start));
 }
@@ -64,9 +47,9 @@ void RunLog::LineRead(std::int64_t chars, std::int64_t words) {
     tracker_.LineRead(chars, words);
 }
 
-void RunLog::Ended(RunEnd how, std::uint32_t spid, bool saving) {
+void RunLog::Ended(RunEnd how, std::uint32_t beatPeriodMs, bool saving) {
     if (how == RunEnd::Exit) ending_ = true;
-    const auto run = tracker_.Ended(how, platform::msClock(), tempoOf(spid));
+    const auto run = tracker_.Ended(how, platform::msClock(), tempoOf(beatPeriodMs));
     if (!run || !saving || !storeSaves()) return;
     pending_.push_back(*run);
     // The exit writes it after the settings are saved.
@@ -80,13 +63,13 @@ bool RunLog::WritePending() {
         pending_.clear();
         return true;
     }
-    if (store_ && store_->busy()) {
+    if (store_ && store_->Busy()) {
         reportBusyOnce();
         retryLater();
         return false;
     }
     // The history cannot be had (reported once): the runs are not kept for it.
-    if (store) reportOnce(store->error());
+    if (store) reportOnce(store->Error());
     pending_.clear();
     return true;
 }
@@ -126,9 +109,9 @@ RunStore* RunLog::Store(bool create) {
         // The window's thread never waits for another program's lock.
         store_->SetBusyWait(0);
     }
-    if (store_->state() == RunStore::State::Open) return store_.get();
+    if (store_->State() == RunStore::OpenState::Open) return store_.get();
     if (store_->Open(create)) return store_.get();
-    if (store_->state() == RunStore::State::Failed) reportOnce(store_->error());
+    if (store_->State() == RunStore::OpenState::Failed) reportOnce(store_->Error());
     return nullptr;
 }
 
@@ -138,7 +121,7 @@ void RunLog::OfferToClear() {
         "Очистить также историю чтения (все прогоны, которые показывает окно «Прогресс»)?");
     if (!platform::messages().askYesNo(cp1251::fromQString(question))) return;
     RunStore* store = Store(false);
-    if (store && !store->Clear()) reportOnce(store->error());
+    if (store && !store->Clear()) reportOnce(store->Error());
 }
 
 bool RunLog::Exists() const {
@@ -166,18 +149,6 @@ void RunLog::reportBusyOnce() {
             "История чтения сейчас занята другой программой. Прогон не потерян: он будет "
             "записан, как только история освободится.")),
         platform::MsgKind::Information);
-}
-
-RunLog& runLog() {
-    auto& log = current();
-    if (!log) log = std::make_unique<RunLog>(defaultHistoryPath());
-    return *log;
-}
-
-std::unique_ptr<RunLog> setRunLog(std::unique_ptr<RunLog> log) {
-    auto previous = std::move(current());
-    current() = std::move(log);
-    return previous;
 }
 
 bool storeSaves() {

@@ -14,10 +14,11 @@
 
 class QTimer;
 
-// The history of this process: follows the run of reading that is going on and writes its
-// row the moment it ends, when saving is on. The database is opened at the first need and
-// created only when a row is to be written, so with saving off no file is made. A database
-// that cannot be had is reported once; the program goes on without history.
+// The history as the program keeps it: follows the run of reading that is going on and writes
+// its row the moment it ends, when saving is on. The program makes one (app/main.cpp) and
+// hands it to the window, which hands it to whoever records or shows runs. The database is opened
+// at the first need and created only when a row is to be written, so with saving off no file is
+// made. A database that cannot be had is reported once; the program goes on without history.
 //
 // The window never waits for the database: a run that finds it locked by another program
 // is kept and written when the lock goes (tried again every few seconds, and at exit for a
@@ -40,15 +41,15 @@ public:
     RunLog(const RunLog&) = delete;
     RunLog& operator=(const RunLog&) = delete;
 
-    // Reading started with the beat period spid (ms), in display mode regimSkrol (0 pages,
-    // 1 scrolling), on the document at that native path (empty for clipboard text).
-    void Started(std::uint32_t spid, int regimSkrol, const std::string& document);
+    // Reading started with the beat period (ms), in that display mode, on the document at
+    // that native path (empty for clipboard text).
+    void Started(std::uint32_t beatPeriodMs, RunMode mode, const std::string& document);
     // The target passed a line end: the line's advance in characters and its words.
     void LineRead(std::int64_t chars, std::int64_t words);
     // Reading ended; nothing happens when no run is open. The row is written when the run
     // was long enough and `saving` holds (the saving page's switch) and the store saves;
     // at once unless the database is locked or the run ended with the program (Exit).
-    void Ended(RunEnd how, std::uint32_t spid, bool saving);
+    void Ended(RunEnd how, std::uint32_t beatPeriodMs, bool saving);
     bool Running() const { return tracker_.Running(); }
 
     // Runs that ended and wait to be written.
@@ -71,7 +72,7 @@ public:
     void OfferToClear();
     // True when a history file exists (it may hold no runs).
     bool Exists() const;
-    const QString& path() const { return path_; }
+    const QString& Path() const { return path_; }
 
 private:
     void reportOnce(const QString& text);
@@ -89,11 +90,6 @@ private:
     bool ending_ = false;
     std::chrono::milliseconds exitWait_ = kExitWait;
 };
-
-// The history of the process, at defaultHistoryPath() unless a test installed another.
-RunLog& runLog();
-// Installs a history (tests); returns the previous one. Null restores the default path.
-std::unique_ptr<RunLog> setRunLog(std::unique_ptr<RunLog> log);
 
 // Whether the store saves anything in this run: it does not in mode "notsave".
 bool storeSaves();

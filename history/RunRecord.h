@@ -32,7 +32,7 @@ struct RunRecord {
     RunEnd endedBy = RunEnd::Stopped;
 
     // Words per minute over the run; 0 for a run without duration.
-    double wordsPerMinute() const {
+    double WordsPerMinute() const {
         return durationMs > 0
                    ? static_cast<double>(words) * 60000.0 / static_cast<double>(durationMs)
                    : 0.0;
@@ -47,7 +47,7 @@ struct ChartRow {
     std::int64_t words = 0;
     int tempoEnd = 0;
 
-    double wordsPerMinute() const {
+    double WordsPerMinute() const {
         return durationMs > 0
                    ? static_cast<double>(words) * 60000.0 / static_cast<double>(durationMs)
                    : 0.0;

@@ -33,7 +33,7 @@ ProgressSeriesBuilder::ProgressSeriesBuilder(std::int64_t runs, QDate today, int
 }
 
 void ProgressSeriesBuilder::Add(const ChartRow& r) {
-    const double wpm = r.wordsPerMinute();
+    const double wpm = r.WordsPerMinute();
     const std::size_t slot = static_cast<std::size_t>(s_.runs % kMovingAverageRuns);
     if (s_.runs >= kMovingAverageRuns) window_ -= recent_[slot];
     recent_[slot] = wpm;

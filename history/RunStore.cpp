@@ -129,7 +129,7 @@ RunStore::~RunStore() {
 }
 
 bool RunStore::fail(const QString& reason, const QString& detail) {
-    state_ = State::Failed;
+    state_ = OpenState::Failed;
     busy_ = false;
     error_ = utf("Не удалось открыть историю чтения «%1»: %2. Программа продолжит работу без "
                  "истории; файл не изменён и не удалён.")
@@ -147,12 +147,12 @@ bool RunStore::busyNow(const QSqlError& e) {
 }
 
 bool RunStore::Open(bool create) {
-    if (state_ == State::Open) return true;
-    if (state_ == State::Failed) return false;
+    if (state_ == OpenState::Open) return true;
+    if (state_ == OpenState::Failed) return false;
     busy_ = false;
     const HistoryPlace place = prepareHistoryPlace(path_, create);
     if (place.state == HistoryPlace::State::Missing) {
-        state_ = State::Missing;
+        state_ = OpenState::Missing;
         return false;
     }
     if (place.state == HistoryPlace::State::Refused) return fail(place.problem, {});
@@ -199,7 +199,7 @@ bool RunStore::Open(bool create) {
             if (t.exec(QStringLiteral(
                     "SELECT count(*) FROM sqlite_master WHERE name NOT LIKE 'sqlite_%'")) &&
                 t.next() && t.value(0).toLongLong() == 0) {
-                state_ = State::Missing;
+                state_ = OpenState::Missing;
                 db.close();
                 return false;
             }
@@ -210,7 +210,7 @@ bool RunStore::Open(bool create) {
     QSqlQuery mode(db);
     // Full syncs: a run's row survives a power cut once its end has been written.
     mode.exec(QStringLiteral("PRAGMA synchronous=FULL"));
-    state_ = State::Open;
+    state_ = OpenState::Open;
     return true;
 }
 
@@ -270,7 +270,7 @@ bool RunStore::Append(const RunRecord& run) {
 }
 
 bool RunStore::AppendMany(const std::vector<RunRecord>& runs) {
-    if (state_ != State::Open) return false;
+    if (state_ != OpenState::Open) return false;
     busy_ = false;
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     QSqlQuery q(db);
@@ -307,7 +307,7 @@ bool RunStore::AppendMany(const std::vector<RunRecord>& runs) {
 }
 
 std::int64_t RunStore::Count() {
-    if (state_ != State::Open) return 0;
+    if (state_ != OpenState::Open) return 0;
     QSqlQuery q(QSqlDatabase::database(connection_, false));
     if (!q.exec(QStringLiteral("SELECT count(*) FROM runs")) || !q.next()) return 0;
     return q.value(0).toLongLong();
@@ -315,7 +315,7 @@ std::int64_t RunStore::Count() {
 
 std::vector<RunRecord> RunStore::Page(std::optional<Cursor> after, int limit) {
     std::vector<RunRecord> rows;
-    if (state_ != State::Open || limit <= 0) return rows;
+    if (state_ != OpenState::Open || limit <= 0) return rows;
     QSqlQuery q(QSqlDatabase::database(connection_, false));
     q.setForwardOnly(true);
     QString sql = QStringLiteral("SELECT %1 FROM runs ").arg(QString::fromLatin1(kColumns));
@@ -336,7 +336,7 @@ std::vector<RunRecord> RunStore::Page(std::optional<Cursor> after, int limit) {
 
 std::vector<RunRecord> RunStore::All() {
     std::vector<RunRecord> rows;
-    if (state_ != State::Open) return rows;
+    if (state_ != OpenState::Open) return rows;
     QSqlQuery q(QSqlDatabase::database(connection_, false));
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT %1 FROM runs ORDER BY started_ms, id")
@@ -395,7 +395,7 @@ int qtRows(const QSqlDatabase& db, const char* select,
 
 bool RunStore::ChartRows(const std::function<void(const ChartRow&)>& take,
                          const std::function<void()>& startAgain) {
-    if (state_ != State::Open) return false;
+    if (state_ != OpenState::Open) return false;
     const QSqlDatabase db = QSqlDatabase::database(connection_, false);
     auto rows = [&db](const char* select, const std::function<bool(const ChartRow&)>& f) {
         const int done = sqliteRows(db, select, f);
@@ -426,7 +426,7 @@ bool RunStore::ChartRows(const std::function<void(const ChartRow&)>& take,
 }
 
 bool RunStore::Clear() {
-    if (state_ != State::Open) return false;
+    if (state_ != OpenState::Open) return false;
     QSqlQuery q(QSqlDatabase::database(connection_, false));
     if (!q.exec(QStringLiteral("DELETE FROM runs"))) {
         error_ = QString::fromUtf8("Не удалось очистить историю чтения «%1» (%2).")

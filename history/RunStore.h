@@ -25,7 +25,7 @@ class RunStore {
 public:
     static constexpr int kSchemaVersion = 1;
 
-    enum class State {
+    enum class OpenState {
         Closed,  // not opened yet
         Missing, // opened without creating, and there is no file
         Open,
@@ -42,16 +42,16 @@ public:
 
     // Opens the database, creating the file, its directory and the schema when create is
     // true. True when open. A file that is damaged, of a newer schema or another program's
-    // is never changed: the store is Failed and error() says why, in Russian.
+    // is never changed: the store is Failed and Error() says why, in Russian.
     bool Open(bool create);
-    State state() const { return state_; }
-    const QString& path() const { return path_; }
-    const QString& error() const { return error_; }
+    OpenState State() const { return state_; }
+    const QString& Path() const { return path_; }
+    const QString& Error() const { return error_; }
     // The last Open or write found the database locked by another connection; it may be
     // tried again (the store stays Closed or Open, not Failed).
-    bool busy() const { return busy_; }
+    bool Busy() const { return busy_; }
 
-    // Writes one run; false (and error() set) when it could not be written.
+    // Writes one run; false (and Error() set) when it could not be written.
     bool Append(const RunRecord& run);
     // Writes many runs in one transaction.
     bool AppendMany(const std::vector<RunRecord>& runs);
@@ -82,7 +82,7 @@ private:
     QString connection_;
     QString path_;
     QString error_;
-    State state_ = State::Closed;
+    OpenState state_ = OpenState::Closed;
     int busyWaitMs_ = 10000;
     bool busy_ = false;
 };

@@ -19,9 +19,9 @@ int RunTableModel::columnCount(const QModelIndex& parent) const {
 QVariant RunTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
     const auto column = static_cast<RunColumn>(index.column());
-    if (role == Qt::DisplayRole) return cellText(run(index.row()), column, false);
+    if (role == Qt::DisplayRole) return cellText(Run(index.row()), column, false);
     if (role == Qt::ToolTipRole && column == RunColumn::Document)
-        return documentText(run(index.row()));
+        return documentText(Run(index.row()));
     if (role == Qt::TextAlignmentRole) {
         const bool text = column == RunColumn::Start || column == RunColumn::Mode ||
                           column == RunColumn::End || column == RunColumn::Document;
@@ -54,7 +54,7 @@ void RunTableModel::fetchMore(const QModelIndex& parent) {
     endInsertRows();
 }
 
-void RunTableModel::reload() {
+void RunTableModel::Reload() {
     beginResetModel();
     rows_.clear();
     atEnd_ = store_ == nullptr;

@@ -28,9 +28,9 @@ public:
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
 
-    const RunRecord& run(int row) const { return rows_[static_cast<std::size_t>(row)]; }
+    const RunRecord& Run(int row) const { return rows_[static_cast<std::size_t>(row)]; }
     // Reads again from the newest run.
-    void reload();
+    void Reload();
 
 private:
     RunStore* store_;

@@ -94,7 +94,7 @@ QString cellText(const RunRecord& run, RunColumn column, bool forCsv) {
     case RunColumn::Duration:
         return forCsv ? QString::number(run.durationMs / 1000) : durationText(run.durationMs);
     case RunColumn::WordsPerMinute:
-        return QString::number(std::llround(run.wordsPerMinute()));
+        return QString::number(std::llround(run.WordsPerMinute()));
     case RunColumn::Words:
         return QString::number(run.words);
     case RunColumn::Chars:

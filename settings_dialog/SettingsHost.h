@@ -27,6 +27,8 @@ public:
     virtual TImage& TargetImage() = 0;
     // The stored settings were cleared: the recent-documents menu follows.
     virtual void StoredSettingsCleared() = 0;
+    // Asks whether to clear the history of runs as well (when there is one) and does it.
+    virtual void OfferToClearHistory() = 0;
 
 protected:
     ~SettingsHost() = default;

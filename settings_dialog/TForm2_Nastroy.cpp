@@ -1,6 +1,5 @@
 #include "settings_dialog/TForm2_Nastroy.h"
 
-#include "history/RunLog.h"
 #include "platform/Cp1251.h"
 #include "platform/Messages.h"
 #include "platform/MultiLineTabs.h"
@@ -693,7 +692,7 @@ void TForm2_Nastroy::Button_DeleteInfClick() {
     ClearStoredSettings();
     host_.StoredSettingsCleared();
     platform::ShowMessage(storeIsRegistry() ? Rus->MsgRegDeleting : Rus->MsgIniDeleting);
-    history::runLog().OfferToClear();
+    host_.OfferToClearHistory();
 }
 
 // A failed switch shows its message once and leaves the buttons showing the storage in

@@ -2,7 +2,8 @@
 //   append PATH COUNT TAG GOFILE  waits for GOFILE, then ends COUNT runs one by one
 //   loop PATH                     ends runs forever, printing the count after each
 //   reading PATH BEFORE           ends BEFORE runs, starts one more and waits (to be killed)
-//   default DOC                   ends one run in the process's own history and returns
+//   default DOC                   ends runs in a history at the default place, made as the
+//                                 program's main makes it, and returns
 //   lock PATH MS                  holds the write lock MS milliseconds after saying "locked"
 //   exit PATH                     ends a run with the program and writes it at exit
 #include "history/RunLog.h"
@@ -24,7 +25,7 @@ using namespace history;
 namespace {
 
 int fail(const RunStore& store) {
-    std::fprintf(stderr, "%s\n", store.error().toLocal8Bit().constData());
+    std::fprintf(stderr, "%s\n", store.Error().toLocal8Bit().constData());
     return 1;
 }
 
@@ -63,17 +64,18 @@ int main(int argc, char** argv) {
         }
     }
     if (mode == "default") {
-        // The history of the process, left open when main returns; the run that ended with
-        // the program is written at exit, as the program's own exit does.
+        // The history as the program's main holds it, open when main returns; the run that
+        // ended with the program is written at exit, as the program's own exit does.
         std::int64_t now = 0;
         platform::setClock([&now] { return now += 10000; });
-        runLog().Started(500, 0, path.toStdString());
-        runLog().Ended(RunEnd::Stopped, 500, true);
-        runLog().Started(500, 0, path.toStdString());
-        runLog().Ended(RunEnd::Exit, 500, true);
-        if (runLog().Pending() != 1) return 1;
-        runLog().WriteAtExit();
-        return runLog().Store(false) && runLog().Pending() == 0 ? 0 : 1;
+        RunLog log(defaultHistoryPath());
+        log.Started(500, RunMode::Pages, path.toStdString());
+        log.Ended(RunEnd::Stopped, 500, true);
+        log.Started(500, RunMode::Pages, path.toStdString());
+        log.Ended(RunEnd::Exit, 500, true);
+        if (log.Pending() != 1) return 1;
+        log.WriteAtExit();
+        return log.Store(false) && log.Pending() == 0 ? 0 : 1;
     }
     if (mode == "lock" && args.size() == 4) {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
@@ -92,11 +94,11 @@ int main(int argc, char** argv) {
         StoreMode = "current";
         RunLog log(path);
         for (int i = 0; i < args[3].toInt(); ++i) {
-            log.Started(500, 0, "/before.txt");
+            log.Started(500, RunMode::Pages, "/before.txt");
             log.LineRead(50, 8);
             log.Ended(RunEnd::Stopped, 500, true);
         }
-        log.Started(500, 0, "/in-progress.txt");
+        log.Started(500, RunMode::Pages, "/in-progress.txt");
         log.LineRead(50, 8);
         std::printf("reading\n");
         std::fflush(stdout);

@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     const int runs = argc >= 3 ? std::atoi(argv[2]) : 160;
     const int apart = argc >= 4 ? std::atoi(argv[3]) : 9 * 60;
     if (!store.Open(true) || !store.AppendMany(generated::runs(runs, last, apart))) {
-        std::fprintf(stderr, "%s\n", store.error().toLocal8Bit().constData());
+        std::fprintf(stderr, "%s\n", store.Error().toLocal8Bit().constData());
         return 1;
     }
     history::ProgressWindow window(&store, last.date());

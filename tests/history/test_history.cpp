@@ -137,7 +137,7 @@ protected:
 TEST_F(Store, RoundTripsEveryFieldWithSchemaVersionAndWal) {
     {
         RunStore store(path);
-        ASSERT_TRUE(store.Open(true)) << store.error().toStdString();
+        ASSERT_TRUE(store.Open(true)) << store.Error().toStdString();
         ASSERT_TRUE(store.Append(sampleRun()));
     }
     EXPECT_EQ(pragma(path, "user_version"), "1");
@@ -166,7 +166,7 @@ TEST_F(Store, RoundTripsEveryFieldWithSchemaVersionAndWal) {
 TEST_F(Store, OpeningWithoutCreatingLeavesNoFile) {
     RunStore store(path);
     EXPECT_FALSE(store.Open(false));
-    EXPECT_EQ(store.state(), RunStore::State::Missing);
+    EXPECT_EQ(store.State(), RunStore::OpenState::Missing);
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(path.toStdString()).parent_path()));
     EXPECT_TRUE(store.All().empty());
     EXPECT_FALSE(store.Append(sampleRun()));
@@ -244,11 +244,11 @@ TEST_F(Store, DamagedNewerOrForeignFilesAreRefusedAndLeftUntouched) {
         for (bool create : {false, true}) {
             RunStore store(p);
             EXPECT_FALSE(store.Open(create)) << c.name;
-            EXPECT_EQ(store.state(), RunStore::State::Failed) << c.name;
-            EXPECT_TRUE(store.error().contains(QString::fromUtf8("без истории"))) << c.name;
+            EXPECT_EQ(store.State(), RunStore::OpenState::Failed) << c.name;
+            EXPECT_TRUE(store.Error().contains(QString::fromUtf8("без истории"))) << c.name;
             // Fits a message box on any screen: one paragraph of a few lines.
-            EXPECT_FALSE(store.error().contains('\n')) << c.name;
-            EXPECT_LT(store.error().size(), 600) << c.name;
+            EXPECT_FALSE(store.Error().contains('\n')) << c.name;
+            EXPECT_LT(store.Error().size(), 600) << c.name;
             EXPECT_FALSE(store.Append(sampleRun()));
         }
         EXPECT_EQ(fileBytes(p), before) << c.name;
@@ -262,8 +262,8 @@ TEST_F(Store, APlaceThatCannotHoldTheFileFailsWithAReason) {
     for (const QString& p : {dir + "file/history.sqlite", dir + "folder.sqlite"}) {
         RunStore store(p);
         EXPECT_FALSE(store.Open(true)) << p.toStdString();
-        EXPECT_EQ(store.state(), RunStore::State::Failed) << p.toStdString();
-        EXPECT_TRUE(store.error().contains(QString::fromUtf8("без истории"))) << p.toStdString();
+        EXPECT_EQ(store.State(), RunStore::OpenState::Failed) << p.toStdString();
+        EXPECT_TRUE(store.Error().contains(QString::fromUtf8("без истории"))) << p.toStdString();
     }
     EXPECT_TRUE(QFileInfo(dir + "file").isFile());
     EXPECT_TRUE(QFileInfo(dir + "folder.sqlite").isDir());
@@ -476,10 +476,10 @@ TEST(TableModel, ReadsPagesOnlyAsTheViewAsks) {
     ASSERT_TRUE(model.canFetchMore({}));
     model.fetchMore({});
     EXPECT_EQ(model.rowCount(), RunTableModel::kPageRows);
-    EXPECT_GT(model.run(0).startedUtcMs, model.run(1).startedUtcMs) << "newest first";
+    EXPECT_GT(model.Run(0).startedUtcMs, model.Run(1).startedUtcMs) << "newest first";
     EXPECT_EQ(model.columnCount(), static_cast<int>(RunColumn::Count));
     EXPECT_EQ(model.data(model.index(0, static_cast<int>(RunColumn::Start))).toString(),
-              startText(model.run(0)));
+              startText(model.Run(0)));
     while (model.canFetchMore({}))
         model.fetchMore({});
     EXPECT_EQ(model.rowCount(), 1000);
@@ -505,7 +505,7 @@ protected:
     }
     // One run of `ms` milliseconds reading a line of 40 characters and 6 words.
     void Run(RunLog& log, std::int64_t ms, bool saving, RunEnd how = RunEnd::Stopped) {
-        log.Started(1000, 0, "/doc.txt");
+        log.Started(1000, RunMode::Pages, "/doc.txt");
         log.LineRead(40, 6);
         now += ms;
         log.Ended(how, 500, saving);
@@ -680,7 +680,7 @@ TEST_F(Store, NewFilesAndFoldersAreTheUsersAloneAndAnOldFileIsClosedToOthers) {
     const QString file = dir + "Tarvik/Vornalet/history.sqlite";
     {
         RunStore store(file);
-        ASSERT_TRUE(store.Open(true)) << store.error().toStdString();
+        ASSERT_TRUE(store.Open(true)) << store.Error().toStdString();
         ASSERT_TRUE(store.Append(sampleRun()));
         EXPECT_EQ(modeOf(dir + "Tarvik"), 0700u);
         EXPECT_EQ(modeOf(dir + "Tarvik/Vornalet"), 0700u);
@@ -729,8 +729,8 @@ TEST_F(Store, PlantedLinksAndFoldersOthersMayWriteAreRefused) {
         for (bool create : {false, true}) {
             RunStore store(c.path);
             EXPECT_FALSE(store.Open(create)) << c.name;
-            EXPECT_EQ(store.state(), RunStore::State::Failed) << c.name;
-            EXPECT_TRUE(store.error().contains(QString::fromUtf8("без истории"))) << c.name;
+            EXPECT_EQ(store.State(), RunStore::OpenState::Failed) << c.name;
+            EXPECT_TRUE(store.Error().contains(QString::fromUtf8("без истории"))) << c.name;
         }
     }
     EXPECT_EQ(fileBytes(victim), before);
@@ -740,7 +740,7 @@ TEST_F(Store, PlantedLinksAndFoldersOthersMayWriteAreRefused) {
     // database is made where it leads, in a folder of the user's own.
     {
         RunStore store(dir + "sticky/history.sqlite");
-        EXPECT_TRUE(store.Open(true)) << store.error().toStdString();
+        EXPECT_TRUE(store.Open(true)) << store.Error().toStdString();
     }
     EXPECT_EQ(modeOf(dir + "nowhere.sqlite"), 0600u);
 
@@ -750,7 +750,7 @@ TEST_F(Store, PlantedLinksAndFoldersOthersMayWriteAreRefused) {
     ASSERT_EQ(link(dir + "real/history.sqlite", dir + "own/history.sqlite"), 0);
     {
         RunStore store(dir + "own/history.sqlite");
-        ASSERT_TRUE(store.Open(true)) << store.error().toStdString();
+        ASSERT_TRUE(store.Open(true)) << store.Error().toStdString();
         ASSERT_TRUE(store.Append(sampleRun()));
     }
     EXPECT_EQ(modeOf(dir + "real/history.sqlite"), 0600u);
@@ -778,7 +778,7 @@ TEST_F(Store, AnotherUsersLinkFileOrFolderIsRefused) {
     for (const char* name : {"link", "file", "folder"}) {
         RunStore store(dir + name + "/history.sqlite");
         EXPECT_FALSE(store.Open(true)) << name;
-        EXPECT_EQ(store.state(), RunStore::State::Failed) << name;
+        EXPECT_EQ(store.State(), RunStore::OpenState::Failed) << name;
     }
     EXPECT_EQ(fileBytes(victim), before);
     EXPECT_FALSE(QFileInfo::exists(dir + "folder/history.sqlite"));

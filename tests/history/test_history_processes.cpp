@@ -83,7 +83,7 @@ TEST(HistoryProcesses, KillDuringARunKeepsEveryEarlierRun) {
     killHard(*p);
     EXPECT_EQ(integrity(path), "ok");
     RunStore store(path);
-    ASSERT_TRUE(store.Open(false)) << store.error().toStdString();
+    ASSERT_TRUE(store.Open(false)) << store.Error().toStdString();
     const auto all = store.All();
     ASSERT_EQ(all.size(), 5u);
     for (const RunRecord& r : all)
@@ -144,7 +144,7 @@ TEST(HistoryProcesses, TheExitWritesTheLastRunOnceAnotherProgramsLockGoes) {
         auto other = start({"lock", path, "300"});
         ASSERT_TRUE(other->waitForReadyRead(60000));
         ASSERT_EQ(other->readLine().trimmed(), "locked");
-        log.Started(500, 0, "/doc.txt");
+        log.Started(500, RunMode::Pages, "/doc.txt");
         log.Ended(RunEnd::Exit, 500, true);
         // Far longer than the lock is held on any machine: the outcome does not hang on it.
         log.SetExitWait(std::chrono::minutes(2));

@@ -36,7 +36,15 @@ protected:
     void SetUp() override {
         ReadingWindow::SetUp();
         path = QString::fromStdString(testenv::freshDir("history-window")) + "history.sqlite";
-        previous = setRunLog(std::make_unique<RunLog>(path));
+        // The window again, over a history of the test's own, as the program hands it one.
+        log = std::make_unique<RunLog>(path);
+        form.reset();
+        form = std::make_unique<TForm1>(*log);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        QApplication::processEvents();
+        form->View().SetTextMeasure(&measure);
+        form->View().Recalc();
         // Loaded with nothing stored; the runs are saved as when the settings are.
         StoreMode = "current";
         form->SaveStat = true;
@@ -46,7 +54,7 @@ protected:
     void TearDown() override {
         ReadingWindow::TearDown();
         filedialogs::setChooser({});
-        setRunLog(std::move(previous));
+        log.reset();
     }
     std::vector<RunRecord> Rows() {
         RunStore store(path);
@@ -61,7 +69,7 @@ protected:
     }
 
     QString path;
-    std::unique_ptr<RunLog> previous;
+    std::unique_ptr<RunLog> log;
 };
 
 TEST_F(HistoryWindow, EachWayARunEndsWritesARowOfWhatItRead) {
@@ -94,7 +102,7 @@ TEST_F(HistoryWindow, EachWayARunEndsWritesARowOfWhatItRead) {
         {"exit",
          [&] {
              form.reset();
-             runLog().WriteAtExit(); // as the program's exit does once the settings are stored
+             log->WriteAtExit(); // as the program's exit does once the settings are stored
          },
          RunEnd::Exit},
     };
@@ -194,23 +202,25 @@ TEST_F(HistoryWindow, TheModeMenuOpensTheProgressWindowOverTheHistory) {
     EXPECT_EQ(form->findChildren<ProgressWindow*>().size(), 1);
 }
 
+// The window keeps a history of its own at the default place here.
 class HistoryClearing : public DialogTest {
 protected:
     void SetUp() override {
         DialogTest::SetUp();
-        path = QString::fromStdString(testenv::freshDir("history-clear")) + "history.sqlite";
-        previous = setRunLog(std::make_unique<RunLog>(path));
+        savedDataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QByteArray::fromStdString(testenv::freshDir("history-clear")));
+        path = defaultHistoryPath();
     }
     void TearDown() override {
         DialogTest::TearDown();
-        setRunLog(std::move(previous));
+        qputenv("XDG_DATA_HOME", savedDataHome);
     }
     std::int64_t Count() {
         RunStore store(path);
         return store.Open(false) ? store.Count() : -1;
     }
     QString path;
-    std::unique_ptr<RunLog> previous;
+    QByteArray savedDataHome;
 };
 
 TEST_F(HistoryClearing, TheSavingPageAsksWhetherToClearTheHistoryToo) {
@@ -309,11 +319,11 @@ TEST_F(HistoryWindow, AtExitAnUnusableHistoryShowsNothingAndTheSettingsAreStored
         const std::string dir = testenv::freshDir("exit");
         const QString history = QString::fromStdString(dir) + "history.sqlite";
         c.make(history);
-        setRunLog(std::make_unique<RunLog>(history));
         form.reset();
+        log = std::make_unique<RunLog>(history);
         store.reset();
         store = std::make_unique<testsupport::StorePlace>("current", dir);
-        form = std::make_unique<TForm1>();
+        form = std::make_unique<TForm1>(*log);
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         form->View().SetTextMeasure(&measure);
@@ -340,7 +350,7 @@ TEST_F(HistoryWindow, AtExitAnUnusableHistoryShowsNothingAndTheSettingsAreStored
             form.reset();
         }
         EXPECT_EQ(TRegOrIni().ReadInt64("Files", "PreviousFilePozic", -1), pozic) << c.name;
-        runLog().WriteAtExit();
+        log->WriteAtExit();
         EXPECT_TRUE(messages->shown.empty())
             << c.name << ": " << (messages->shown.empty() ? "" : messages->shown[0]);
         lock.reset();

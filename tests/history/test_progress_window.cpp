@@ -67,7 +67,7 @@ TEST_F(ProgressWindowTest, TenThousandRunsOpenWithTheTableReadLazilyAndExportAsC
     // The view asked only for the rows it shows.
     EXPECT_GT(window.Model->rowCount(), 0);
     EXPECT_LE(window.Model->rowCount(), 2 * RunTableModel::kPageRows);
-    EXPECT_EQ(window.Model->run(0).startedUtcMs, last.toMSecsSinceEpoch()) << "newest first";
+    EXPECT_EQ(window.Model->Run(0).startedUtcMs, last.toMSecsSinceEpoch()) << "newest first";
     window.Table->scrollToBottom();
     QApplication::processEvents();
     EXPECT_GT(window.Model->rowCount(), RunTableModel::kPageRows) << "scrolling reads on";

@@ -41,6 +41,7 @@ public:
     const TextAreaGeometry& TextArea() const override { return area; }
     TImage& TargetImage() override { return target; }
     void StoredSettingsCleared() override { ++cleared; }
+    void OfferToClearHistory() override {}
 
     SettingsSnapshot state;
     std::vector<SettingsSnapshot> applied;
