@@ -1,4 +1,5 @@
-// The progress window over 10,000 and 1,000,000 runs: opening it (reading the runs, making
+// The progress window over 10,000 and 1,000,000 runs, every third with a comprehension check:
+// opening it (reading the runs, making
 // the charts and the table, showing and painting it) against the baseline of reading the
 // rows alone from the same database. The ratio says what the window adds to the reading;
 // the memory counters say how much resident memory each adds: the most over its iterations,
@@ -39,8 +40,8 @@ history::RunStore& Store(int runs) {
     if (!store) {
         store = std::make_unique<history::RunStore>(
             dir.filePath(QStringLiteral("history-%1.sqlite").arg(runs)));
-        if (!store->Open(true) ||
-            !store->AppendMany(generated::runs(runs, QDateTime::currentDateTime(), 30)))
+        if (!store->Open(true) || !store->AppendMany(generated::checkEvery(
+                                      generated::runs(runs, QDateTime::currentDateTime(), 30), 3)))
             std::abort();
         malloc_trim(0); // the made-up runs' memory goes back before anything is measured
     }

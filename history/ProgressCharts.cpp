@@ -9,6 +9,7 @@
 #include <QGraphicsSimpleTextItem>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QScatterSeries>
 #include <QValueAxis>
 #include <algorithm>
 
@@ -112,7 +113,9 @@ extern "C" Q_DECL_EXPORT void vornalet_make_progress_charts(const history::Progr
 
     QChart* words = newChart(utf("Слов в минуту"));
     QDateTimeAxis* wordsX = timeAxis(series.wideTime);
-    QValueAxis* wordsY = valueAxis(maxY(series.wordsPerMinute), utf("слов/мин"));
+    QValueAxis* wordsY =
+        valueAxis(std::max(maxY(series.wordsPerMinute), maxY(series.effectiveWordsPerMinute)),
+                  utf("слов/мин"));
     const QString perRun =
         series.runsPerPoint > 1
             ? utf("прогоны (точка — среднее по %1 прогонам подряд)").arg(series.runsPerPoint)
@@ -123,6 +126,18 @@ extern "C" Q_DECL_EXPORT void vornalet_make_progress_charts(const history::Progr
            lineOf(series.movingAverage, QColor(200, 40, 30), 2.5,
                   utf("среднее по %1 прогонам").arg(kMovingAverageRuns)),
            wordsX, wordsY);
+    // Effective speed only where a check was made: a run without one has no mark, never 0.
+    auto* effective = new QScatterSeries;
+    effective->setName(utf("с учётом понимания (× K)"));
+    effective->replace(series.effectiveWordsPerMinute);
+    effective->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
+    effective->setMarkerSize(series.effectiveWordsPerMinute.size() < 200 ? 9 : 5);
+    effective->setColor(QColor(30, 150, 60));
+    effective->setBorderColor(QColor(15, 90, 35));
+    attach(words, effective, wordsX, wordsY);
+    // Named in the legend only when some run was checked.
+    for (QLegendMarker* marker : words->legend()->markers(effective))
+        marker->setVisible(!series.effectiveWordsPerMinute.isEmpty());
     words->legend()->setAlignment(Qt::AlignTop);
     words->legend()->setVisible(!empty);
     if (empty) sayEmpty(words);

@@ -10,7 +10,8 @@ class QWidget;
 namespace history {
 
 struct ProgressCharts {
-    QWidget* words = nullptr; // words per minute per run and their moving average
+    // words per minute per run, their moving average and the effective speed of checked runs
+    QWidget* words = nullptr;
     QWidget* daily = nullptr; // minutes of reading per day
     QWidget* tempo = nullptr; // the tempo at the end of each run
 };

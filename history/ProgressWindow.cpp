@@ -39,7 +39,7 @@ ProgressWindow::ProgressWindow(RunStore* store, QDate today, QWidget* parent)
     : QWidget(parent, Qt::Window), store_(store) {
     setWindowTitle(utf("Прогресс"));
     setAttribute(Qt::WA_DeleteOnClose, false);
-    resize(1140, 800);
+    resize(1280, 800);
     // Below this the axes' labels no longer read whole.
     setMinimumSize(kMinimumSize);
     // Esc closes it, as it closes the program's other windows.
@@ -89,7 +89,10 @@ ProgressWindow::ProgressWindow(RunStore* store, QDate today, QWidget* parent)
                                QStringLiteral("000"),
                                QStringLiteral("000"),
                                utf("прокрутка"),
-                               utf("открыт другой текст")};
+                               utf("открыт другой текст"),
+                               QStringLiteral("00"),
+                               QStringLiteral("00"),
+                               QStringLiteral("0,00")};
     for (int c = 0; c < static_cast<int>(std::size(samples)); ++c) {
         const QString caption = Model->headerData(c, Qt::Horizontal).toString();
         Table->setColumnWidth(
@@ -101,8 +104,12 @@ ProgressWindow::ProgressWindow(RunStore* store, QDate today, QWidget* parent)
     if (series.runs == 0)
         Summary->setText(utf("История пуста: прогон записывается, когда чтение длилось не "
                              "меньше 5 секунд"));
-    else
+    else if (series.checkedRuns == 0)
         Summary->setText(utf("Прогонов: %1").arg(series.runs));
+    else
+        Summary->setText(utf("Прогонов: %1, из них с проверкой понимания: %2")
+                             .arg(series.runs)
+                             .arg(series.checkedRuns));
     ExportButton = new QPushButton(utf("Сохранить все прогоны в CSV…"));
     ExportButton->setEnabled(series.runs > 0);
     connect(ExportButton, &QPushButton::clicked, this, [this] { ExportClick(); });

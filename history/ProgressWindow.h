@@ -15,7 +15,8 @@ namespace history {
 class RunStore;
 class RunTableModel;
 
-// "Прогресс": words per minute per run over time with a moving average, minutes of reading
+// "Прогресс": words per minute per run over time with a moving average and, for the runs
+// checked for comprehension, the effective speed (words per minute × K); minutes of reading
 // per day over the last 30 days, and the tempo at the end of each run; below them the table
 // of runs, newest first, and a button that exports every run as a CSV file. Esc closes it.
 class ProgressWindow : public QWidget {

@@ -47,30 +47,70 @@ void RunLog::LineRead(std::int64_t chars, std::int64_t words) {
     tracker_.LineRead(chars, words);
 }
 
-void RunLog::Ended(RunEnd how, std::uint32_t beatPeriodMs, bool saving) {
+RunHandle RunLog::Ended(RunEnd how, std::uint32_t beatPeriodMs, bool saving) {
     if (how == RunEnd::Exit) ending_ = true;
+    const bool wasRunning = tracker_.Running();
     const auto run = tracker_.Ended(how, platform::msClock(), tempoOf(beatPeriodMs));
-    if (!run || !saving || !storeSaves()) return;
-    pending_.push_back(*run);
+    if (wasRunning) lastEnded_ = {};
+    if (!run || !saving || !storeSaves()) return {};
+    lastEnded_ = RunHandle{++serial_};
+    pending_.push_back({lastEnded_.serial, *run});
     // The exit writes it after the settings are saved.
     if (!ending_) WritePending();
+    return lastEnded_;
+}
+
+bool RunLog::RecordCheck(RunHandle run, int items, int correct) {
+    const CheckScore score{items, correct};
+    if (!run || !score.Valid()) return false;
+    for (PendingRun& p : pending_)
+        if (p.serial == run.serial) {
+            p.run.check = score; // written with the row
+            return true;
+        }
+    const auto row = written_.find(run.serial);
+    if (row == written_.end()) return false;
+    pendingChecks_.push_back({row->second, score});
+    if (!ending_) WritePending();
+    return true;
 }
 
 bool RunLog::WritePending() {
-    if (pending_.empty()) return true;
+    if (pending_.empty() && pendingChecks_.empty()) return true;
     RunStore* store = Store(true);
-    if (store && store->AppendMany(pending_)) {
-        pending_.clear();
-        return true;
-    }
+    if (store && writeRuns(*store) && writeChecks(*store)) return true;
     if (store_ && store_->Busy()) {
         reportBusyOnce();
         retryLater();
         return false;
     }
-    // The history cannot be had (reported once): the runs are not kept for it.
+    // The history cannot be had (reported once): nothing is kept for it.
     if (store) reportOnce(store->Error());
     pending_.clear();
+    pendingChecks_.clear();
+    return true;
+}
+
+bool RunLog::writeRuns(RunStore& store) {
+    if (pending_.empty()) return true;
+    std::vector<RunRecord> runs;
+    runs.reserve(pending_.size());
+    for (const PendingRun& p : pending_)
+        runs.push_back(p.run);
+    std::vector<std::int64_t> ids;
+    if (!store.AppendMany(runs, &ids)) return false;
+    for (std::size_t i = 0; i < pending_.size() && i < ids.size(); ++i)
+        written_[pending_[i].serial] = {ids[i], pending_[i].run.startedUtcMs};
+    pending_.clear();
+    return true;
+}
+
+bool RunLog::writeChecks(RunStore& store) {
+    while (!pendingChecks_.empty()) {
+        const PendingCheck& c = pendingChecks_.front();
+        if (!store.RecordCheck(c.row.id, c.row.startedUtcMs, c.score)) return false;
+        pendingChecks_.erase(pendingChecks_.begin());
+    }
     return true;
 }
 
@@ -86,10 +126,13 @@ void RunLog::WriteAtExit() {
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    if (!pending_.empty()) {
-        std::fprintf(stderr, "vornalet: %zu run(s) not written to the locked history %s\n",
-                     pending_.size(), QFile::encodeName(path_).constData());
+    if (!pending_.empty() || !pendingChecks_.empty()) {
+        std::fprintf(stderr,
+                     "vornalet: %zu run(s) and %zu check score(s) not written to the locked "
+                     "history %s\n",
+                     pending_.size(), pendingChecks_.size(), QFile::encodeName(path_).constData());
         pending_.clear();
+        pendingChecks_.clear();
     }
 }
 
@@ -121,7 +164,14 @@ void RunLog::OfferToClear() {
         "Очистить также историю чтения (все прогоны, которые показывает окно «Прогресс»)?");
     if (!platform::messages().askYesNo(cp1251::fromQString(question))) return;
     RunStore* store = Store(false);
-    if (store && !store->Clear()) reportOnce(store->Error());
+    if (!store) return;
+    if (!store->Clear()) {
+        reportOnce(store->Error());
+        return;
+    }
+    // The cleared runs take no score any more.
+    written_.clear();
+    pendingChecks_.clear();
 }
 
 bool RunLog::Exists() const {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -25,7 +26,18 @@ class QTimer;
 // bounded time). A run that ends with the program is only kept: the exit writes it after
 // the settings (WriteAtExit). Nothing is shown once the program is ending or a termination
 // signal has arrived; what would have been said goes to the standard error.
+//
+// A run kept for the history has a handle; the comprehension check made after it writes its
+// score into that run's own row through it (RecordCheck), also while the row still waits.
 namespace history {
+
+// A run this log kept for the history. A handle of none (false) stands for a run that was not
+// kept: too short, saving off, or no run open.
+struct RunHandle {
+    std::uint64_t serial = 0;
+    explicit operator bool() const { return serial != 0; }
+    bool operator==(const RunHandle&) const = default;
+};
 
 class RunLog {
 public:
@@ -49,12 +61,21 @@ public:
     // Reading ended; nothing happens when no run is open. The row is written when the run
     // was long enough and `saving` holds (the saving page's switch) and the store saves;
     // at once unless the database is locked or the run ended with the program (Exit).
-    void Ended(RunEnd how, std::uint32_t beatPeriodMs, bool saving);
+    // The run's handle, or none when it is not kept.
+    RunHandle Ended(RunEnd how, std::uint32_t beatPeriodMs, bool saving);
+    // The handle of the last run that ended, whether kept or not (none before any).
+    RunHandle LastEnded() const { return lastEnded_; }
+    // Writes the comprehension check's score into the run's own row: at once when the row is
+    // written (UPDATE by its id; kept and tried again while the database is locked), or with
+    // the row when that still waits. False, and nothing written, for a run not kept (saving
+    // was off), a run whose history could not be had, or an impossible score (items < 1,
+    // correct outside 0..items).
+    bool RecordCheck(RunHandle run, int items, int correct);
     bool Running() const { return tracker_.Running(); }
 
-    // Runs that ended and wait to be written.
-    std::size_t Pending() const { return pending_.size(); }
-    // Tries once, without waiting, to write the runs that wait; true when none waits now.
+    // Runs that ended and scores of checks that wait to be written.
+    std::size_t Pending() const { return pending_.size() + pendingChecks_.size(); }
+    // Tries once, without waiting, to write what waits; true when nothing waits now.
     bool WritePending();
     // The exit's write: tries until the runs are written or the bounded wait is over (it
     // ends sooner at a termination signal). Says nothing; what is lost goes to stderr.
@@ -80,10 +101,30 @@ private:
     // No box may open while the program ends or after a termination signal.
     bool quiet() const;
     void retryLater();
+    bool writeRuns(RunStore& store);
+    bool writeChecks(RunStore& store);
+
+    // A run that waits for its row, and the row a written run of this log got.
+    struct PendingRun {
+        std::uint64_t serial;
+        RunRecord run;
+    };
+    struct WrittenRun {
+        std::int64_t id;
+        std::int64_t startedUtcMs;
+    };
+    struct PendingCheck {
+        WrittenRun row;
+        CheckScore score;
+    };
     QString path_;
     RunTracker tracker_;
     std::unique_ptr<RunStore> store_;
-    std::vector<RunRecord> pending_;
+    std::vector<PendingRun> pending_;
+    std::map<std::uint64_t, WrittenRun> written_;
+    std::vector<PendingCheck> pendingChecks_;
+    std::uint64_t serial_ = 0;
+    RunHandle lastEnded_;
     std::unique_ptr<QTimer> retry_;
     bool reported_ = false;
     bool reportedBusy_ = false;

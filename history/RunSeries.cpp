@@ -24,6 +24,7 @@ ProgressSeriesBuilder::ProgressSeriesBuilder(std::int64_t runs, QDate today, int
     const auto points = static_cast<qsizetype>(
         std::min<std::int64_t>(maxPoints, std::max<std::int64_t>(runs, 0)) + 1);
     s_.wordsPerMinute.reserve(points);
+    s_.effectiveWordsPerMinute.reserve(points);
     s_.movingAverage.reserve(points);
     s_.tempoEnd.reserve(points);
     s_.minutesPerDay.assign(static_cast<std::size_t>(std::max(days, 0)), 0.0);
@@ -45,6 +46,12 @@ void ProgressSeriesBuilder::Add(const ChartRow& r) {
     sumWpm_ += wpm;
     sumAverage_ += window_ / count;
     sumTempo_ += r.tempoEnd;
+    if (r.check) {
+        ++s_.checkedRuns;
+        ++checkedInPoint_;
+        sumCheckedX_ += static_cast<double>(r.startedUtcMs);
+        sumEffective_ += wpm * r.check->K();
+    }
     if (++inPoint_ == s_.runsPerPoint) emitPoint();
 
     // The local day of the start, as the run's own offset has it.
@@ -62,8 +69,11 @@ void ProgressSeriesBuilder::emitPoint() {
     s_.wordsPerMinute.append(QPointF(x, sumWpm_ / n));
     s_.movingAverage.append(QPointF(x, sumAverage_ / n));
     s_.tempoEnd.append(QPointF(x, sumTempo_ / n));
-    inPoint_ = 0;
-    sumX_ = sumWpm_ = sumAverage_ = sumTempo_ = 0;
+    if (checkedInPoint_ > 0)
+        s_.effectiveWordsPerMinute.append(
+            QPointF(sumCheckedX_ / checkedInPoint_, sumEffective_ / checkedInPoint_));
+    inPoint_ = checkedInPoint_ = 0;
+    sumX_ = sumWpm_ = sumAverage_ = sumTempo_ = sumCheckedX_ = sumEffective_ = 0;
 }
 
 ProgressSeries ProgressSeriesBuilder::Take() {
@@ -86,7 +96,7 @@ ProgressSeries progressSeries(const std::vector<RunRecord>& runs, QDate today, i
                               int maxPoints) {
     ProgressSeriesBuilder builder(static_cast<std::int64_t>(runs.size()), today, days, maxPoints);
     for (const RunRecord& r : runs)
-        builder.Add({r.startedUtcMs, r.utcOffsetSec, r.durationMs, r.words, r.tempoEnd});
+        builder.Add({r.startedUtcMs, r.utcOffsetSec, r.durationMs, r.words, r.tempoEnd, r.check});
     return builder.Take();
 }
 

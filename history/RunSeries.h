@@ -17,13 +17,18 @@ namespace history {
 
 struct ProgressSeries {
     QList<QPointF> wordsPerMinute; // x: start, ms since 1970; y: the run's words per minute
-    QList<QPointF> movingAverage;  // the mean of the run and up to six before it
-    QList<QPointF> tempoEnd;       // x: start; y: beats per minute at the run's end
+    // Effective speed, words per minute times the check's K, of the runs checked; a run
+    // without a check has no point here (a point is the mean of the checked runs among those
+    // it stands for, and there is none where none of them was checked)
+    QList<QPointF> effectiveWordsPerMinute;
+    QList<QPointF> movingAverage; // the mean of the run and up to six before it
+    QList<QPointF> tempoEnd;      // x: start; y: beats per minute at the run's end
     // Minutes of reading on each of the last `days` days up to `today`, oldest first; a run
     // counts to the day it started on, in the local time it was taken in.
     std::vector<double> minutesPerDay;
     QDate firstDay;
     std::int64_t runs = 0;         // runs read
+    std::int64_t checkedRuns = 0;  // of them, runs with a comprehension check
     std::int64_t runsPerPoint = 1; // runs whose mean each point is (the last may have fewer)
     // The time axes of the chart across the window and of the half-width one, in this
     // machine's local time; without runs they span the last week.
@@ -57,6 +62,8 @@ private:
     // The point being gathered.
     int inPoint_ = 0;
     double sumX_ = 0, sumWpm_ = 0, sumAverage_ = 0, sumTempo_ = 0;
+    int checkedInPoint_ = 0;
+    double sumCheckedX_ = 0, sumEffective_ = 0;
 };
 
 ProgressSeries progressSeries(const std::vector<RunRecord>& runs, QDate today,

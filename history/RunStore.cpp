@@ -68,7 +68,15 @@ QString pathText(const QString& path) {
 }
 
 constexpr const char* kColumns = "id, started_ms, utc_offset, duration_ms, chars, words, lines, "
-                                 "tempo_start, tempo_end, mode, document, ended_by";
+                                 "tempo_start, tempo_end, mode, document, ended_by, check_items, "
+                                 "check_correct";
+
+// A score another writer left impossible reads as no check.
+std::optional<CheckScore> checkOf(const QVariant& items, const QVariant& correct) {
+    if (items.isNull() || correct.isNull()) return std::nullopt;
+    const CheckScore score{items.toInt(), correct.toInt()};
+    return score.Valid() ? std::optional<CheckScore>(score) : std::nullopt;
+}
 
 RunRecord recordOf(const QSqlQuery& q) {
     RunRecord r;
@@ -86,6 +94,7 @@ RunRecord recordOf(const QSqlQuery& q) {
     r.document = QFile::encodeName(q.value(10).toString()).toStdString();
     const int end = q.value(11).toInt();
     r.endedBy = end >= 0 && end <= 3 ? static_cast<RunEnd>(end) : RunEnd::Stopped;
+    r.check = checkOf(q.value(12), q.value(13));
     return r;
 }
 
@@ -101,11 +110,18 @@ void bindRecord(QSqlQuery& q, const RunRecord& r) {
     q.addBindValue(static_cast<int>(r.mode));
     q.addBindValue(QFile::decodeName(QByteArray::fromStdString(r.document)));
     q.addBindValue(static_cast<int>(r.endedBy));
+    const QVariant none(QMetaType::fromType<int>());
+    q.addBindValue(r.check ? QVariant(r.check->items) : none);
+    q.addBindValue(r.check ? QVariant(r.check->correct) : none);
 }
 
 constexpr const char* kInsert =
     "INSERT INTO runs (started_ms, utc_offset, duration_ms, chars, words, lines, tempo_start, "
-    "tempo_end, mode, document, ended_by) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    "tempo_end, mode, document, ended_by, check_items, check_correct) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+
+// What a failed migration says; the file stays as it was.
+constexpr const char* kNotMigrated = "файл не удаётся перевести на новую версию истории";
 
 } // namespace
 
@@ -192,6 +208,7 @@ bool RunStore::Open(bool create) {
         return fail(utf("файл повреждён"), bounded(q.value(0).toString()));
     q.finish();
 
+    if (version > 0 && version < kSchemaVersion && !migrate()) return false;
     if (version == 0) {
         if (!create) {
             // A file that holds nothing yet shows as an empty history and stays as it is.
@@ -235,9 +252,14 @@ bool RunStore::prepareSchema() {
         return rollback(utf("файл не читается"), detailOf(q.lastError()));
     const int version = q.value(0).toInt();
     q.finish();
-    // Another instance made it meanwhile.
-    if (version == kSchemaVersion) return QSqlQuery(db).exec(QStringLiteral("COMMIT"));
-    if (version != 0) return rollback(utf("файл записан более новой версией программы"), {});
+    if (version > kSchemaVersion)
+        return rollback(utf("файл записан более новой версией программы"), {});
+    // Another instance made it meanwhile, maybe an earlier version of the program.
+    if (version != 0) {
+        if (!QSqlQuery(db).exec(QStringLiteral("COMMIT")))
+            return rollback(utf("файл не читается"), {});
+        return version == kSchemaVersion || migrate();
+    }
     if (!q.exec(
             QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name NOT LIKE 'sqlite_%'")) ||
         !q.next())
@@ -249,11 +271,11 @@ bool RunStore::prepareSchema() {
         "utc_offset INTEGER NOT NULL, duration_ms INTEGER NOT NULL, chars INTEGER NOT NULL, "
         "words INTEGER NOT NULL, lines INTEGER NOT NULL, tempo_start INTEGER NOT NULL, "
         "tempo_end INTEGER NOT NULL, mode INTEGER NOT NULL, document TEXT NOT NULL, "
-        "ended_by INTEGER NOT NULL)",
+        "ended_by INTEGER NOT NULL, check_items INTEGER, check_correct INTEGER)",
         "CREATE INDEX runs_by_start ON runs (started_ms, id)",
-        "PRAGMA user_version = 1",
+        "PRAGMA user_version = 2",
     };
-    static_assert(kSchemaVersion == 1, "the creation above makes version 1");
+    static_assert(kSchemaVersion == 2, "the creation above makes version 2");
     for (const char* s : statements)
         if (!q.exec(QString::fromLatin1(s)))
             return rollback(utf("не удаётся записать в файл"), detailOf(q.lastError()));
@@ -265,11 +287,56 @@ bool RunStore::prepareSchema() {
     return true;
 }
 
+// Brings a file of an earlier version to this one in one immediate transaction: every step is
+// made or none, so a failure leaves the file as it was.
+bool RunStore::migrate() {
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        const QSqlError e = q.lastError();
+        if (isBusy(e)) {
+            db.close();
+            return busyNow(e);
+        }
+        return fail(utf(kNotMigrated), detailOf(e));
+    }
+    auto rollback = [&](const QString& reason, const QString& detail) {
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        return fail(reason, detail);
+    };
+    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
+        return rollback(utf("файл не читается"), detailOf(q.lastError()));
+    const int version = q.value(0).toInt();
+    q.finish();
+    // Another instance brought it meanwhile.
+    if (version == kSchemaVersion) return QSqlQuery(db).exec(QStringLiteral("COMMIT"));
+    if (version != 1) return rollback(utf(kNotMigrated), {});
+    const char* statements[] = {
+        "ALTER TABLE runs ADD COLUMN check_items INTEGER",
+        "ALTER TABLE runs ADD COLUMN check_correct INTEGER",
+        "PRAGMA user_version = 2",
+    };
+    static_assert(kSchemaVersion == 2, "the steps above lead from version 1 to 2");
+    for (const char* s : statements)
+        if (!q.exec(QString::fromLatin1(s)))
+            return rollback(utf(kNotMigrated), detailOf(q.lastError()));
+    if (!q.exec(QStringLiteral("COMMIT"))) {
+        const QSqlError e = q.lastError();
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        if (isBusy(e)) {
+            db.close();
+            return busyNow(e);
+        }
+        return fail(utf(kNotMigrated), detailOf(e));
+    }
+    return true;
+}
+
 bool RunStore::Append(const RunRecord& run) {
     return AppendMany({run});
 }
 
-bool RunStore::AppendMany(const std::vector<RunRecord>& runs) {
+bool RunStore::AppendMany(const std::vector<RunRecord>& runs, std::vector<std::int64_t>* ids) {
     if (state_ != OpenState::Open) return false;
     busy_ = false;
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
@@ -281,6 +348,7 @@ bool RunStore::AppendMany(const std::vector<RunRecord>& runs) {
         return false;
     }
     q.prepare(QString::fromLatin1(kInsert));
+    if (ids) ids->clear();
     for (const RunRecord& r : runs) {
         bindRecord(q, r);
         if (!q.exec()) {
@@ -292,6 +360,7 @@ bool RunStore::AppendMany(const std::vector<RunRecord>& runs) {
                          .arg(pathText(path_), detailOf(e));
             return false;
         }
+        if (ids) ids->push_back(q.lastInsertId().toLongLong());
     }
     if (batch) {
         QSqlQuery commit(db);
@@ -304,6 +373,25 @@ bool RunStore::AppendMany(const std::vector<RunRecord>& runs) {
         }
     }
     return true;
+}
+
+bool RunStore::RecordCheck(std::int64_t id, std::int64_t startedUtcMs, const CheckScore& score) {
+    if (state_ != OpenState::Open || !score.Valid()) return false;
+    busy_ = false;
+    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    q.prepare(QStringLiteral(
+        "UPDATE runs SET check_items = ?, check_correct = ? WHERE id = ? AND started_ms = ?"));
+    q.addBindValue(score.items);
+    q.addBindValue(score.correct);
+    q.addBindValue(QVariant::fromValue<qint64>(id));
+    q.addBindValue(QVariant::fromValue<qint64>(startedUtcMs));
+    if (q.exec()) return true;
+    const QSqlError e = q.lastError();
+    if (isDamage(e)) return fail(utf("файл повреждён"), detailOf(e));
+    if (isBusy(e)) return busyNow(e);
+    error_ = utf("Не удалось записать итог проверки в историю чтения «%1» (%2).")
+                 .arg(pathText(path_), detailOf(e));
+    return false;
 }
 
 std::int64_t RunStore::Count() {
@@ -368,6 +456,13 @@ int sqliteRows(const QSqlDatabase& db, const char* select,
         row.durationMs = sqlite3_column_int64(statement, 2);
         row.words = sqlite3_column_int64(statement, 3);
         row.tempoEnd = sqlite3_column_int(statement, 4);
+        row.check.reset();
+        if (sqlite3_column_type(statement, 5) != SQLITE_NULL &&
+            sqlite3_column_type(statement, 6) != SQLITE_NULL) {
+            const CheckScore score{sqlite3_column_int(statement, 5),
+                                   sqlite3_column_int(statement, 6)};
+            if (score.Valid()) row.check = score;
+        }
         if (!take(row)) break;
     }
     sqlite3_finalize(statement);
@@ -386,6 +481,7 @@ int qtRows(const QSqlDatabase& db, const char* select,
         row.durationMs = q.value(2).toLongLong();
         row.words = q.value(3).toLongLong();
         row.tempoEnd = q.value(4).toInt();
+        row.check = checkOf(q.value(5), q.value(6));
         if (!take(row)) break;
     }
     return 1;
@@ -407,7 +503,8 @@ bool RunStore::ChartRows(const std::function<void(const ChartRow&)>& take,
     // instances, a clock set back) are the runs read again in the order of starts.
     std::int64_t last = std::numeric_limits<std::int64_t>::min();
     bool ordered = true;
-    if (!rows("SELECT started_ms, utc_offset, duration_ms, words, tempo_end FROM runs ORDER BY id",
+    if (!rows("SELECT started_ms, utc_offset, duration_ms, words, tempo_end, check_items, "
+              "check_correct FROM runs ORDER BY id",
               [&](const ChartRow& row) {
                   if (row.startedUtcMs < last) return ordered = false;
                   last = row.startedUtcMs;
@@ -417,8 +514,8 @@ bool RunStore::ChartRows(const std::function<void(const ChartRow&)>& take,
         return false;
     if (ordered) return true;
     startAgain();
-    return rows("SELECT started_ms, utc_offset, duration_ms, words, tempo_end FROM runs "
-                "ORDER BY started_ms, id",
+    return rows("SELECT started_ms, utc_offset, duration_ms, words, tempo_end, check_items, "
+                "check_correct FROM runs ORDER BY started_ms, id",
                 [&](const ChartRow& row) {
                     take(row);
                     return true;

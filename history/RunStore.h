@@ -13,7 +13,8 @@ class QSqlError;
 // The history of runs in an SQLite database (Qt SQL, the QSQLITE driver): one row per run,
 // written the moment the run ends in its own transaction, in WAL mode with full syncs, so a
 // crash or a kill loses nothing that was written and several instances of the program can
-// write at the same time. The schema's version is the database's user_version. The file and
+// write at the same time. The schema's version is the database's user_version; a file of an
+// earlier version is brought to this one in place when it is opened. The file and
 // its folder are kept under the settings files' owner and link rules (history/HistoryPlace.h).
 namespace history {
 
@@ -23,7 +24,9 @@ QString defaultHistoryPath();
 
 class RunStore {
 public:
-    static constexpr int kSchemaVersion = 1;
+    // 1: the runs. 2: the comprehension check's score of a run (check_items, check_correct;
+    // NULL where no check was made).
+    static constexpr int kSchemaVersion = 2;
 
     enum class OpenState {
         Closed,  // not opened yet
@@ -42,7 +45,9 @@ public:
 
     // Opens the database, creating the file, its directory and the schema when create is
     // true. True when open. A file that is damaged, of a newer schema or another program's
-    // is never changed: the store is Failed and Error() says why, in Russian.
+    // is never changed: the store is Failed and Error() says why, in Russian. A file of an
+    // earlier schema is brought to this one in one transaction; when that fails the file
+    // stays as it was and the store is Failed (Busy when another connection held the lock).
     bool Open(bool create);
     OpenState State() const { return state_; }
     const QString& Path() const { return path_; }
@@ -53,8 +58,12 @@ public:
 
     // Writes one run; false (and Error() set) when it could not be written.
     bool Append(const RunRecord& run);
-    // Writes many runs in one transaction.
-    bool AppendMany(const std::vector<RunRecord>& runs);
+    // Writes many runs in one transaction; ids, when given, receives the rows' numbers.
+    bool AppendMany(const std::vector<RunRecord>& runs, std::vector<std::int64_t>* ids = nullptr);
+    // Writes the check's score into the row of the run with that id, which started at
+    // startedUtcMs (so that a row number given again after a clearing is not taken for it).
+    // True also when there is no such row any more (the history was cleared).
+    bool RecordCheck(std::int64_t id, std::int64_t startedUtcMs, const CheckScore& score);
     std::int64_t Count();
 
     // Where a page of the newest-first listing ended.
@@ -79,6 +88,7 @@ private:
     bool fail(const QString& reason, const QString& detail);
     bool busyNow(const QSqlError& e);
     bool prepareSchema();
+    bool migrate();
     QString connection_;
     QString path_;
     QString error_;

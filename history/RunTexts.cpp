@@ -79,6 +79,12 @@ QString columnCaption(RunColumn column) {
         return utf("Режим");
     case RunColumn::End:
         return utf("Завершение");
+    case RunColumn::CheckItems:
+        return utf("Вопросов");
+    case RunColumn::CheckCorrect:
+        return utf("Верно");
+    case RunColumn::K:
+        return utf("K");
     case RunColumn::Document:
         return utf("Документ");
     case RunColumn::Count:
@@ -109,6 +115,16 @@ QString cellText(const RunRecord& run, RunColumn column, bool forCsv) {
         return modeText(run.mode);
     case RunColumn::End:
         return endText(run.endedBy);
+    case RunColumn::CheckItems:
+        return run.check ? QString::number(run.check->items) : QString();
+    case RunColumn::CheckCorrect:
+        return run.check ? QString::number(run.check->correct) : QString();
+    case RunColumn::K: {
+        if (!run.check) return {};
+        QString k = QString::number(run.check->K(), 'f', 2);
+        if (!forCsv) k.replace(QLatin1Char('.'), QLatin1Char(','));
+        return k;
+    }
     case RunColumn::Document:
         if (forCsv) return run.document.empty() ? QString() : documentText(run);
         // The table shows the file's name; its tip the whole path.

@@ -31,12 +31,16 @@ enum class RunColumn {
     TempoEnd,
     Mode,
     End,
+    CheckItems,   // the comprehension check's questions; empty for a run without a check
+    CheckCorrect, // its right answers
+    K,            // their share, two decimals
     Document,
     Count
 };
 QString columnCaption(RunColumn column);
-// The text of a cell. In the table durations are clock text and documents file names; in
-// the CSV file durations are whole seconds and documents whole paths.
+// The text of a cell. In the table durations are clock text, documents file names and K has a
+// decimal comma; in the CSV file durations are whole seconds, documents whole paths and K has
+// a decimal point. A run without a check has empty check cells, never 0.
 QString cellText(const RunRecord& run, RunColumn column, bool forCsv);
 
 } // namespace history

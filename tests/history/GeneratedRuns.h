@@ -3,6 +3,7 @@
 #include "history/RunRecord.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -44,6 +45,22 @@ inline std::vector<history::RunRecord> runs(int count, const QDateTime& last,
         out.push_back(r);
     }
     return out;
+}
+
+// Gives every `every`-th run a comprehension check of ten questions, answered better as the
+// reader goes on (5 to 10 right); the others stay unchecked.
+inline std::vector<history::RunRecord> checkEvery(std::vector<history::RunRecord> runs, int every) {
+    if (every <= 0) return runs;
+    std::uint32_t noise = 777;
+    for (std::size_t i = 0; i < runs.size(); i += static_cast<std::size_t>(every)) {
+        noise = noise * 1103515245u + 12345u;
+        const double progress =
+            runs.size() > 1 ? static_cast<double>(i) / static_cast<double>(runs.size() - 1) : 1.0;
+        const int right = std::min(10, 5 + static_cast<int>(std::lround(4 * progress)) +
+                                           static_cast<int>((noise >> 16) % 2));
+        runs[i].check = history::CheckScore{10, right};
+    }
+    return runs;
 }
 
 } // namespace generated

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
 #include <chrono>
@@ -26,6 +27,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,7 +74,37 @@ RunRecord sampleRun() {
     r.mode = RunMode::Scrolling;
     r.document = "/home/читатель/Книги/a, \"b\".txt";
     r.endedBy = RunEnd::EndOfDocument;
+    r.check = CheckScore{6, 5};
     return r;
+}
+
+void expectSameRun(const RunRecord& got, const RunRecord& expected, const std::string& what) {
+    EXPECT_EQ(got.startedUtcMs, expected.startedUtcMs) << what;
+    EXPECT_EQ(got.utcOffsetSec, expected.utcOffsetSec) << what;
+    EXPECT_EQ(got.durationMs, expected.durationMs) << what;
+    EXPECT_EQ(got.chars, expected.chars) << what;
+    EXPECT_EQ(got.words, expected.words) << what;
+    EXPECT_EQ(got.lines, expected.lines) << what;
+    EXPECT_EQ(got.tempoStart, expected.tempoStart) << what;
+    EXPECT_EQ(got.tempoEnd, expected.tempoEnd) << what;
+    EXPECT_EQ(got.mode, expected.mode) << what;
+    EXPECT_EQ(got.document, expected.document) << what;
+    EXPECT_EQ(got.endedBy, expected.endedBy) << what;
+    EXPECT_EQ(got.check, expected.check) << what;
+}
+
+// A connection of the test's own running one statement, as another program would.
+void execute(const QString& path, const QString& statement) {
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "exec");
+        db.setDatabaseName(path);
+        EXPECT_TRUE(db.open());
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec(statement))
+            << statement.toStdString() << ": " << q.lastError().text().toStdString();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("exec");
 }
 
 class Answers : public platform::MessageService {
@@ -135,32 +167,142 @@ protected:
 };
 
 TEST_F(Store, RoundTripsEveryFieldWithSchemaVersionAndWal) {
+    RunRecord unchecked = sampleRun();
+    unchecked.check.reset();
     {
         RunStore store(path);
         ASSERT_TRUE(store.Open(true)) << store.Error().toStdString();
         ASSERT_TRUE(store.Append(sampleRun()));
+        ASSERT_TRUE(store.Append(unchecked));
     }
-    EXPECT_EQ(pragma(path, "user_version"), "1");
+    EXPECT_EQ(pragma(path, "user_version"), "2");
     EXPECT_EQ(pragma(path, "journal_mode"), "wal");
     RunStore again(path);
     ASSERT_TRUE(again.Open(false));
     const auto all = again.All();
-    ASSERT_EQ(all.size(), 1u);
-    RunRecord expected = sampleRun();
-    expected.id = all[0].id;
-    const RunRecord& got = all[0];
-    EXPECT_EQ(got.startedUtcMs, expected.startedUtcMs);
-    EXPECT_EQ(got.utcOffsetSec, expected.utcOffsetSec);
-    EXPECT_EQ(got.durationMs, expected.durationMs);
-    EXPECT_EQ(got.chars, expected.chars);
-    EXPECT_EQ(got.words, expected.words);
-    EXPECT_EQ(got.lines, expected.lines);
-    EXPECT_EQ(got.tempoStart, expected.tempoStart);
-    EXPECT_EQ(got.tempoEnd, expected.tempoEnd);
-    EXPECT_EQ(got.mode, expected.mode);
-    EXPECT_EQ(got.document, expected.document);
-    EXPECT_EQ(got.endedBy, expected.endedBy);
-    EXPECT_EQ(startText(got), "2025-12-06 08:46:40") << "local time of the run's own offset";
+    ASSERT_EQ(all.size(), 2u);
+    expectSameRun(all[0], sampleRun(), "checked");
+    expectSameRun(all[1], unchecked, "unchecked");
+    EXPECT_EQ(startText(all[0]), "2025-12-06 08:46:40") << "local time of the run's own offset";
+    std::vector<bool> checked;
+    ASSERT_TRUE(
+        again.ChartRows([&](const ChartRow& r) { checked.push_back(r.check.has_value()); }, [] {}));
+    EXPECT_EQ(checked, (std::vector<bool>{true, false}));
+}
+
+namespace {
+
+// The history the previous version of the program wrote (schema 1, in WAL mode): twelve
+// generated runs, then sampleRun() and the same from the clipboard, without the check.
+std::vector<RunRecord> versionOneRuns() {
+    std::vector<RunRecord> runs = generated::runs(
+        12, QDateTime(QDate(2026, 11, 20), QTime(21, 40), Qt::OffsetFromUTC, 3 * 3600), 300);
+    RunRecord sample = sampleRun();
+    sample.check.reset();
+    runs.push_back(sample);
+    sample.document.clear();
+    runs.push_back(sample);
+    return runs;
+}
+
+QString versionOneCopy(const QString& dir) {
+    const QString copy = dir + "history.sqlite";
+    QFile::remove(copy);
+    EXPECT_TRUE(QFile::copy(QStringLiteral(HISTORY_FIXTURES "history-v1.sqlite"), copy));
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    return copy;
+}
+
+} // namespace
+
+// Opened by this version, a history of the previous one gains the check's columns in place,
+// and every run it held is still there as it was, without a check.
+TEST_F(Store, AVersionOneHistoryIsMigratedInPlaceKeepingEveryRun) {
+    for (bool create : {false, true}) {
+        const QString file = versionOneCopy(qs(testenv::freshDir("migrate")));
+        ASSERT_EQ(pragma(file, "user_version"), "1");
+        const std::vector<RunRecord> expected = versionOneRuns();
+        {
+            RunStore store(file);
+            ASSERT_TRUE(store.Open(create)) << store.Error().toStdString();
+            const auto all = store.All();
+            ASSERT_EQ(all.size(), expected.size());
+            for (const RunRecord& row : all) {
+                ASSERT_GE(row.id, 1);
+                ASSERT_LE(row.id, static_cast<std::int64_t>(expected.size()));
+                expectSameRun(row, expected[static_cast<std::size_t>(row.id - 1)],
+                              "row " + std::to_string(row.id));
+            }
+            // The new columns take a score, and new runs with one.
+            ASSERT_TRUE(store.RecordCheck(4, expected[3].startedUtcMs, {4, 3}));
+            ASSERT_TRUE(store.Append(sampleRun()));
+        }
+        EXPECT_EQ(pragma(file, "user_version"), "2");
+        EXPECT_EQ(pragma(file, "integrity_check"), "ok");
+        RunStore again(file);
+        ASSERT_TRUE(again.Open(false));
+        std::map<std::int64_t, std::optional<CheckScore>> checks;
+        for (const RunRecord& row : again.All())
+            checks[row.id] = row.check;
+        ASSERT_EQ(checks.size(), expected.size() + 1);
+        for (const auto& [id, check] : checks)
+            EXPECT_EQ(check, id == 4    ? std::optional<CheckScore>(CheckScore{4, 3})
+                             : id == 15 ? sampleRun().check
+                                        : std::nullopt)
+                << id;
+    }
+}
+
+// A migration that cannot be made changes nothing: the file keeps every byte, the store is
+// Failed with the message of a history it cannot use (or busy while another program holds
+// the lock, and migrated once it lets go).
+TEST_F(Store, AFailedMigrationLeavesTheFileAsItWas) {
+    struct Case {
+        const char* name;
+        const char* alter; // run on the version-1 copy beforehand
+    };
+    const Case cases[] = {
+        {"the second column is there already", "ALTER TABLE runs ADD COLUMN check_correct"},
+        {"the first column is there already", "ALTER TABLE runs ADD COLUMN check_items"},
+        {"no table of runs", "ALTER TABLE runs RENAME TO old_runs"},
+    };
+    for (const Case& c : cases) {
+        const QString file = versionOneCopy(qs(testenv::freshDir("unmigrated")));
+        execute(file, QString::fromLatin1(c.alter));
+        ASSERT_EQ(pragma(file, "user_version"), "1") << c.name;
+        const QByteArray before = fileBytes(file);
+        for (bool create : {false, true}) {
+            RunStore store(file);
+            EXPECT_FALSE(store.Open(create)) << c.name;
+            EXPECT_EQ(store.State(), RunStore::OpenState::Failed) << c.name;
+            EXPECT_TRUE(store.Error().contains(QString::fromUtf8("без истории"))) << c.name;
+            EXPECT_TRUE(store.Error().contains(QString::fromUtf8("новую версию"))) << c.name;
+            EXPECT_FALSE(store.Append(sampleRun())) << c.name;
+        }
+        EXPECT_EQ(fileBytes(file), before) << c.name;
+        EXPECT_FALSE(QFile::exists(file + "-journal")) << c.name;
+    }
+
+    const QString file = versionOneCopy(qs(testenv::freshDir("unmigrated-locked")));
+    const QByteArray before = fileBytes(file);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "locker");
+        db.setDatabaseName(file);
+        ASSERT_TRUE(db.open());
+        ASSERT_TRUE(QSqlQuery(db).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        RunStore store(file);
+        store.SetBusyWait(0);
+        EXPECT_FALSE(store.Open(false));
+        EXPECT_TRUE(store.Busy());
+        EXPECT_EQ(store.State(), RunStore::OpenState::Closed) << "tried again later";
+        EXPECT_EQ(fileBytes(file), before);
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        EXPECT_TRUE(store.Open(false)) << store.Error().toStdString();
+        EXPECT_EQ(store.Count(), 14);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("locker");
+    EXPECT_EQ(pragma(file, "user_version"), "2");
 }
 
 TEST_F(Store, OpeningWithoutCreatingLeavesNoFile) {
@@ -343,14 +485,39 @@ TEST(Csv, QuotesFieldsThatNeedIt) {
 
 TEST(Csv, WritesAHeaderAndOneLinePerRun) {
     RunRecord r = sampleRun();
-    const std::string csv = runsCsv({r, r}).toStdString();
+    RunRecord unchecked = r;
+    unchecked.check.reset();
+    const std::string csv = runsCsv({r, unchecked}).toStdString();
     const std::string header = "Начало,\"Длительность, с\",Слов/мин,Слов,Знаков,Строк,Темп в "
-                               "начале,Темп в конце,Режим,Завершение,Документ\r\n";
+                               "начале,Темп в конце,Режим,Завершение,Вопросов,Верно,K,Документ\r\n";
     const std::string line = "2025-12-06 08:46:40,125,288,600,4321,70,60,63,прокрутка,конец "
-                             "текста,\"/home/читатель/Книги/a, \"\"b\"\".txt\"\r\n";
-    EXPECT_EQ(csv, header + line + line);
+                             "текста,6,5,0.83,\"/home/читатель/Книги/a, \"\"b\"\".txt\"\r\n";
+    const std::string noCheck = "2025-12-06 08:46:40,125,288,600,4321,70,60,63,прокрутка,конец "
+                                "текста,,,,\"/home/читатель/Книги/a, \"\"b\"\".txt\"\r\n";
+    EXPECT_EQ(csv, header + line + noCheck);
     r.document.clear();
-    EXPECT_TRUE(runsCsv({r}).endsWith(",конец текста,\r\n")) << "clipboard text has no path";
+    EXPECT_TRUE(runsCsv({r}).endsWith(",конец текста,6,5,0.83,\r\n"))
+        << "clipboard text has no path";
+}
+
+// The table writes K with the decimal comma of its Russian texts; a run without a check shows
+// empty cells, never a score of 0.
+TEST(RunTexts, CheckCellsInTheTable) {
+    RunRecord r = sampleRun();
+    struct Case {
+        std::optional<CheckScore> check;
+        const char *items, *correct, *k;
+    };
+    const Case cases[] = {{CheckScore{6, 5}, "6", "5", "0,83"},
+                          {CheckScore{4, 0}, "4", "0", "0,00"},
+                          {CheckScore{3, 3}, "3", "3", "1,00"},
+                          {std::nullopt, "", "", ""}};
+    for (const Case& c : cases) {
+        r.check = c.check;
+        EXPECT_EQ(cellText(r, RunColumn::CheckItems, false), c.items);
+        EXPECT_EQ(cellText(r, RunColumn::CheckCorrect, false), c.correct);
+        EXPECT_EQ(cellText(r, RunColumn::K, false), c.k);
+    }
 }
 
 TEST(Series, MovingAverageOfSevenRunsAndMinutesPerLocalDay) {
@@ -413,6 +580,49 @@ TEST(Series, ALongHistoryIsDrawnWithBoundedPointsEachTheMeanOfItsRuns) {
     // The moving averages of runs 4, 5, 6: 250, 300, 350.
     EXPECT_DOUBLE_EQ(s.movingAverage[1].y(), 300);
     EXPECT_DOUBLE_EQ(s.minutesPerDay.back(), 10);
+}
+
+// Effective speed is words per minute times K, only for checked runs: a run without a check
+// leaves a gap, never a 0; a point of several runs is the mean of its checked ones.
+TEST(Series, EffectiveSpeedOnlyWhereACheckWasMade) {
+    const QDate today(2026, 3, 10);
+    std::vector<RunRecord> runs;
+    // 100 ... 600 words per minute; checked: the first (K 0.5), the fifth (K 1) and the
+    // sixth (K 0.75).
+    const std::optional<CheckScore> checks[] = {CheckScore{4, 2}, std::nullopt,
+                                                std::nullopt,     std::nullopt,
+                                                CheckScore{5, 5}, CheckScore{4, 3}};
+    for (int i = 0; i < 6; ++i) {
+        RunRecord r;
+        r.startedUtcMs = QDateTime(today, QTime(8, i), Qt::UTC).toMSecsSinceEpoch();
+        r.durationMs = 60000;
+        r.words = 100 * (i + 1);
+        r.check = checks[i];
+        runs.push_back(r);
+    }
+    const ProgressSeries each = progressSeries(runs, today);
+    EXPECT_EQ(each.checkedRuns, 3);
+    ASSERT_EQ(each.wordsPerMinute.size(), 6);
+    ASSERT_EQ(each.effectiveWordsPerMinute.size(), 3);
+    const double expected[][2] = {{0, 50}, {4, 500}, {5, 450}};
+    for (int i = 0; i < 3; ++i) {
+        const auto run = static_cast<std::size_t>(expected[i][0]);
+        EXPECT_DOUBLE_EQ(each.effectiveWordsPerMinute[i].x(), double(runs[run].startedUtcMs));
+        EXPECT_DOUBLE_EQ(each.effectiveWordsPerMinute[i].y(), expected[i][1]);
+    }
+    // Two runs a point: runs 3 and 4 hold no check and leave a gap; 5 and 6 give their mean.
+    const ProgressSeries pairs = progressSeries(runs, today, 30, 3);
+    ASSERT_EQ(pairs.runsPerPoint, 2);
+    ASSERT_EQ(pairs.wordsPerMinute.size(), 3);
+    ASSERT_EQ(pairs.effectiveWordsPerMinute.size(), 2);
+    EXPECT_DOUBLE_EQ(pairs.effectiveWordsPerMinute[0].y(), 50);
+    EXPECT_DOUBLE_EQ(pairs.effectiveWordsPerMinute[1].y(), 475);
+    EXPECT_DOUBLE_EQ(pairs.effectiveWordsPerMinute[1].x(),
+                     (double(runs[4].startedUtcMs) + double(runs[5].startedUtcMs)) / 2);
+    // No check at all: no point.
+    for (RunRecord& r : runs)
+        r.check.reset();
+    EXPECT_TRUE(progressSeries(runs, today).effectiveWordsPerMinute.isEmpty());
 }
 
 // Time axes on round ticks that hold the runs clear of both ends and name them apart.
@@ -504,11 +714,11 @@ protected:
         StoreMode = savedMode;
     }
     // One run of `ms` milliseconds reading a line of 40 characters and 6 words.
-    void Run(RunLog& log, std::int64_t ms, bool saving, RunEnd how = RunEnd::Stopped) {
+    RunHandle Run(RunLog& log, std::int64_t ms, bool saving, RunEnd how = RunEnd::Stopped) {
         log.Started(1000, RunMode::Pages, "/doc.txt");
         log.LineRead(40, 6);
         now += ms;
-        log.Ended(how, 500, saving);
+        return log.Ended(how, 500, saving);
     }
     std::int64_t now = 1000;
     Answers* answers = nullptr;
@@ -539,12 +749,14 @@ TEST_F(Log, WritesARowAtTheEndOfEachLongEnoughRunWhenSaving) {
 TEST_F(Log, SavingOffRecordsNothingAndCreatesNoFile) {
     {
         RunLog log(path);
-        Run(log, 60000, false);
+        EXPECT_FALSE(Run(log, 60000, false));
+        EXPECT_FALSE(log.RecordCheck(log.LastEnded(), 5, 5));
     }
     StoreMode = "notsave";
     {
         RunLog log(path);
-        Run(log, 60000, true);
+        EXPECT_FALSE(Run(log, 60000, true));
+        EXPECT_FALSE(log.RecordCheck(log.LastEnded(), 5, 5));
     }
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(path.toStdString()).parent_path()));
@@ -661,6 +873,90 @@ TEST_F(Log, ALockedHistoryKeepsTheRunsAndWritesThemWhenTheLockGoes) {
     EXPECT_EQ(answers->shown.size(), 1u);
     lock.reset();
     EXPECT_EQ(rowsIn(path), 3);
+}
+
+// The comprehension check's score goes into its run's own row; an impossible score, a run
+// that was not kept or no run at all write nothing.
+TEST_F(Log, ACheckScoreLandsInItsRunsOwnRow) {
+    RunLog log(path);
+    EXPECT_FALSE(log.LastEnded());
+    const RunHandle first = Run(log, 60000, true);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(log.LastEnded(), first);
+    const RunHandle second = Run(log, 60000, true);
+    ASSERT_TRUE(second);
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(log.RecordCheck(first, 8, 6));
+    struct Score {
+        int items, correct;
+    };
+    for (const Score s : {Score{0, 0}, Score{5, 6}, Score{5, -1}, Score{-2, -1}})
+        EXPECT_FALSE(log.RecordCheck(second, s.items, s.correct)) << s.items << "/" << s.correct;
+    EXPECT_FALSE(log.RecordCheck(RunHandle{}, 5, 5));
+    EXPECT_FALSE(log.RecordCheck(RunHandle{999}, 5, 5)) << "a handle this log never gave";
+    EXPECT_FALSE(Run(log, 4000, true)) << "too short to keep";
+    EXPECT_FALSE(log.LastEnded());
+    EXPECT_FALSE(Run(log, 60000, false)) << "the saving page's switch off";
+    EXPECT_EQ(log.Pending(), 0u);
+
+    RunStore check(path);
+    ASSERT_TRUE(check.Open(false));
+    const auto rows = check.All();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].check, (CheckScore{8, 6}));
+    EXPECT_EQ(rows[1].check, std::nullopt);
+    EXPECT_TRUE(answers->shown.empty());
+}
+
+// Another program's lock: a score waits with its run's row, or after it, and both are written
+// when the lock goes.
+TEST_F(Log, ACheckScoreWaitsForALockWithItsRow) {
+    {
+        RunStore store(path);
+        ASSERT_TRUE(store.Open(true));
+    }
+    RunLog log(path);
+    auto lock = std::make_unique<HeldLock>(path);
+    const RunHandle waiting = Run(log, 60000, true);
+    ASSERT_TRUE(waiting);
+    ASSERT_EQ(log.Pending(), 1u);
+    EXPECT_TRUE(log.RecordCheck(waiting, 5, 4));
+    EXPECT_EQ(log.Pending(), 1u) << "the score goes with the row";
+    lock->Release();
+    EXPECT_TRUE(eventually([&] { return log.Pending() == 0; }));
+
+    const RunHandle written = Run(log, 60000, true);
+    ASSERT_EQ(log.Pending(), 0u);
+    lock.reset();
+    lock = std::make_unique<HeldLock>(path);
+    EXPECT_TRUE(log.RecordCheck(written, 3, 1));
+    EXPECT_EQ(log.Pending(), 1u) << "the score waits for the lock";
+    lock->Release();
+    EXPECT_TRUE(eventually([&] { return log.Pending() == 0; }));
+
+    RunStore check(path);
+    ASSERT_TRUE(check.Open(false));
+    const auto rows = check.All();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].check, (CheckScore{5, 4}));
+    EXPECT_EQ(rows[1].check, (CheckScore{3, 1}));
+}
+
+// A history of the previous version that cannot be brought to this one: said once, as for a
+// damaged file, the program goes on without history and the file keeps every byte.
+TEST_F(Log, AHistoryThatCannotBeMigratedIsReportedOnceAndLeftAsItWas) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    ASSERT_EQ(versionOneCopy(QFileInfo(path).absolutePath() + "/"), path);
+    execute(path, QStringLiteral("ALTER TABLE runs ADD COLUMN check_correct"));
+    const QByteArray before = fileBytes(path);
+    RunLog log(path);
+    const RunHandle run = Run(log, 60000, true);
+    EXPECT_FALSE(log.RecordCheck(run, 5, 5));
+    Run(log, 60000, true);
+    EXPECT_EQ(log.Store(false), nullptr);
+    ASSERT_EQ(answers->shown.size(), 1u);
+    EXPECT_NE(cp1251::toQString(answers->shown[0]).indexOf(QString::fromUtf8("без истории")), -1);
+    EXPECT_EQ(fileBytes(path), before);
 }
 
 namespace {

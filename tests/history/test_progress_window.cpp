@@ -1,6 +1,7 @@
 #include "history/ProgressWindow.h"
 #include "history/RunStore.h"
 #include "history/RunTableModel.h"
+#include "history/RunTexts.h"
 #include "platform/Messages.h"
 #include "tests/TestEnv.h"
 #include "tests/history/GeneratedRuns.h"
@@ -10,10 +11,13 @@
 #include <QDateTimeAxis>
 #include <QFile>
 #include <QLabel>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QPushButton>
+#include <QScatterSeries>
 #include <QTableView>
 #include <QTest>
+#include <QXYSeries>
 #include <gtest/gtest.h>
 
 using namespace history;
@@ -30,7 +34,7 @@ public:
 int points(QWidget* chart, int series) {
     auto* view = qobject_cast<QChartView*>(chart);
     if (view == nullptr) return -2;
-    auto* line = qobject_cast<QLineSeries*>(view->chart()->series().value(series));
+    auto* line = qobject_cast<QXYSeries*>(view->chart()->series().value(series));
     return line ? static_cast<int>(line->count()) : -1;
 }
 
@@ -131,10 +135,66 @@ TEST_F(ProgressWindowTest, TimeAxesFitTheRunsAndALegendNamesTheLines) {
         }
         auto* words = qobject_cast<QChartView*>(window.WordsChart)->chart();
         EXPECT_EQ(words->legend()->isVisible(), c.runs > 0) << c.name;
-        ASSERT_EQ(words->series().size(), 2);
+        ASSERT_EQ(words->series().size(), 3);
         EXPECT_EQ(words->series()[0]->name(), QString::fromUtf8("прогон")) << c.name;
         EXPECT_EQ(words->series()[1]->name(), QString::fromUtf8("среднее по 7 прогонам")) << c.name;
+        // None of these runs was checked: the effective speed is neither drawn nor named.
+        EXPECT_EQ(points(window.WordsChart, 2), 0) << c.name;
+        for (QLegendMarker* marker : words->legend()->markers(words->series()[2]))
+            EXPECT_FALSE(marker->isVisible()) << c.name;
     }
+}
+
+// Runs with and without a check: the effective speed is marked for the checked ones only, at
+// words per minute × K, and the table and the export show the score where there is one.
+TEST_F(ProgressWindowTest, EffectiveSpeedIsMarkedForCheckedRunsOnly) {
+    const QString dir = QString::fromStdString(testenv::freshDir("checked"));
+    RunStore store(dir + "history.sqlite");
+    ASSERT_TRUE(store.Open(true));
+    const QDateTime last(QDate(2026, 12, 15), QTime(20, 15));
+    std::vector<RunRecord> runs = generated::runs(10, last, 60);
+    for (std::size_t i = 0; i < runs.size(); i += 3)
+        runs[i].check = CheckScore{5, static_cast<int>(i % 6)}; // runs 0, 3, 6, 9
+    ASSERT_TRUE(store.AppendMany(runs));
+    ProgressWindow window(&store, last.date());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::processEvents();
+
+    auto* words = qobject_cast<QChartView*>(window.WordsChart)->chart();
+    ASSERT_EQ(words->series().size(), 3);
+    auto* effective = qobject_cast<QScatterSeries*>(words->series()[2]);
+    ASSERT_NE(effective, nullptr);
+    EXPECT_EQ(effective->name(), QString::fromUtf8("с учётом понимания (× K)"));
+    ASSERT_EQ(effective->count(), 4);
+    for (int p = 0; p < 4; ++p) {
+        const RunRecord& run = runs[static_cast<std::size_t>(3 * p)];
+        EXPECT_DOUBLE_EQ(effective->at(p).x(), double(run.startedUtcMs));
+        EXPECT_NEAR(effective->at(p).y(), run.WordsPerMinute() * run.check->K(), 1e-9);
+    }
+    for (QLegendMarker* marker : words->legend()->markers(effective))
+        EXPECT_TRUE(marker->isVisible());
+    EXPECT_TRUE(window.Summary->text().contains(QString::fromUtf8("с проверкой понимания: 4")))
+        << window.Summary->text().toStdString();
+
+    // The table, newest first: run 9 checked (5, 3 → 0,60), run 8 not.
+    const auto cell = [&](int row, RunColumn column) {
+        return window.Model->data(window.Model->index(row, static_cast<int>(column))).toString();
+    };
+    EXPECT_EQ(window.Model->headerData(static_cast<int>(RunColumn::CheckItems), Qt::Horizontal)
+                  .toString(),
+              QString::fromUtf8("Вопросов"));
+    EXPECT_EQ(cell(0, RunColumn::CheckItems), "5");
+    EXPECT_EQ(cell(0, RunColumn::CheckCorrect), "3");
+    EXPECT_EQ(cell(0, RunColumn::K), "0,60");
+    EXPECT_EQ(cell(1, RunColumn::CheckItems), "");
+    EXPECT_EQ(cell(1, RunColumn::K), "");
+    // Every column is wide enough for its caption.
+    for (int c = 0; c + 1 < window.Model->columnCount(); ++c)
+        EXPECT_GE(window.Table->columnWidth(c),
+                  window.Table->fontMetrics().horizontalAdvance(
+                      window.Model->headerData(c, Qt::Horizontal).toString()))
+            << c;
 }
 
 TEST_F(ProgressWindowTest, EscapeClosesTheWindowWhichKeepsAReadableSize) {
