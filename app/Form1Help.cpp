@@ -10,35 +10,35 @@
 #include <exception>
 
 void TForm1::Timer_StartProgramLongirTimer() {
-    Timer_StartProgramLongir->SetEnabled(false);
+    startInfoTimer_->SetEnabled(false);
     try {
         TRegOrIni store;
         const bool show = settingstable::Read(store, &StoredSettings::FormStartInfo);
-        if (Help) Help->SetShowStartInfo(show);
+        if (help_) help_->SetShowStartInfo(show);
     } catch (const std::exception&) {
         // The whole handler runs again on the next tick.
-        Timer_StartProgramLongir->SetEnabled(true);
+        startInfoTimer_->SetEnabled(true);
         return;
     }
-    if (!Help || !Help->ShowStartInfo()) return;
+    if (!help_ || !help_->ShowStartInfo()) return;
     // Another window is modal, a book's progress dialog for one: this tick runs inside its
     // loop, and a window opened here would hold that loop, and the book's extraction with
     // it, until it was closed. The window opens on a tick after that one has gone.
     if (QApplication::activeModalWidget()) {
-        Timer_StartProgramLongir->SetEnabled(true);
+        startInfoTimer_->SetEnabled(true);
         return;
     }
     // The window is built only when it opens.
-    Help->StartInfo().ShowModal();
+    help_->StartInfo().ShowModal();
 }
 
 void TForm1::HelpStartformClick() {
-    if (Help) Help->StartInfo().ShowModal();
+    if (help_) help_->StartInfo().ShowModal();
 }
 
 void TForm1::N9Click() {
-    if (!Help) return;
-    TAboutBox& about = Help->About();
+    if (!help_) return;
+    TAboutBox& about = help_->About();
     about.show();
     about.raise();
 }

@@ -83,13 +83,13 @@ void TForm1::ToggleFullScreen() {
         LeaveFullScreen();
         return;
     }
-    WasMaximized = isMaximized();
+    wasMaximized_ = isMaximized();
     showFullScreen();
 }
 
 void TForm1::LeaveFullScreen() {
     if (!isFullScreen()) return;
-    if (WasMaximized)
+    if (wasMaximized_)
         showMaximized();
     else
         showNormal();

@@ -8,10 +8,14 @@
 // Режим → Прогресс: a fresh window over the history as it is now; the one shown before
 // goes. Without a history file none is made: the window shows an empty history.
 void TForm1::R_ProgressClick() {
-    delete ProgressWin;
-    ProgressWin = new history::ProgressWindow(runLog_.Store(false), QDate::currentDate(), this);
-    ProgressWin->setAttribute(Qt::WA_DeleteOnClose);
-    ProgressWin->show();
+    delete progressWin_;
+    progressWin_ = new history::ProgressWindow(runLog_.Store(false), QDate::currentDate(), this);
+    progressWin_->setAttribute(Qt::WA_DeleteOnClose);
+    progressWin_->show();
+}
+
+history::ProgressWindow* TForm1::ProgressWin() const {
+    return progressWin_;
 }
 
 // The clearing of the stored settings offers to clear the history as well.

@@ -1,6 +1,5 @@
 #include "app/FormDocumentHost.h"
 
-#include "app/ButtonGlyphs.h"
 #include "app/TForm1Widgets.h"
 #include "indicator/BukPozicUnit.h"
 
@@ -78,9 +77,7 @@ void FormDocumentHost::DocumentLoaded() {
     ShowPlace();
     form_.View().ResetWordRing();
     form_.View().ForgetShownPage();
-    // Image 0 of ImageList4_Button is the stop glyph, shown while reading runs.
-    ButtonGlyphs::ShowStartButton(form_.Widgets().SpeedButton2_Start, form_.ImageList4_Button,
-                                  form_.Session().Running());
+    form_.ShowStartButton(form_.Session().Running());
     form_.Widgets().SpeedButton2_Start->show();
     form_.Session().ShowReadStatus();
     form_.Widgets().N5->setEnabled(true);

@@ -1,6 +1,5 @@
 #include "app/FormReadingHost.h"
 
-#include "app/ButtonGlyphs.h"
 #include "app/TForm1Widgets.h"
 #include "history/RunLog.h"
 
@@ -37,8 +36,7 @@ void FormReadingHost::Click() {
 }
 
 void FormReadingHost::ShowRunning(bool running) {
-    ButtonGlyphs::ShowStartButton(form_.Widgets().SpeedButton2_Start, form_.ImageList4_Button,
-                                  running);
+    form_.ShowStartButton(running);
 }
 
 void FormReadingHost::AccelerationRunning(bool running) {

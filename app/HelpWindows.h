@@ -8,7 +8,7 @@ class TAboutBox;
 // The start-info window and the About box of the Help menu, each built when it is first
 // opened rather than at start. What the start-info window stores, the state of its check
 // box, is kept here until the window is built, so the exit stores the same whether or not
-// it ever was. The main window reaches it through TForm1::Help.
+// it ever was. The program entry hands it to the main window (TForm1::UseHelpWindows).
 class HelpWindows {
 public:
     HelpWindows();
@@ -21,6 +21,7 @@ public:
     TFormStartInfo& StartInfo();
     TAboutBox& About();
     bool StartInfoBuilt() const { return startInfo_ != nullptr; }
+    bool AboutBuilt() const { return about_ != nullptr; }
 
     // The start-info window's check box: whether the window opens after start.
     bool ShowStartInfo() const;

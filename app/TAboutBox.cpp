@@ -6,8 +6,6 @@
 
 #include <QMouseEvent>
 
-TAboutBox* AboutBox = nullptr;
-
 // Placeholders of the project's own; the program names no person.
 const char* const TAboutBox::kMailAddress = "vornalet@example.org";
 const char* const TAboutBox::kHomePage = "https://vornalet.example.org/";
@@ -60,7 +58,6 @@ QLabel* place(QLabel* label, const char* name, const QRect& rect, const QString&
 } // namespace
 
 TAboutBox::TAboutBox(QWidget* owner) : QDialog(owner) {
-    AboutBox = this;
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(utf("О программе "));
     setFixedSize(298, 204);

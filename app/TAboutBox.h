@@ -28,5 +28,3 @@ public:
     static const char* const kMailAddress;
     static const char* const kHomePage;
 };
-
-extern TAboutBox* AboutBox;

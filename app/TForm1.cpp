@@ -25,8 +25,6 @@
 #include <QUrl>
 #include <algorithm>
 
-TForm1* Form1 = nullptr;
-
 namespace {
 
 QString utf(const char* s) {
@@ -57,7 +55,6 @@ TForm1::TForm1(history::RunLog& runLog, QWidget* owner) : TForm1(nullptr, &runLo
 TForm1::TForm1(std::unique_ptr<history::RunLog> ownRunLog, history::RunLog* runLog, QWidget* owner)
     : QMainWindow(owner), ownRunLog_(std::move(ownRunLog)), runLog_(runLog ? *runLog : *ownRunLog_),
       ui(std::make_unique<Ui::TForm1>()) {
-    Form1 = this;
     ui->setupUi(this);
     makeView();
     applyDesignedLook();
@@ -65,8 +62,6 @@ TForm1::TForm1(std::unique_ptr<history::RunLog> ownRunLog, history::RunLog* runL
     makeParts();
     connectMenu();
 
-    MinHeight = 296;
-    MinWidth = 392;
     Session().CreateIndicator();
     View().SetUpDisplay();
     Session().connectTimersAndIndicator();
@@ -86,7 +81,6 @@ TForm1::~TForm1() {
     // it can wait or show a message here.
     SaveSettings();
     runLog_.Ended(history::RunEnd::Exit, Spid(), SaveStat);
-    if (Form1 == this) Form1 = nullptr;
 }
 
 int TForm1::ClientWidth() const {
@@ -153,10 +147,10 @@ void TForm1::applyDesignedLook() {
         {cp1251::fromQString(utf("000:00:00")), 40},
     });
 
-    ImageList4_Button = {ButtonGlyphs::Stop(), ButtonGlyphs::Start()};
+    startButtonImages_ = {ButtonGlyphs::Stop(), ButtonGlyphs::Start()};
     ui->SpeedButton1_Open->setIcon(QIcon(QPixmap::fromImage(ButtonGlyphs::Open())));
     ui->SpeedButton1_Open->setIconSize(QSize(70, 70));
-    ui->SpeedButton2_Start->setIcon(QIcon(QPixmap::fromImage(ImageList4_Button[1])));
+    ui->SpeedButton2_Start->setIcon(QIcon(QPixmap::fromImage(startButtonImages_[1])));
     ui->SpeedButton2_Start->setIconSize(QSize(70, 70));
 
     // Designed size: 640 x 434 client, centred on the desktop; the constraint keeps the
@@ -220,14 +214,6 @@ void TForm1::Timer1_metranomTimer() {
     Session().Beat();
 }
 
-void TForm1::DrawScreen() {
-    Session().DrawScreen();
-}
-
-void TForm1::IndicatorClick() {
-    Session().IndicatorClick();
-}
-
 void TForm1::growTextArea(int dw, int dh) {
     const TextAreaGeometry& geo = View().Geo();
     View().SetArea(geo.AreaWidth + dw, geo.AreaHeight + dh);
@@ -263,8 +249,8 @@ void TForm1::R_S_SkrolingClick() {
 
 void TForm1::makeTimers() {
     makeSession();
-    Timer_StartProgramLongir = new TTimer(this, 1000, true);
-    Timer_StartProgramLongir->OnTimer = [this] { Timer_StartProgramLongirTimer(); };
+    startInfoTimer_ = new TTimer(this, 1000, true);
+    startInfoTimer_->OnTimer = [this] { Timer_StartProgramLongirTimer(); };
 }
 
 // The subsystems' objects, each over the widgets it works on and a host for what it needs
@@ -304,9 +290,9 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::FormResize() {
-    if (Width() == LastWidth && Height() == LastHeight) return;
-    const bool tooLow = Height() < MinHeight;
-    const bool tooNarrow = Width() < MinWidth;
+    if (Width() == lastWidth_ && Height() == lastHeight_) return;
+    const bool tooLow = Height() < kMinHeight;
+    const bool tooNarrow = Width() < kMinWidth;
     if (tooLow || tooNarrow) {
         // Resizing a window from inside its own resize handling is not reliable in Qt, so
         // the snap is queued; the resize it causes runs this handler again with the
@@ -315,19 +301,19 @@ void TForm1::FormResize() {
             this,
             [this, tooLow, tooNarrow] {
                 if (tooLow) {
-                    SetHeight(MinHeight);
-                    SetClientHeight(MinHeight - kNonClientHeight);
+                    SetHeight(kMinHeight);
+                    SetClientHeight(kMinHeight - kNonClientHeight);
                 }
                 if (tooNarrow) {
-                    SetWidth(MinWidth);
-                    SetClientWidth(MinWidth);
+                    SetWidth(kMinWidth);
+                    SetClientWidth(kMinWidth);
                 }
             },
             Qt::QueuedConnection);
         return;
     }
-    LastWidth = Width();
-    LastHeight = Height();
+    lastWidth_ = Width();
+    lastHeight_ = Height();
     View().SetArea(ui->Panel2_Metranom->x() - 16, ui->Panel1_Button->y());
     View().Recalc();
     if (Width() > 430) ui->StatusBar1->SetPanelWidth(1, Width() - 330);
@@ -381,6 +367,10 @@ void TForm1::V_StatusClick() {
     anchors::SetHeight(ui->Panel2, ui->Panel2->height() + h);
     growTextArea(0, h);
     ui->V_Status->setChecked(!hide);
+}
+
+void TForm1::ShowStartButton(bool running) {
+    ButtonGlyphs::ShowStartButton(ui->SpeedButton2_Start, startButtonImages_, running);
 }
 
 void TForm1::N4Click() {

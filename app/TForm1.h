@@ -63,15 +63,14 @@ public:
     // The designed widgets; callers include "app/TForm1Widgets.h" to use them.
     Ui::TForm1& Widgets() const { return *ui; }
 
-    TTimer* Timer4_Metranom_Ris;
-    TTimer* Timer5_Corect_Ris_Metranom;
-    TTimer* Timer_StartProgramLongir;
-    // Image 0 is shown on the start button while reading runs, image 1 while it is stopped.
-    std::array<QImage, 2> ImageList4_Button;
+    // The outer size below which a resize snaps back (the window's own minimum, a little
+    // narrower than the constraint).
+    static constexpr int kMinWidth = 392;
+    static constexpr int kMinHeight = 296;
 
-    // Start-up and window.
-    int MinWidth = 0, MinHeight = 0;
-    int LastWidth = 0, LastHeight = 0;
+    // The start button's picture for the reading state: the stop glyph while reading runs,
+    // the start glyph while it is stopped.
+    void ShowStartButton(bool running);
 
     // Storage flags.
     bool SaveStat = true, SaveSize = true, OpenStartFile = true, SaveReestr = false, SaveINI = true;
@@ -94,12 +93,12 @@ public:
     // The history of runs (app/Form1Progress.cpp): the progress window, and the document a
     // run reads (empty for clipboard text).
     history::RunLog& RunLog() { return runLog_; }
-    QPointer<history::ProgressWindow> ProgressWin;
     void R_ProgressClick();
+    // The progress window last opened, while it is open.
+    history::ProgressWindow* ProgressWin() const;
     std::string HistoryDocument() const;
 
     // Keys of the window (app/Form1Keys.cpp).
-    bool WasMaximized = false;
     void ConnectKeys();
     void TempoFaster();
     void TempoMuchFaster();
@@ -113,8 +112,11 @@ public:
     void LeaveFullScreen();
 
     // Help menu and the start-info window (app/Form1Help.cpp). The start-info window and
-    // the About box are built when first opened (app/HelpWindows.h); none without Help.
-    HelpWindows* Help = nullptr;
+    // the About box are built when first opened (app/HelpWindows.h), by the windows the
+    // program entry hands in; without them the Help menu and the start-up tick show nothing.
+    void UseHelpWindows(HelpWindows* help) { help_ = help; }
+    // The one-shot tick a second after start that opens the start-info window.
+    TTimer& Timer_StartProgramLongir() { return *startInfoTimer_; }
     void Timer_StartProgramLongirTimer();
     void HelpStartformClick();
     void N9Click();
@@ -129,7 +131,6 @@ public:
     void V_R_RaitClick();
     void R_S_EcranClick();
     void R_S_SkrolingClick();
-    void DrawScreen();
 
     // The reading session (display/ReadingSession.h): position, start and stop, the beat
     // loop, the indicator, the statistics and paging; its handlers forward to it.
@@ -137,7 +138,6 @@ public:
     const ReadingSession& Session() const { return *session_; }
     void N5Click();
     void Timer1_metranomTimer();
-    void IndicatorClick();
     // Tells the settings dialog's automatic acceleration that reading started or stopped.
     void AccelerationRunningHook(bool running);
 
@@ -147,18 +147,6 @@ public:
     const MetronomeFace& Face() const { return *face_; }
     std::uint32_t Spid() const { return face_->Spid(); }
     void SetSpid(std::uint32_t spid) { face_->SetSpid(spid); }
-    void Timer4_Metranom_RisTimer() { face_->Timer4_Metranom_RisTimer(); }
-    void Timer5_Corect_Ris_MetranomTimer() { face_->Timer5_Corect_Ris_MetranomTimer(); }
-    void Image2_MetranomMouseDown(Qt::MouseButton button, int x, int y) {
-        face_->Image2_MetranomMouseDown(button, x, y);
-    }
-    void Image2_MetranomMouseMove(Qt::MouseButton button, int x, int y) {
-        face_->Image2_MetranomMouseMove(button, x, y);
-    }
-    void Image2_MetranomMouseUp(Qt::MouseButton button, int x, int y) {
-        face_->Image2_MetranomMouseUp(button, x, y);
-    }
-    void V_ZvukClick() { face_->V_ZvukClick(); }
 
     // Settings catalogue (store/): the load at start and the save at exit (app/Form1Settings.cpp).
     void LoadSettings();
@@ -186,9 +174,7 @@ public:
     void ReadBuferClick() { documents_->ReadBuferClick(); }
     void SaveBuferClick() { documents_->SaveBuferClick(); }
     void KOD_Click(QAction* item) { documents_->KOD_Click(item); }
-    void File1Click(QAction* item) { documents_->File1Click(item); }
     void FilesDropped(const QStringList& paths) { documents_->FilesDropped(paths); }
-    bool HaltForOpen() { return documents_->HaltForOpen(); }
     void ShowFileSize(int kod) { documents_->ShowFileSize(kod); }
     void UpdateRecentFiles(bool opened) { documents_->UpdateRecentFiles(opened); }
     bool ClipboardIsDocument() const { return documents_->ClipboardIsDocument(); }
@@ -217,10 +203,18 @@ private:
 
     void makeParts();
 
+    TTimer* startInfoTimer_ = nullptr;
+    // Image 0 is shown on the start button while reading runs, image 1 while it is stopped.
+    std::array<QImage, 2> startButtonImages_;
+    // The outer size the resize handling last laid the window out for.
+    int lastWidth_ = 0, lastHeight_ = 0;
+    // Whether the window was maximized when it went full screen, to return to that.
+    bool wasMaximized_ = false;
+    QPointer<history::ProgressWindow> progressWin_;
+    HelpWindows* help_ = nullptr;
+
     std::unique_ptr<MetronomeHost> faceHost_;
     std::unique_ptr<MetronomeFace> face_;
     std::unique_ptr<DocumentHost> documentHost_;
     std::unique_ptr<DocumentCommands> documents_;
 };
-
-extern TForm1* Form1;

@@ -7,8 +7,6 @@
 #include <QScrollBar>
 #include <QTextCursor>
 
-TFormStartInfo* FormStartInfo = nullptr;
-
 const char* const kStartInfoText =
     "\tПрограмма предназначена для чтения текстов с фиксацией взгляда на начале и на конце "
     "каждой строки в такт метроному.\n"
@@ -38,7 +36,6 @@ QString utf(const char* s) {
 } // namespace
 
 TFormStartInfo::TFormStartInfo(QWidget* owner) : QDialog(owner) {
-    FormStartInfo = this;
     setObjectName(QStringLiteral("FormStartInfo"));
     setWindowTitle(utf("Назначение программы \"Ворналет // Vornalet //\""));
     setFixedSize(536, 348);
@@ -72,9 +69,7 @@ TFormStartInfo::TFormStartInfo(QWidget* owner) : QDialog(owner) {
     anchors::install(this, QSize(536, 348));
 }
 
-TFormStartInfo::~TFormStartInfo() {
-    if (FormStartInfo == this) FormStartInfo = nullptr;
-}
+TFormStartInfo::~TFormStartInfo() = default;
 
 std::function<int(TFormStartInfo&)>& TFormStartInfo::showModalHook() {
     static std::function<int(TFormStartInfo&)> hook;

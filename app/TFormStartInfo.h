@@ -7,7 +7,7 @@
 #include <functional>
 
 // The window that explains the reading method; it opens a second after start unless the
-// user has switched it off. The check box state is stored at exit (app/OnDemandWindows.h).
+// user has switched it off. The check box state is stored at exit (app/HelpWindows.h).
 class TFormStartInfo : public QDialog {
     Q_OBJECT
 public:
@@ -22,8 +22,6 @@ public:
     QCheckBox* CheckBox_SaveViewStartInfForm;
     QPushButton* BitBtn1;
 };
-
-extern TFormStartInfo* FormStartInfo;
 
 // The purpose text of the window (UTF-8, five paragraphs, each beginning with a tab).
 extern const char* const kStartInfoText;

@@ -7,11 +7,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-TSplashForm* SplashForm = nullptr;
-
 TSplashForm::TSplashForm(QWidget* owner)
     : QWidget(owner, Qt::SplashScreen | Qt::FramelessWindowHint) {
-    SplashForm = this;
     setObjectName(QStringLiteral("SplashForm"));
     setWindowTitle(QStringLiteral("SplashForm"));
     setFixedSize(200, 263);
@@ -24,9 +21,7 @@ TSplashForm::TSplashForm(QWidget* owner)
         move(screen->geometry().center() - QPoint(100, 131));
 }
 
-TSplashForm::~TSplashForm() {
-    if (SplashForm == this) SplashForm = nullptr;
-}
+TSplashForm::~TSplashForm() = default;
 
 bool TSplashForm::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) FormActivate();

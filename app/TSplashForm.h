@@ -25,5 +25,3 @@ private:
     bool activating_ = false;
     bool decided_ = false;
 };
-
-extern TSplashForm* SplashForm;

@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
         // opened; the dialog's own settings are read now, as the dialog read them when it
         // was built here.
         auto help = std::make_unique<HelpWindows>();
-        form1->Help = help.get();
+        form1->UseHelpWindows(help.get());
         auto settings = std::make_unique<SettingsDialogOnDemand>(*form1);
         form1->SettingsDialog = settings.get();
         startLoad.reset();

@@ -2,6 +2,7 @@
 #include "display/ScrollView.h"
 #include "indicator/BukPozicUnit.h"
 #include "tests/TestEnv.h"
+#include "tests/support/Actions.h"
 #include "text/Text.h"
 
 #include <QAccessible>
@@ -100,9 +101,9 @@ TEST_F(Accessibility, TheStartButtonIsNamedByWhatAPressDoes) {
     form->Documents().OpenDroppedFile(path);
     auto name = [&] { return tree(*form).at(form->Widgets().SpeedButton2_Start).name; };
     EXPECT_EQ(name(), utf("Старт"));
-    form->N5Click();
+    testsupport::Trigger(*form, "N5");
     ASSERT_TRUE(form->Session().Running());
     EXPECT_EQ(name(), utf("Стоп"));
-    form->N5Click();
+    testsupport::Trigger(*form, "N5");
     EXPECT_EQ(name(), utf("Старт"));
 }

@@ -7,6 +7,7 @@
 #include "source/BookProgressDialog.h"
 #include "store/RegOrIni.h"
 #include "tests/TestEnv.h"
+#include "tests/support/Actions.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/StorePlace.h"
 #include "text/Text.h"
@@ -29,7 +30,7 @@ struct ProgramRun {
         FillRus();
         form = std::make_unique<TForm1>();
         aux = std::make_unique<HelpWindows>();
-        form->Help = aux.get();
+        form->UseHelpWindows(aux.get());
         TFormStartInfo::showModalHook() = [this](TFormStartInfo& info) {
             ++shown;
             shownTicked = info.CheckBox_SaveViewStartInfForm->isChecked();
@@ -42,7 +43,7 @@ struct ProgramRun {
         TFormStartInfo::showModalHook() = nullptr;
     }
     // The start-up timer's tick, about a second after start.
-    void tick() { form->Timer_StartProgramLongir->Fire(); }
+    void tick() { form->Timer_StartProgramLongir().Fire(); }
 
     std::unique_ptr<TForm1> form;
     std::unique_ptr<HelpWindows> aux;
@@ -65,12 +66,12 @@ protected:
 TEST_F(AuxWindows, StartInfoOpensOnceAfterStartUntilSwitchedOff) {
     {
         ProgramRun first;
-        EXPECT_TRUE(first.form->Timer_StartProgramLongir->Enabled());
-        EXPECT_EQ(first.form->Timer_StartProgramLongir->Interval(), 1000);
+        EXPECT_TRUE(first.form->Timer_StartProgramLongir().Enabled());
+        EXPECT_EQ(first.form->Timer_StartProgramLongir().Interval(), 1000);
         first.tick();
         EXPECT_EQ(first.shown, 1);
         EXPECT_TRUE(first.shownTicked);
-        EXPECT_FALSE(first.form->Timer_StartProgramLongir->Enabled());
+        EXPECT_FALSE(first.form->Timer_StartProgramLongir().Enabled());
         first.aux->StartInfo().CheckBox_SaveViewStartInfForm->setChecked(false);
     }
     EXPECT_TRUE(std::filesystem::exists("Vornalet.ini"));
@@ -85,7 +86,7 @@ TEST_F(AuxWindows, StartInfoOpensOnceAfterStartUntilSwitchedOff) {
         ProgramRun third;
         third.tick();
         EXPECT_EQ(third.shown, 0);
-        third.form->HelpStartformClick();
+        testsupport::Trigger(*third.form, "HelpStartform");
         EXPECT_EQ(third.shown, 1);
         EXPECT_FALSE(third.shownTicked);
     }
@@ -110,14 +111,14 @@ TEST_F(AuxWindows, StartInfoWaitsUntilABooksProgressDialogHasGone) {
             run.tick();
             ++ticksDuringExtraction;
             EXPECT_EQ(run.shown, 0) << "opened inside the extraction at step " << step;
-            EXPECT_TRUE(run.form->Timer_StartProgramLongir->Enabled());
+            EXPECT_TRUE(run.form->Timer_StartProgramLongir().Enabled());
         }
     }
     ASSERT_GT(ticksDuringExtraction, 0);
     QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, 10000);
     run.tick();
     EXPECT_EQ(run.shown, 1);
-    EXPECT_FALSE(run.form->Timer_StartProgramLongir->Enabled());
+    EXPECT_FALSE(run.form->Timer_StartProgramLongir().Enabled());
 }
 
 namespace {
@@ -209,16 +210,16 @@ TEST_F(AuxWindows, WithoutStorageTheStartInfoOpensAtEveryStart) {
 
 TEST_F(AuxWindows, AboutBoxIsModelessAndItsLinksGoToTheShell) {
     ProgramRun r;
-    EXPECT_EQ(AboutBox, nullptr) << "built before it is opened";
+    EXPECT_FALSE(r.aux->AboutBuilt()) << "built before it is opened";
     r.form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(r.form.get()));
-    r.form->N9Click();
-    ASSERT_NE(AboutBox, nullptr);
-    TAboutBox& about = *AboutBox;
+    testsupport::Trigger(*r.form, "N9");
+    ASSERT_TRUE(r.aux->AboutBuilt());
+    TAboutBox& about = r.aux->About();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
     EXPECT_FALSE(about.isModal());
     // The main window goes on working with the box open.
-    r.form->V_ButonClick();
+    testsupport::Trigger(*r.form, "V_Buton");
     QApplication::processEvents();
     EXPECT_TRUE(about.isVisible());
     EXPECT_EQ(r.form->Widgets().Panel1_Button->height(), 16);

@@ -5,6 +5,7 @@
 #include "metronome/Tempo.h"
 #include "source/FileDialogs.h"
 #include "tests/display/ReadingWindowFixture.h"
+#include "tests/support/Actions.h"
 
 #include <QMenu>
 
@@ -39,12 +40,12 @@ protected:
     }
     // Reads the first screen through to its page turn and returns the position reached.
     std::int64_t ReadOneScreen() {
-        form->N5Click();
+        testsupport::Trigger(*form, "N5");
         while (form->Session().TargetLine() < form->View().Geo().LinesOnScreen ||
                form->Session().BeatPhase())
             Beat();
         const std::int64_t at = form->Session().Pozic();
-        form->N5Click();
+        testsupport::Trigger(*form, "N5");
         return at;
     }
 };

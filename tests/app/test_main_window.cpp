@@ -1,6 +1,7 @@
 #include "app/TForm1Widgets.h"
 #include "platform/Clock.h"
 #include "platform/Cp1251.h"
+#include "tests/support/Actions.h"
 #include "tests/support/FakeClock.h"
 #include "text/Text.h"
 
@@ -120,7 +121,7 @@ TEST_F(MainWindow, TimersHaveTheirDesignedIntervalsAndStates) {
         {&fresh.Session().BeatTimer(), 500, false},
         {&fresh.Session().ClockTimer(), 1000, true},
         {&fresh.Face().Timer5_Corect_Ris_Metranom(), 25, true},
-        {fresh.Timer_StartProgramLongir, 1000, true},
+        {&fresh.Timer_StartProgramLongir(), 1000, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.timer->Interval(), c.interval);
@@ -164,8 +165,9 @@ TEST_F(MainWindow, ASizeBelowTheMinimumSnapsBack) {
     EXPECT_EQ(form->Height(), 296);
     EXPECT_EQ(form->ClientHeight(), 250);
     EXPECT_EQ(form->ClientWidth(), 392);
-    EXPECT_EQ(form->LastWidth, form->Width());
-    EXPECT_EQ(form->LastHeight, form->Height());
+    // The snapped size was laid out: the text area reaches the panels' new places.
+    EXPECT_EQ(form->View().Geo().AreaWidth, form->Widgets().Panel2_Metranom->x() - 16);
+    EXPECT_EQ(form->View().Geo().AreaHeight, form->Widgets().Panel1_Button->y());
 }
 
 TEST_F(MainWindow, PanelTogglesMoveByTheirExactAmounts) {
@@ -173,45 +175,45 @@ TEST_F(MainWindow, PanelTogglesMoveByTheirExactAmounts) {
     const int areaHeight = form->View().Geo().AreaHeight;
     const int areaWidth = form->View().Geo().AreaWidth;
 
-    form->V_ButonClick();
+    testsupport::Trigger(*form, "V_Buton");
     EXPECT_EQ(ui.Panel1_Button->geometry(), QRect(0, 304 + 95, 497, 16));
     EXPECT_EQ(ui.Panel2->height(), 296 + 95);
     EXPECT_EQ(form->View().Geo().AreaHeight, areaHeight + 95);
     EXPECT_FALSE(ui.V_Buton->isChecked());
-    form->V_ButonClick();
+    testsupport::Trigger(*form, "V_Buton");
     EXPECT_EQ(ui.Panel1_Button->geometry(), QRect(0, 304, 497, 111));
     EXPECT_EQ(form->View().Geo().AreaHeight, areaHeight);
     EXPECT_TRUE(ui.V_Buton->isChecked());
 
-    form->V_MetranomClick();
+    testsupport::Trigger(*form, "V_Metranom");
     EXPECT_EQ(ui.Panel2_Metranom->geometry(), QRect(496 + 128, 0, 16, 415));
     EXPECT_EQ(ui.Panel1_Button->width(), 497 + 128);
     EXPECT_EQ(ui.Panel1->width(), 497 + 128);
     EXPECT_EQ(form->View().Geo().AreaWidth, areaWidth + 128);
-    form->V_MetranomClick();
+    testsupport::Trigger(*form, "V_Metranom");
     EXPECT_EQ(ui.Panel2_Metranom->geometry(), QRect(496, 0, 144, 415));
     EXPECT_EQ(form->View().Geo().AreaWidth, areaWidth);
 
     // Hiding the status bar recomputes nothing: the derived geometry keeps its values.
     const int areaBottom = form->View().Geo().AreaBottom;
-    form->V_StatusClick();
+    testsupport::Trigger(*form, "V_Status");
     EXPECT_TRUE(ui.StatusBar1->isHidden());
     EXPECT_EQ(form->View().Geo().AreaHeight, areaHeight + 19);
     EXPECT_EQ(ui.Panel1_Button->y(), 304 + 19);
     EXPECT_EQ(ui.Panel2_Metranom->height(), 415 + 19);
     EXPECT_EQ(form->View().Geo().AreaBottom, areaBottom);
     EXPECT_FALSE(ui.V_Status->isChecked());
-    form->V_StatusClick();
+    testsupport::Trigger(*form, "V_Status");
     EXPECT_FALSE(ui.StatusBar1->isHidden());
     EXPECT_EQ(form->View().Geo().AreaHeight, areaHeight);
 
     // Anchors follow the moved controls: a resize after a toggle keeps the new distances.
-    form->V_ButonClick();
+    testsupport::Trigger(*form, "V_Buton");
     resizeClient(640, 500);
     EXPECT_EQ(ui.Panel1_Button->geometry(), QRect(0, 304 + 95 + 66, 497, 16));
 }
 
 TEST_F(MainWindow, ExitClosesTheWindow) {
-    form->N4Click();
+    testsupport::Trigger(*form, "N4");
     EXPECT_FALSE(form->isVisible());
 }

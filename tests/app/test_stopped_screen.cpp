@@ -13,6 +13,7 @@
 #include "source/FileDialogs.h"
 #include "tests/TestEnv.h"
 #include "tests/books/BookFixtures.h"
+#include "tests/support/Actions.h"
 #include "tests/support/FakeMessages.h"
 #include "tests/support/StorePlace.h"
 #include "text/Text.h"
@@ -126,10 +127,10 @@ protected:
         EXPECT_EQ(Reader.CharPosition(), pozic) << "the reader stands at Pozic while stopped";
         const std::string status = form->Widgets().StatusBar1->PanelText(1);
         const QImage now = shown();
-        form->N5Click();
+        testsupport::Trigger(*form, "N5");
         ASSERT_TRUE(session.Running());
         const QImage page = rgb(form->Widgets().Image3_Pole->Picture().image());
-        form->N5Click();
+        testsupport::Trigger(*form, "N5");
         EXPECT_EQ(session.Pozic(), pozic);
         EXPECT_EQ(session.WWord(), words);
         EXPECT_EQ(form->Widgets().StatusBar1->PanelText(1), status);
@@ -183,30 +184,30 @@ TEST_F(StoppedScreen, EveryOpenShowsTheDocumentOpened) {
         {"open through the dialog on a first start",
          [&] {
              answers.push_back(a);
-             form->N2Click();
+             testsupport::Trigger(*form, "N2");
          }},
         {"PgDn", [&] { form->ScreenForward(); }},
         {"a second document through the dialog",
          [&] {
              answers.push_back(b);
-             form->N2Click();
+             testsupport::Trigger(*form, "N2");
          }},
         {"the clipboard",
          [&] {
              clipboard = prose("Буфер", 200);
-             form->ReadBuferClick();
+             testsupport::Trigger(*form, "ReadBufer");
          }},
-        {"the recent list", [&] { form->File1Click(form->Widgets().File1); }},
+        {"the recent list", [&] { testsupport::Trigger(*form, "File1"); }},
         {"a dropped file", [&] { form->FilesDropped({QString::fromStdString(a)}); }},
         {"an EPUB book",
          [&] {
              answers.push_back(epub);
-             form->N2Click();
+             testsupport::Trigger(*form, "N2");
          }},
         {"a failed open keeps the document and its screen",
          [&] {
              answers.push_back(broken);
-             form->N2Click();
+             testsupport::Trigger(*form, "N2");
          }},
     };
     for (const auto& [what, open] : cases) {
@@ -231,9 +232,9 @@ TEST_F(StoppedScreen, EveryOpenShowsTheDocumentOpened) {
     // Clipboard text that cannot be taken while the clipboard's text is the document: no
     // document is left, and the area is empty.
     clipboard = prose("Буфер", 20);
-    form->ReadBuferClick();
+    testsupport::Trigger(*form, "ReadBufer");
     clipboard.reset();
-    form->ReadBuferClick();
+    testsupport::Trigger(*form, "ReadBufer");
     Settle();
     ASSERT_FALSE(form->Widgets().N5->isEnabled());
     EXPECT_TRUE(shown() == empty) << "no document, no text";
@@ -241,7 +242,7 @@ TEST_F(StoppedScreen, EveryOpenShowsTheDocumentOpened) {
 
 TEST_F(StoppedScreen, EveryChangeOfTheLayoutLaysTheScreenOutAgain) {
     answers.push_back(write("a.txt", prose("Первый", 400)));
-    form->N2Click();
+    testsupport::Trigger(*form, "N2");
     form->ScreenForward();
     form->ScreenForward();
     Settle();
@@ -262,8 +263,8 @@ TEST_F(StoppedScreen, EveryChangeOfTheLayoutLaysTheScreenOutAgain) {
              form->SetClientWidth(720);
              WaitFor([&] { return areaWidth() > area; }, "the wider area");
          }},
-        {"the metronome hidden", [&] { form->V_MetranomClick(); }},
-        {"the buttons hidden", [&] { form->V_ButonClick(); }},
+        {"the metronome hidden", [&] { testsupport::Trigger(*form, "V_Metranom"); }},
+        {"the buttons hidden", [&] { testsupport::Trigger(*form, "V_Buton"); }},
         {"full screen",
          [&] {
              windowed = areaWidth();
@@ -284,9 +285,9 @@ TEST_F(StoppedScreen, EveryChangeOfTheLayoutLaysTheScreenOutAgain) {
         {"three lines a screen", [&] { settings([](SettingsSnapshot& s) { s.LinesT = 3; }); }},
         {"five words a line", [&] { settings([](SettingsSnapshot& s) { s.WordsT = 5; }); }},
         {"another background", [&] { settings([](SettingsSnapshot& s) { s.Color = clNavy; }); }},
-        {"centred", [&] { form->V_R_CentrClick(); }},
+        {"centred", [&] { testsupport::Trigger(*form, "V_R_Centr"); }},
         {"paragraphs on new lines", [&] { form->Widgets().V_Abzacy->trigger(); }},
-        {"continuous scrolling", [&] { form->R_S_SkrolingClick(); }},
+        {"continuous scrolling", [&] { testsupport::Trigger(*form, "R_S_Skroling"); }},
         {"PgDn while scrolling", [&] { form->ScreenForward(); }},
         {"a narrower window while scrolling",
          [&] {
@@ -294,7 +295,7 @@ TEST_F(StoppedScreen, EveryChangeOfTheLayoutLaysTheScreenOutAgain) {
              form->SetClientWidth(640);
              WaitFor([&] { return areaWidth() < wide; }, "the narrower area");
          }},
-        {"page by page", [&] { form->R_S_EcranClick(); }},
+        {"page by page", [&] { testsupport::Trigger(*form, "R_S_Ecran"); }},
         {"PgUp", [&] { form->ScreenBack(); }},
     };
     for (const auto& [what, change] : cases) {
@@ -309,7 +310,7 @@ TEST_F(StoppedScreen, EveryChangeOfTheLayoutLaysTheScreenOutAgain) {
 
 TEST_F(StoppedScreen, AStartShowsTheStoredPlaceAtOnce) {
     answers.push_back(write("a.txt", prose("Первый", 400)));
-    form->N2Click();
+    testsupport::Trigger(*form, "N2");
     form->ScreenForward();
     Settle();
     OpenedAt(form->Session().Pozic(), form->Session().WWord());
@@ -324,7 +325,7 @@ TEST_F(StoppedScreen, AStartShowsTheStoredPlaceAtOnce) {
 // what the stopped area shows; the place stays at the end until then.
 TEST_F(StoppedScreen, AtTheEndTheFirstScreenIsShown) {
     answers.push_back(write("a.txt", prose("Первый", 400)));
-    form->N2Click();
+    testsupport::Trigger(*form, "N2");
     Settle();
     const QImage first = shown();
     form->ScreenForward();
@@ -332,9 +333,9 @@ TEST_F(StoppedScreen, AtTheEndTheFirstScreenIsShown) {
     ASSERT_FALSE(shown() == first);
     const std::int64_t end = form->Session().TextLength();
     form->Session().SetPozic(end);
-    form->V_R_LeftClick();
+    testsupport::Trigger(*form, "V_R_Left");
     Settle();
-    form->V_R_ShirinaClick();
+    testsupport::Trigger(*form, "V_R_Shirina");
     Settle();
     EXPECT_EQ(form->Session().Pozic(), end);
     EXPECT_TRUE(shown() == first);

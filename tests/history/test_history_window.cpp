@@ -186,19 +186,19 @@ TEST_F(HistoryWindow, TheModeMenuOpensTheProgressWindowOverTheHistory) {
         ASSERT_TRUE(store.AppendMany(generated::runs(40, QDateTime::currentDateTime())));
     }
     form->Widgets().R_Progress->trigger();
-    ASSERT_TRUE(form->ProgressWin);
-    EXPECT_TRUE(form->ProgressWin->isVisible());
-    EXPECT_EQ(form->ProgressWin->windowTitle(), QString::fromUtf8("Прогресс"));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form->ProgressWin));
+    ASSERT_TRUE(form->ProgressWin());
+    EXPECT_TRUE(form->ProgressWin()->isVisible());
+    EXPECT_EQ(form->ProgressWin()->windowTitle(), QString::fromUtf8("Прогресс"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form->ProgressWin()));
     QApplication::processEvents();
-    EXPECT_EQ(form->ProgressWin->Model->rowCount(), 40);
+    EXPECT_EQ(form->ProgressWin()->Model->rowCount(), 40);
     // A second choice shows the history as it is then, in one window.
     Read(1, 6000);
     form->N5Click();
     form->Widgets().R_Progress->trigger();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form->ProgressWin));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form->ProgressWin()));
     QApplication::processEvents();
-    EXPECT_EQ(form->ProgressWin->Model->rowCount(), 41);
+    EXPECT_EQ(form->ProgressWin()->Model->rowCount(), 41);
     EXPECT_EQ(form->findChildren<ProgressWindow*>().size(), 1);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/Cp1251.h"
 #include "platform/Sound.h"
 #include "platform/TImage.h"
+#include "tests/support/Actions.h"
 #include "tests/support/FakeClock.h"
 #include "text/Text.h"
 
@@ -501,6 +502,6 @@ TEST_F(MetronomeOnWindow, SoundSwitchOnTheMenu) {
     item->trigger();
     EXPECT_FALSE(face().Saund());
     EXPECT_EQ(item->text(), QString::fromUtf8("Включить звук"));
-    form->V_ZvukClick();
+    testsupport::Trigger(*form, "V_Zvuk");
     EXPECT_TRUE(face().Saund());
 }

@@ -1,3 +1,4 @@
+#include "app/ButtonGlyphs.h"
 #include "app/TForm1Widgets.h"
 #include "indicator/BukPozicUnit.h"
 #include "platform/AtomicFile.h"
@@ -118,7 +119,8 @@ protected:
     bool showsGlyph(int index) const {
         const QImage shown = form->Widgets().SpeedButton2_Start->icon().pixmap(70, 70).toImage();
         return shown.convertToFormat(QImage::Format_RGB32) ==
-               form->ImageList4_Button[std::size_t(index)].convertToFormat(QImage::Format_RGB32);
+               (index == 0 ? ButtonGlyphs::Stop() : ButtonGlyphs::Start())
+                   .convertToFormat(QImage::Format_RGB32);
     }
 
     std::string dir;

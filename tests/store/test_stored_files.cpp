@@ -96,7 +96,7 @@ TEST_F(StoredFiles, ASessionStoresTheSameBytesInTheIniFileAndTheRegistry) {
     dialog->ui.BitBtn1->click();
     form->V_R_CentrClick();
     form->V_MetranomClick();
-    form->V_ZvukClick();
+    form->Face().V_ZvukClick();
     clock->now += 61000;
     closeForms();
     compare("session.ini", portable(iniText()));
