@@ -329,7 +329,7 @@ TEST_P(CatalogueRoundTrip, EverySettingComesBackAtTheNextStart) {
         s->KOD_Click(s->Widgets().KOD_Dos866);
         s->Session().SetPozic(1234);
         s->Session().SetWWord(200);
-        s->V_ZvukClick();
+        s->Face().V_ZvukClick();
         s->V_R_RaitClick();
         s->View().SetWordsT(7);
         s->View().SetLinesT(5);
