@@ -7,9 +7,10 @@
 #include <QChartView>
 #include <QDateTimeAxis>
 #include <QGraphicsSimpleTextItem>
+#include <QImage>
 #include <QLegendMarker>
 #include <QLineSeries>
-#include <QScatterSeries>
+#include <QPainter>
 #include <QValueAxis>
 #include <algorithm>
 
@@ -85,6 +86,16 @@ void attach(QChart* chart, QAbstractSeries* series, QAbstractAxis* x, QAbstractA
     series->attachAxis(y);
 }
 
+// A filled square with a darker border, drawn at each point as a picture: the chart paints
+// pictures itself, where a marker of its own is an item in the scene for every point.
+QImage squareMarker(int size, const QColor& fill, const QColor& border) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(border);
+    QPainter painter(&image);
+    painter.fillRect(1, 1, size - 2, size - 2, fill);
+    return image;
+}
+
 // A word in the middle of an empty chart's plot area.
 void sayEmpty(QChart* chart) {
     auto* text = new QGraphicsSimpleTextItem(utf("Прогонов пока нет"), chart);
@@ -127,17 +138,25 @@ extern "C" Q_DECL_EXPORT void vornalet_make_progress_charts(const history::Progr
                   utf("среднее по %1 прогонам").arg(kMovingAverageRuns)),
            wordsX, wordsY);
     // Effective speed only where a check was made: a run without one has no mark, never 0.
-    auto* effective = new QScatterSeries;
+    // A series of pictures with no line between them (a scatter series would make an item in
+    // the scene for each of up to 1,500 points).
+    const QColor fill(30, 150, 60), border(15, 90, 35);
+    const int markerSize = series.effectiveWordsPerMinute.size() < 200 ? 9 : 5;
+    auto* effective = new QLineSeries;
     effective->setName(utf("с учётом понимания (× K)"));
     effective->replace(series.effectiveWordsPerMinute);
-    effective->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
-    effective->setMarkerSize(series.effectiveWordsPerMinute.size() < 200 ? 9 : 5);
-    effective->setColor(QColor(30, 150, 60));
-    effective->setBorderColor(QColor(15, 90, 35));
+    effective->setPen(Qt::NoPen);
+    effective->setColor(fill);
+    effective->setMarkerSize(markerSize);
+    effective->setLightMarker(squareMarker(markerSize, fill, border));
     attach(words, effective, wordsX, wordsY);
-    // Named in the legend only when some run was checked.
-    for (QLegendMarker* marker : words->legend()->markers(effective))
+    // Named in the legend, by a square like the marks, only when some run was checked.
+    for (QLegendMarker* marker : words->legend()->markers(effective)) {
+        marker->setShape(QLegend::MarkerShapeRectangle);
+        marker->setBrush(fill);
+        marker->setPen(QPen(border));
         marker->setVisible(!series.effectiveWordsPerMinute.isEmpty());
+    }
     words->legend()->setAlignment(Qt::AlignTop);
     words->legend()->setVisible(!empty);
     if (empty) sayEmpty(words);

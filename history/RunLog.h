@@ -63,7 +63,7 @@ public:
     // at once unless the database is locked or the run ended with the program (Exit).
     // The run's handle, or none when it is not kept.
     RunHandle Ended(RunEnd how, std::uint32_t beatPeriodMs, bool saving);
-    // The handle of the last run that ended, whether kept or not (none before any).
+    // The handle of the last run that ended; none when that run was not kept, or before any.
     RunHandle LastEnded() const { return lastEnded_; }
     // Writes the comprehension check's score into the run's own row: at once when the row is
     // written (UPDATE by its id; kept and tried again while the database is locked), or with

@@ -14,7 +14,6 @@
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QPushButton>
-#include <QScatterSeries>
 #include <QTableView>
 #include <QTest>
 #include <QXYSeries>
@@ -163,7 +162,7 @@ TEST_F(ProgressWindowTest, EffectiveSpeedIsMarkedForCheckedRunsOnly) {
 
     auto* words = qobject_cast<QChartView*>(window.WordsChart)->chart();
     ASSERT_EQ(words->series().size(), 3);
-    auto* effective = qobject_cast<QScatterSeries*>(words->series()[2]);
+    auto* effective = qobject_cast<QXYSeries*>(words->series()[2]);
     ASSERT_NE(effective, nullptr);
     EXPECT_EQ(effective->name(), QString::fromUtf8("с учётом понимания (× K)"));
     ASSERT_EQ(effective->count(), 4);
