@@ -1,5 +1,9 @@
 #include "comprehension/Check.h"
+#include "comprehension/CheckTexts.h"
 #include "comprehension/Score.h"
+#include "platform/Cp1251.h"
+
+#include <QString>
 
 #include <gtest/gtest.h>
 
@@ -61,4 +65,29 @@ TEST(Score, PaceFollowsK) {
     EXPECT_EQ(PaceFor(0.8), PaceChange::Faster);
     EXPECT_EQ(PaceFor(0.7), PaceChange::Same);
     EXPECT_EQ(PaceFor(0.5), PaceChange::Slower);
+}
+
+TEST(Score, PaceLineSaysWhatChangedInWords) {
+    const struct {
+        PaceChange change;
+        int before, after;
+        const char* line;
+    } cases[] = {
+        {PaceChange::Faster, 120, 126,
+         "Темп по пониманию: на 5 % быстрее, было 120, стало 126 ударов в минуту"},
+        {PaceChange::Slower, 120, 108,
+         "Темп по пониманию: на 10 % медленнее, было 120, стало 108 ударов в минуту"},
+        {PaceChange::Same, 121, 121, "Темп по пониманию: без изменений, 121 удар в минуту"},
+        {PaceChange::Faster, 500, 500, "Темп по пониманию: уже самый быстрый, 500 ударов в минуту"},
+        {PaceChange::Slower, 1, 1, "Темп по пониманию: уже самый медленный, 1 удар в минуту"},
+        {PaceChange::Slower, 3, 2,
+         "Темп по пониманию: на 10 % медленнее, было 3, стало 2 удара в минуту"},
+        {PaceChange::Same, 111, 111, "Темп по пониманию: без изменений, 111 ударов в минуту"},
+        {PaceChange::Same, 14, 14, "Темп по пониманию: без изменений, 14 ударов в минуту"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cp1251::toQString(PaceLine(c.change, c.before, c.after)),
+                  QString::fromUtf8(c.line));
+    EXPECT_EQ(cp1251::toQString(TooShortText()),
+              QString::fromUtf8("Прочитанный отрывок слишком короткий для проверки понимания"));
 }
