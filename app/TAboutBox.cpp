@@ -2,6 +2,7 @@
 
 #include "platform/Shell.h"
 #include "platform/TColor.h"
+#include "platform/Utf8.h"
 #include "platform/WidgetLook.h"
 
 #include <QMouseEvent>
@@ -11,10 +12,6 @@ const char* const TAboutBox::kMailAddress = "vornalet@example.org";
 const char* const TAboutBox::kHomePage = "https://vornalet.example.org/";
 
 namespace {
-
-QString utf(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 QFont face(int pixels, bool bold = false, bool italic = false, bool underline = false) {
     QFont font = look::DesignedFace(pixels);

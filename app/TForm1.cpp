@@ -12,8 +12,10 @@
 #include "platform/Cp1251.h"
 #include "platform/ScreenFit.h"
 #include "platform/TColor.h"
+#include "platform/Utf8.h"
 #include "platform/WidgetLook.h"
 #include "store/SettingsTable.h"
+#include "text/StatusPanels.h"
 #include "text/Text.h"
 
 #include <QApplication>
@@ -26,10 +28,6 @@
 #include <algorithm>
 
 namespace {
-
-QString utf(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 // The resize handling runs after the anchors have placed the controls, as the form's own
 // OnResize does.
@@ -139,6 +137,7 @@ void TForm1::applyDesignedLook() {
         panel->raise();
     }
 
+    // In the order of statuspanel's numbers.
     ui->StatusBar1->SetPanels({
         {cp1251::fromQString(utf("Файл 0 байт")), 130},
         {cp1251::fromQString(utf("Прочитанно 0 (0 слов=0 страниц)")), 310},
@@ -210,10 +209,6 @@ void TForm1::N5Click() {
     Session().StartStop();
 }
 
-void TForm1::Timer1_metranomTimer() {
-    Session().Beat();
-}
-
 void TForm1::growTextArea(int dw, int dh) {
     const TextAreaGeometry& geo = View().Geo();
     View().SetArea(geo.AreaWidth + dw, geo.AreaHeight + dh);
@@ -221,22 +216,6 @@ void TForm1::growTextArea(int dw, int dh) {
 
 void TForm1::RecalcGeometry(int words, int lines, int chars) {
     View().RecalcGeometry(words, lines, chars);
-}
-
-void TForm1::V_R_ShirinaClick() {
-    View().SetAlignment(AlignJustify);
-}
-
-void TForm1::V_R_CentrClick() {
-    View().SetAlignment(AlignCentre);
-}
-
-void TForm1::V_R_LeftClick() {
-    View().SetAlignment(AlignLeft);
-}
-
-void TForm1::V_R_RaitClick() {
-    View().SetAlignment(AlignRight);
 }
 
 void TForm1::R_S_EcranClick() {
@@ -316,7 +295,7 @@ void TForm1::FormResize() {
     lastHeight_ = Height();
     View().SetArea(ui->Panel2_Metranom->x() - 16, ui->Panel1_Button->y());
     View().Recalc();
-    if (Width() > 430) ui->StatusBar1->SetPanelWidth(1, Width() - 330);
+    if (Width() > 430) ui->StatusBar1->SetPanelWidth(statuspanel::kRead, Width() - 330);
     if (Session().Running()) N5Click();
 }
 

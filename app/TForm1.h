@@ -121,14 +121,11 @@ public:
     void HelpStartformClick();
     void N9Click();
 
-    // The text area (display/TextView.h); the handlers of its menus forward to it.
+    // The text area (display/TextView.h): its menus are connected to it directly; the mode's
+    // handlers stay for the settings load, which sets the stored mode through them.
     TextView& View() { return *view_; }
     const TextView& View() const { return *view_; }
     void RecalcGeometry(int words, int lines, int chars);
-    void V_R_ShirinaClick();
-    void V_R_CentrClick();
-    void V_R_LeftClick();
-    void V_R_RaitClick();
     void R_S_EcranClick();
     void R_S_SkrolingClick();
 
@@ -137,7 +134,6 @@ public:
     ReadingSession& Session() { return *session_; }
     const ReadingSession& Session() const { return *session_; }
     void N5Click();
-    void Timer1_metranomTimer();
     // Tells the settings dialog's automatic acceleration that reading started or stopped.
     void AccelerationRunningHook(bool running);
 

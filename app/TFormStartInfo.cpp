@@ -2,6 +2,7 @@
 
 #include "platform/Anchors.h"
 #include "platform/TColor.h"
+#include "platform/Utf8.h"
 #include "platform/WidgetLook.h"
 
 #include <QScrollBar>
@@ -28,12 +29,6 @@ const char* const kKeysText =
     "минуту быстрее и медленнее (с Shift — на десять); Home — к началу текста; PgDn и PgUp — "
     "экран вперёд и назад, пока чтение остановлено; F11 — во весь экран и обратно, Esc — "
     "выйти из полноэкранного режима; Ctrl+O — открыть файл; Ctrl+V — читать из буфера.";
-
-namespace {
-QString utf(const char* s) {
-    return QString::fromUtf8(s);
-}
-} // namespace
 
 TFormStartInfo::TFormStartInfo(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("FormStartInfo"));

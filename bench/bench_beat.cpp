@@ -92,13 +92,13 @@ void pageTurnBeat(benchmark::State& state, double ratio) {
         // Walk to the beat that turns the page.
         while (form->Session().TargetLine() < form->View().Geo().LinesOnScreen ||
                form->Session().BeatPhase()) {
-            form->Timer1_metranomTimer();
+            form->Session().Beat();
             if (!form->Session().Running()) form->N5Click();
             if (paint) QApplication::processEvents();
         }
         const double cpuStart = ThreadCpuMs();
         const auto start = std::chrono::steady_clock::now();
-        form->Timer1_metranomTimer();
+        form->Session().Beat();
         const auto handled = std::chrono::steady_clock::now();
         if (paint) QApplication::processEvents();
         const auto end = std::chrono::steady_clock::now();
@@ -214,11 +214,11 @@ void targetBeats(benchmark::State& state, double ratio) {
         while ((form->Session().TargetLine() >= form->View().Geo().LinesOnScreen &&
                 !form->Session().BeatPhase()) ||
                !form->Session().Running()) {
-            form->Timer1_metranomTimer();
+            form->Session().Beat();
             if (!form->Session().Running()) form->N5Click();
         }
         const auto start = std::chrono::steady_clock::now();
-        form->Timer1_metranomTimer();
+        form->Session().Beat();
         QApplication::processEvents();
         const double ms = Ms(std::chrono::steady_clock::now() - start);
         state.SetIterationTime(ms / 1000);
@@ -285,7 +285,7 @@ void BM_ScrollBeats(benchmark::State& state) {
             QApplication::processEvents();
         }
         const auto start = std::chrono::steady_clock::now();
-        form->Timer1_metranomTimer();
+        form->Session().Beat();
         if (paint) QApplication::processEvents();
         const double ms = Ms(std::chrono::steady_clock::now() - start);
         state.SetIterationTime(ms / 1000);
@@ -371,7 +371,7 @@ void BM_NoSeparatorBeats(benchmark::State& state) {
     for (auto _ : state) {
         const double cpu = ThreadCpuMs();
         const auto start = std::chrono::steady_clock::now();
-        form->Timer1_metranomTimer();
+        form->Session().Beat();
         const double ms = Ms(std::chrono::steady_clock::now() - start);
         cpuMs.push_back(ThreadCpuMs() - cpu);
         state.SetIterationTime(ms / 1000);

@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
                 .count());
         pageTurn.push_back(form->Session().TargetLine() >= form->View().Geo().LinesOnScreen &&
                            !form->Session().BeatPhase());
-        form->Timer1_metranomTimer();
+        form->Session().Beat();
         if (static_cast<int>(at.size()) >= beats) QApplication::quit();
     };
     form->N5Click();

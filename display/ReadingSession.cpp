@@ -12,6 +12,7 @@
 #include "platform/StatusBar.h"
 #include "platform/TTimer.h"
 #include "source/Riedfilecharunit.h"
+#include "text/StatusPanels.h"
 #include "text/Text.h"
 
 #include <QAction>
@@ -260,20 +261,21 @@ void ReadingSession::IndicatorClick() {
 }
 
 void ReadingSession::ShowReadStatus() {
-    ctx_.StatusBar->SetPanelText(1, readstats::ReadStatusText(pozic_, wword_));
+    ctx_.StatusBar->SetPanelText(statuspanel::kRead, readstats::ReadStatusText(pozic_, wword_));
 }
 
 void ReadingSession::ShowSpeed(const LineRecord& line) {
     readstats::UpdateSpeed(wordsPerMin_, lettersPerMin_, line,
                            static_cast<std::uint32_t>(beatTimer_->Interval()));
-    ctx_.StatusBar->SetPanelText(2,
+    ctx_.StatusBar->SetPanelText(statuspanel::kSpeed,
                                  readstats::SpeedText(wordsPerMin_, lettersPerMin_, spidAccount_));
 }
 
 void ReadingSession::ShowTimes() {
     const std::int64_t s = readstats::WholeSeconds(platform::msClock(), startClock_);
-    ctx_.StatusBar->SetPanelText(3, readstats::RunTimeText(s));
-    ctx_.StatusBar->SetPanelText(4, readstats::TotalTimeText(timePrevedSeans_ + s));
+    ctx_.StatusBar->SetPanelText(statuspanel::kRunTime, readstats::RunTimeText(s));
+    ctx_.StatusBar->SetPanelText(statuspanel::kTotalTime,
+                                 readstats::TotalTimeText(timePrevedSeans_ + s));
 }
 
 // As a click on the outer end of the indicator's left stack, which stands for the start.

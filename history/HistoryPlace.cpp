@@ -1,6 +1,7 @@
 #include "history/HistoryPlace.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/Utf8.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,10 +16,6 @@ namespace history {
 namespace {
 
 namespace fs = std::filesystem;
-
-QString utf(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 HistoryPlace refused(const QString& problem) {
     HistoryPlace place;

@@ -1,5 +1,7 @@
 #include "history/ProgressCharts.h"
 
+#include "platform/Utf8.h"
+
 #include <QBarSeries>
 #include <QBarSet>
 #include <QCategoryAxis>
@@ -17,10 +19,6 @@
 namespace history {
 
 namespace {
-
-QString utf(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 QChart* newChart(const QString& title) {
     auto* chart = new QChart;

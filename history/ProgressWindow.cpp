@@ -8,6 +8,7 @@
 #include "platform/Cp1251.h"
 #include "platform/Messages.h"
 #include "platform/Modules.h"
+#include "platform/Utf8.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -24,10 +25,6 @@
 namespace history {
 
 namespace {
-
-QString utf(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 QString defaultCsvPath() {
     return QDir::homePath() + QStringLiteral("/vornalet-history.csv");

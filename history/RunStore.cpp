@@ -1,6 +1,7 @@
 #include "history/RunStore.h"
 
 #include "history/HistoryPlace.h"
+#include "platform/Utf8.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,10 +19,6 @@
 namespace history {
 
 namespace {
-
-QString utf(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 // SQLite's primary result codes (the driver reports extended ones, whose low byte is the
 // primary code) that tell a damaged file from an unreachable or a busy one.

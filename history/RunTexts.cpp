@@ -1,5 +1,7 @@
 #include "history/RunTexts.h"
 
+#include "platform/Utf8.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <cmath>
@@ -7,10 +9,6 @@
 namespace history {
 
 namespace {
-
-QString utf(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 QString twoDigits(std::int64_t n) {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));

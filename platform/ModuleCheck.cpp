@@ -1,5 +1,7 @@
 #include "platform/ModuleCheck.h"
 
+#include "platform/Utf8.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
@@ -27,10 +29,6 @@ std::optional<Recorded> readRecord(const QString& sumPath) {
     r.sha256 = parts[1].toLower();
     if (!number || r.size < 0 || r.sha256.size() != 64) return std::nullopt;
     return r;
-}
-
-QString utf(const char* s) {
-    return QString::fromUtf8(s);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/MultiLineTabs.h"
 #include "platform/TImage.h"
 #include "platform/ToolkitSettings.h"
+#include "platform/Utf8.h"
 #include "platform/WidgetLook.h"
 #include "settings_dialog/FontPicker.h"
 #include "settings_dialog/MarginsPreview.h"
@@ -33,10 +34,6 @@ namespace {
 // Module-level state of the saving page: the hint on switching saving off is shown from
 // the second run of its handler on.
 bool SaveHintShown = false;
-
-QString utf(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 std::string text1251(const char* utf8) {
     return cp1251::fromQString(utf(utf8));

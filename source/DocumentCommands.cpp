@@ -11,6 +11,7 @@
 #include "source/DroppedFile.h"
 #include "source/Riedfilecharunit.h"
 #include "store/RegOrIni.h"
+#include "text/StatusPanels.h"
 #include "text/Text.h"
 
 #include <QAction>
@@ -91,9 +92,10 @@ void DocumentCommands::ShowDocumentOpened(int kod, bool fromClipboard) {
 }
 
 void DocumentCommands::ShowFileSize(int kod) {
-    context_.StatusBar1->SetPanelText(
-        0, documenttexts::SizePanel(Rus->FileLabel, Rus->BytesLabel, host_.TextLength(),
-                                    Reader.GetSize(), Reader.GetEncoding()));
+    context_.StatusBar1->SetPanelText(statuspanel::kDocumentSize,
+                                      documenttexts::SizePanel(Rus->FileLabel, Rus->BytesLabel,
+                                                               host_.TextLength(), Reader.GetSize(),
+                                                               Reader.GetEncoding()));
     if (kod == codepages::Detect) kod = Reader.GetEncoding();
     // A number without an item was read as Windows-1251: the mark follows what is in force.
     QAction* item = encodingItem(kod);

@@ -3,6 +3,7 @@
 #include "platform/Cp1251.h"
 #include "platform/Messages.h"
 #include "platform/ToolkitSettings.h"
+#include "platform/Utf8.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -26,10 +27,6 @@ namespace {
 Chooser& installed() {
     static Chooser chooser;
     return chooser;
-}
-
-QString utf(const char* s) {
-    return QString::fromUtf8(s);
 }
 
 // Shows the dialog where it was left and keeps where the user leaves it.

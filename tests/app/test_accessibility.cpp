@@ -1,6 +1,7 @@
 #include "app/TForm1Widgets.h"
 #include "display/ScrollView.h"
 #include "indicator/BukPozicUnit.h"
+#include "platform/Utf8.h"
 #include "tests/TestEnv.h"
 #include "tests/support/Actions.h"
 #include "text/Text.h"
@@ -13,10 +14,6 @@
 #include <map>
 
 namespace {
-
-QString utf(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 struct Node {
     QString name, description;

@@ -1,8 +1,10 @@
 #include "app/TForm1Widgets.h"
 #include "platform/Clock.h"
 #include "platform/Cp1251.h"
+#include "platform/Utf8.h"
 #include "tests/support/Actions.h"
 #include "tests/support/FakeClock.h"
+#include "text/StatusPanels.h"
 #include "text/Text.h"
 
 #include <QApplication>
@@ -10,10 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString utf(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 class MainWindow : public ::testing::Test {
 protected:
@@ -70,10 +68,10 @@ TEST_F(MainWindow, StartsWithTheDesignedLayout) {
     const int widths[] = {130, 310, 75, 45, 40};
     const char* texts[] = {"Файл 0 байт", "Прочитанно 0 (0 слов=0 страниц)", "0 слов/мин",
                            "0:00:00", "000:00:00"};
-    ASSERT_EQ(ui.StatusBar1->PanelCount(), 5);
-    for (int i = 0; i < 5; ++i) {
+    ASSERT_EQ(ui.StatusBar1->PanelCount(), statuspanel::kCount);
+    for (int i = 0; i < statuspanel::kCount; ++i) {
         // Panel 1 is widened with the window from the first resize on.
-        EXPECT_EQ(ui.StatusBar1->PanelWidth(i), i == 1 ? 648 - 330 : widths[i]);
+        EXPECT_EQ(ui.StatusBar1->PanelWidth(i), i == statuspanel::kRead ? 648 - 330 : widths[i]);
         EXPECT_EQ(cp1251::toQString(ui.StatusBar1->PanelText(i)), utf(texts[i]));
     }
 }
@@ -145,12 +143,12 @@ TEST_F(MainWindow, ResizingMovesAnchoredControlsAndWidensStatusPanelOne) {
     EXPECT_EQ(ui.Panel2_Metranom->geometry(), QRect(656, 0, 144, 481));
     EXPECT_EQ(form->View().Geo().AreaWidth, 640);
     EXPECT_EQ(form->View().Geo().AreaHeight, 370);
-    EXPECT_EQ(ui.StatusBar1->PanelWidth(1), 808 - 330);
+    EXPECT_EQ(ui.StatusBar1->PanelWidth(statuspanel::kRead), 808 - 330);
 
     // 430 pixels or narrower keeps the previous width of panel 1.
     resizeClient(420, 500);
     EXPECT_EQ(form->Width(), 428);
-    EXPECT_EQ(ui.StatusBar1->PanelWidth(1), 808 - 330);
+    EXPECT_EQ(ui.StatusBar1->PanelWidth(statuspanel::kRead), 808 - 330);
 }
 
 TEST_F(MainWindow, ASizeBelowTheMinimumSnapsBack) {

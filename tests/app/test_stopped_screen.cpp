@@ -16,6 +16,7 @@
 #include "tests/support/Actions.h"
 #include "tests/support/FakeMessages.h"
 #include "tests/support/StorePlace.h"
+#include "text/StatusPanels.h"
 #include "text/Text.h"
 
 #include <QApplication>
@@ -125,7 +126,7 @@ protected:
         EXPECT_EQ(session.WWord(), words);
         EXPECT_EQ(session.Indicator()->Position(), pozic);
         EXPECT_EQ(Reader.CharPosition(), pozic) << "the reader stands at Pozic while stopped";
-        const std::string status = form->Widgets().StatusBar1->PanelText(1);
+        const std::string status = form->Widgets().StatusBar1->PanelText(statuspanel::kRead);
         const QImage now = shown();
         testsupport::Trigger(*form, "N5");
         ASSERT_TRUE(session.Running());
@@ -133,7 +134,7 @@ protected:
         testsupport::Trigger(*form, "N5");
         EXPECT_EQ(session.Pozic(), pozic);
         EXPECT_EQ(session.WWord(), words);
-        EXPECT_EQ(form->Widgets().StatusBar1->PanelText(1), status);
+        EXPECT_EQ(form->Widgets().StatusBar1->PanelText(statuspanel::kRead), status);
         const QImage first = page.copy(0, 0, now.width(), now.height());
         EXPECT_TRUE(now == first) << "the stopped area is not the first screen of a start";
         const QRgb background = first.pixel(0, 0);

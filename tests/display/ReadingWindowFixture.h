@@ -82,7 +82,7 @@ protected:
         form->RecalcGeometry(words, lines, chars);
     }
 
-    void Beat() { form->Timer1_metranomTimer(); }
+    void Beat() { form->Session().Beat(); }
 
     // Runs beats until reading stops by itself; false if it does not within `limit` beats.
     bool ReadToTheEnd(int limit = 100000) {

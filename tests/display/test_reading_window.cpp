@@ -4,6 +4,7 @@
 #include "display/ScrollView.h"
 #include "platform/Cp1251.h"
 #include "tests/display/ReadingWindowFixture.h"
+#include "tests/support/Actions.h"
 
 #include <QBackingStore>
 #include <QPaintEvent>
@@ -244,7 +245,7 @@ TEST_F(ReadingWindow, ScreensComposedAheadAreTheScreensTheTurnWouldCompose) {
     };
     auto read = [&](const Case& c, bool ahead) {
         form->View().SetComposingAhead(ahead);
-        form->V_R_ShirinaClick();
+        testsupport::Trigger(*form, "V_R_Shirina");
         Load(c.text);
         Layout(c.words, c.lines, c.chars);
         form->N5Click();
@@ -252,8 +253,8 @@ TEST_F(ReadingWindow, ScreensComposedAheadAreTheScreensTheTurnWouldCompose) {
         std::vector<Step> steps;
         int composedAhead = 0;
         for (int beat = 0; beat < 5000 && form->Session().Running(); ++beat) {
-            if (beat == 9) form->V_R_CentrClick();
-            if (beat == 31) form->V_R_LeftClick();
+            if (beat == 9) testsupport::Trigger(*form, "V_R_Centr");
+            if (beat == 31) testsupport::Trigger(*form, "V_R_Left");
             if (beat == 44) {
                 form->N5Click();
                 form->N5Click();
@@ -522,10 +523,10 @@ TEST_F(ReadingWindow, MenuCommandsSetAlignmentAndMode) {
 TEST_F(ReadingWindow, AlignmentChangeShowsOnTheNextComposedLine) {
     Load(prose(300));
     Layout(1000, 2, 1000);
-    form->V_R_LeftClick();
+    testsupport::Trigger(*form, "V_R_Left");
     form->N5Click();
     const QImage before = form->Widgets().Image3_Pole->Picture().image();
-    form->V_R_RaitClick();
+    testsupport::Trigger(*form, "V_R_Rait");
     for (int beat = 2; beat <= 4; ++beat) {
         Beat();
         EXPECT_EQ(form->Widgets().Image3_Pole->Picture().image(), before) << beat;
@@ -579,14 +580,14 @@ TEST_F(ReadingWindow, ScreenshotsOfComposedScreens) {
         "на поплавок, который неподвижно лежал на тёмной воде. Где-то за рекой закричал петух, "
         "потом другой, и туман начал медленно подниматься над лугом.\r\n"));
     const struct {
-        void (TForm1::*command)();
+        const char* item;
         const char* name;
-    } alignments[] = {{&TForm1::V_R_ShirinaClick, "justify"},
-                      {&TForm1::V_R_CentrClick, "centre"},
-                      {&TForm1::V_R_LeftClick, "left"},
-                      {&TForm1::V_R_RaitClick, "right"}};
+    } alignments[] = {{"V_R_Shirina", "justify"},
+                      {"V_R_Centr", "centre"},
+                      {"V_R_Left", "left"},
+                      {"V_R_Rait", "right"}};
     for (const auto& a : alignments) {
-        (form.get()->*a.command)();
+        testsupport::Trigger(*form, a.item);
         Load(text);
         form->N5Click();
         for (int i = 0; i < 4; ++i)
@@ -595,7 +596,7 @@ TEST_F(ReadingWindow, ScreenshotsOfComposedScreens) {
         form->grab().save(QString::fromUtf8(dir) + "/composed-" + a.name + ".png");
         form->N5Click();
     }
-    form->V_R_ShirinaClick();
+    testsupport::Trigger(*form, "V_R_Shirina");
     form->R_S_SkrolingClick();
     Load(text);
     form->N5Click();

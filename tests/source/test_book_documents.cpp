@@ -106,7 +106,7 @@ protected:
     void ReadOneLine() {
         form->N5Click();
         ASSERT_TRUE(form->Session().Running());
-        form->Timer1_metranomTimer();
+        form->Session().Beat();
         form->N5Click();
         ASSERT_GT(form->Session().Pozic(), 0);
     }

@@ -5,6 +5,7 @@
 #include "platform/Clipboard.h"
 #include "platform/Cp1251.h"
 #include "platform/Messages.h"
+#include "platform/Utf8.h"
 #include "source/FileDialogs.h"
 #include "source/RecentFiles.h"
 #include "store/RegOrIni.h"
@@ -32,10 +33,6 @@
 #include <unistd.h>
 
 namespace {
-
-QString utf(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 std::string cp(const char* s) {
     return cp1251::fromQString(utf(s));
@@ -97,7 +94,7 @@ protected:
     void startAndReadOneLine() {
         form->N5Click();
         ASSERT_TRUE(form->Session().Running());
-        form->Timer1_metranomTimer(); // the line-end beat of the first line
+        form->Session().Beat(); // the line-end beat of the first line
         ASSERT_GT(form->Session().Pozic(), 0);
     }
     static recent::Entry entry(int n) {
@@ -381,7 +378,7 @@ TEST_F(Documents, ADropWhileReadingGoesOnFromTheNewDocumentsFirstCharacter) {
     EXPECT_EQ(entry(1).Pozic, leftPozic);
 
     // The one line of b, counted from its first character, ends the reading.
-    form->Timer1_metranomTimer();
+    form->Session().Beat();
     EXPECT_EQ(form->Session().Pozic(), 12);
     EXPECT_EQ(form->Session().WWord(), 2);
     EXPECT_FALSE(form->Session().Running());
@@ -422,7 +419,7 @@ TEST_F(Documents, PastedTextWithLineFeedsReadsAsSeparateWords) {
     form->ReadBuferClick();
     form->N5Click();
     for (int beat = 0; beat < 40 && form->Session().Running(); ++beat)
-        form->Timer1_metranomTimer();
+        form->Session().Beat();
     EXPECT_FALSE(form->Session().Running());
     EXPECT_EQ(form->Session().Pozic(), form->Session().TextLength());
     EXPECT_EQ(form->Session().WWord(), 5);
@@ -435,7 +432,7 @@ TEST_F(Documents, ADocumentShortenedWhileReadEndsWhereItsFileNowEnds) {
     ASSERT_TRUE(form->Session().Running());
     ASSERT_EQ(::truncate(path.c_str(), 5000), 0);
     for (int beat = 0; beat < 2000 && form->Session().Running(); ++beat)
-        form->Timer1_metranomTimer();
+        form->Session().Beat();
     EXPECT_FALSE(form->Session().Running());
     EXPECT_EQ(form->Session().TextLength(), 5000);
     EXPECT_EQ(form->Session().Pozic(), 5000);
@@ -796,7 +793,7 @@ TEST_F(Documents, SwitchingTheEncodingWhileReadingGoesOnAtTheSamePlace) {
     form->KOD_Click(form->Widgets().KOD_KOI8_R);
     EXPECT_TRUE(form->Session().Running());
     EXPECT_EQ(form->Session().Pozic(), pozic);
-    form->Timer1_metranomTimer();
+    form->Session().Beat();
     EXPECT_GT(form->Session().Pozic(), pozic);
     form->N5Click();
 }

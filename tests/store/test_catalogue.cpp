@@ -5,8 +5,10 @@
 #include "platform/Cp1251.h"
 #include "platform/FileView.h"
 #include "platform/IniFile.h"
+#include "platform/Utf8.h"
 #include "store/RegOrIni.h"
 #include "tests/TestEnv.h"
+#include "tests/support/Actions.h"
 #include "tests/support/CaseNames.h"
 #include "text/Text.h"
 
@@ -75,10 +77,6 @@ protected:
     }
     std::string dir;
 };
-
-QString utf(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 } // namespace
 
@@ -330,7 +328,7 @@ TEST_P(CatalogueRoundTrip, EverySettingComesBackAtTheNextStart) {
         s->Session().SetPozic(1234);
         s->Session().SetWWord(200);
         s->Face().V_ZvukClick();
-        s->V_R_RaitClick();
+        testsupport::Trigger(*s, "V_R_Rait");
         s->View().SetWordsT(7);
         s->View().SetLinesT(5);
         s->View().SetSimvolT(40);

@@ -7,6 +7,7 @@
 #include "settings_dialog/TForm2_Nastroy.h"
 #include "source/FileDialogs.h"
 #include "tests/settings_dialog/DialogFixture.h"
+#include "tests/support/Actions.h"
 
 #include <QApplication>
 #include <cstdlib>
@@ -67,7 +68,7 @@ protected:
         form->N5Click();
         for (int i = 0; i < beats; ++i) {
             clock->now += 400;
-            form->Timer1_metranomTimer();
+            form->Session().Beat();
         }
         form->N5Click();
     }
@@ -94,7 +95,7 @@ TEST_F(StoredFiles, ASessionStoresTheSameBytesInTheIniFileAndTheRegistry) {
     }());
     dialog->ui.BitBtn_Font->click();
     dialog->ui.BitBtn1->click();
-    form->V_R_CentrClick();
+    testsupport::Trigger(*form, "V_R_Centr");
     form->V_MetranomClick();
     form->Face().V_ZvukClick();
     clock->now += 61000;
