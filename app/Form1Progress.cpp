@@ -24,5 +24,5 @@ void TForm1::OfferToClearHistory() {
 }
 
 std::string TForm1::HistoryDocument() const {
-    return ClipboardIsDocument() ? std::string() : Documents().DocumentPath();
+    return ClipboardIsDocument() ? std::string() : Document().Path();
 }

@@ -34,7 +34,7 @@ void TForm1::LoadSettings() {
     {
         TRegOrIni store;
         const StoredSettings s = settingstable::Load(store);
-        Documents().SetDocumentPath(s.PreviousFile);
+        Document().SetPath(s.PreviousFile);
         Documents().SetOpenDialogPlace({s.OpenDialogWidth, s.OpenDialogHeight, s.OpenDialogFolder});
         SaveStat = s.SaveStat && StoreMode != "notsave";
         OpenStartFile = s.OpenStartFile;
@@ -96,12 +96,12 @@ void TForm1::SaveSettings() {
     s.SaveStat = SaveStat;
     settingstable::SaveScope scope;
     if (SaveStat) {
-        scope.document = ui->N5->isEnabled() && !ClipboardIsDocument() &&
-                         recent::Storable(store, Documents().DocumentPath());
-        s.PreviousFile = Documents().DocumentPath();
-        s.PreviousFilePozic = Session().Pozic();
-        s.PreviousFileWWord = Session().WWord();
-        s.PreviousFileKOD = Reader.GetEncoding();
+        scope.document = Document().IsLoaded() && !ClipboardIsDocument() &&
+                         recent::Storable(store, Document().Path());
+        s.PreviousFile = Document().Path();
+        s.PreviousFilePozic = Document().Pozic();
+        s.PreviousFileWWord = Document().WWord();
+        s.PreviousFileKOD = Document().Encoding();
         s.Saund = Face().Saund();
         const TextView& view = View();
         s.Ravnen_Status = view.Ravnen_Status();

@@ -9,10 +9,12 @@ void FormReadingHost::RunStarted(int mode) {
                            form_.HistoryDocument());
 }
 
-void FormReadingHost::RunEnded(ReadingEnd why) {
+// The history writes the run's row the moment the run ends.
+void FormReadingHost::RunEnded(const FinishedRun& run) {
     history::RunEnd end = history::RunEnd::Stopped;
-    if (why == ReadingEnd::Halted) end = history::RunEnd::Halted;
-    if (why == ReadingEnd::EndOfDocument) end = history::RunEnd::EndOfDocument;
+    if (run.why == FinishedRun::Why::Halted) end = history::RunEnd::Halted;
+    if (run.why == FinishedRun::Why::EndOfDocument) end = history::RunEnd::EndOfDocument;
+    if (run.why == FinishedRun::Why::Exit) end = history::RunEnd::Exit;
     form_.RunLog().Ended(end, form_.Spid(), form_.SaveStat);
 }
 

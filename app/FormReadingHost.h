@@ -12,7 +12,7 @@ public:
     explicit FormReadingHost(TForm1& form) : form_(form) {}
 
     void RunStarted(int mode) override;
-    void RunEnded(ReadingEnd why) override;
+    void RunEnded(const FinishedRun& run) override;
     void LineRead(int advance, int words) override;
     void Swinging(bool on) override;
     void SwingOriginMoved() override;

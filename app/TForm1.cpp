@@ -2,7 +2,6 @@
 #include "ui_TForm1.h"
 
 #include "app/ButtonGlyphs.h"
-#include "app/FormDocumentHost.h"
 #include "app/FormMetronomeHost.h"
 #include "app/FormReadingHost.h"
 #include "history/RunLog.h"
@@ -52,7 +51,7 @@ TForm1::TForm1(history::RunLog& runLog, QWidget* owner) : TForm1(nullptr, &runLo
 
 TForm1::TForm1(std::unique_ptr<history::RunLog> ownRunLog, history::RunLog* runLog, QWidget* owner)
     : QMainWindow(owner), ownRunLog_(std::move(ownRunLog)), runLog_(runLog ? *runLog : *ownRunLog_),
-      ui(std::make_unique<Ui::TForm1>()) {
+      ui(std::make_unique<Ui::TForm1>()), document_(new ReadingDocument(this)) {
     ui->setupUi(this);
     makeView();
     applyDesignedLook();
@@ -171,6 +170,7 @@ void TForm1::applyDesignedLook() {
 
 void TForm1::makeView() {
     TextViewContext c;
+    c.Document = document_;
     c.ClientArea = ui->ClientArea;
     c.MeasureLabel = ui->Label_Standart;
     c.TextImage = ui->Image3_Pole;
@@ -200,6 +200,7 @@ void TForm1::makeSession() {
     c.IndicatorPanel = ui->Panel1_Button;
     c.StatusBar = ui->StatusBar1;
     c.StartItem = ui->N5;
+    c.Document = document_;
     c.BeatPeriod = settingstable::DefaultSettings().Spid;
     c.Host = sessionHost_.get();
     session_ = std::make_unique<ReadingSession>(c);
@@ -238,9 +239,39 @@ void TForm1::makeParts() {
     faceHost_ = std::make_unique<FormMetronomeHost>(*this);
     face_ = std::make_unique<MetronomeFace>(
         MetronomeFaceContext{ui->Image2_Metranom, ui->V_Zvuk, faceHost_.get()});
-    auto documentHost = std::make_unique<FormDocumentHost>(*this);
-    documents_ = std::make_unique<DocumentCommands>(documentHost->Context());
-    documentHost_ = std::move(documentHost);
+    documents_ = std::make_unique<DocumentCommands>(documentCommandsContext());
+    // The start command and its button are there while a document is loaded.
+    connect(document_, &ReadingDocument::Loaded, this, [this] {
+        ShowStartButton(Session().Running());
+        ui->SpeedButton2_Start->show();
+        ui->N5->setEnabled(true);
+    });
+    connect(document_, &ReadingDocument::Unloaded, this, [this] {
+        ui->SpeedButton2_Start->hide();
+        ui->N5->setEnabled(false);
+    });
+}
+
+DocumentCommandsContext TForm1::documentCommandsContext() {
+    DocumentCommandsContext c;
+    c.Document = document_;
+    c.Reading = session_.get();
+    c.Window = this;
+    c.StatusBar1 = ui->StatusBar1;
+    c.N1 = ui->N1;
+    c.N2 = ui->N2;
+    c.SpeedButton1_Open = ui->SpeedButton1_Open;
+    c.ReadBufer = ui->ReadBufer;
+    c.SaveBufer = ui->SaveBufer;
+    c.FileRazdel = ui->FileRazdel;
+    c.File = {ui->File1, ui->File2, ui->File3, ui->File4, ui->File5,
+              ui->File6, ui->File7, ui->File8, ui->File9};
+    c.N11 = ui->N11;
+    c.KOD = {ui->KOD_Windows1251, ui->KOD_Dos866, ui->KOD_KOI8_R,  ui->KOD_ISO8859_5,
+             ui->KOD_Mac,         ui->KOD_Amiga,  ui->KOD_Unicode, ui->KOD_Utf8};
+    c.SaveStat = [this] { return SaveStat; };
+    c.FileString = [this] { return FileString; };
+    return c;
 }
 
 void TForm1::OnTriggered(QAction* action, void (TForm1::*handler)()) {

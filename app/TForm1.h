@@ -6,7 +6,7 @@
 #include "platform/TTimer.h"
 #include "settings_dialog/SettingsHost.h"
 #include "source/DocumentCommands.h"
-#include "source/Riedfilecharunit.h"
+#include "source/ReadingDocument.h"
 
 #include <QImage>
 #include <QMainWindow>
@@ -129,8 +129,14 @@ public:
     void R_S_EcranClick();
     void R_S_SkrolingClick();
 
-    // The reading session (display/ReadingSession.h): position, start and stop, the beat
-    // loop, the indicator, the statistics and paging; its handlers forward to it.
+    // The document being read (source/ReadingDocument.h): its reader, path, length and
+    // place, and whether one is loaded. Owned here, handed to the view, the session and the
+    // document commands.
+    ReadingDocument& Document() { return *document_; }
+    const ReadingDocument& Document() const { return *document_; }
+
+    // The reading session (display/ReadingSession.h): start and stop, the beat loop, the
+    // indicator, the statistics and paging; its handlers forward to it.
     ReadingSession& Session() { return *session_; }
     const ReadingSession& Session() const { return *session_; }
     void N5Click();
@@ -186,6 +192,7 @@ private:
     std::unique_ptr<history::RunLog> ownRunLog_;
     history::RunLog& runLog_;
     std::unique_ptr<Ui::TForm1> ui;
+    ReadingDocument* document_; // a child of the window
     std::unique_ptr<TextView> view_;
     std::unique_ptr<ReadingHost> sessionHost_;
     std::unique_ptr<ReadingSession> session_;
@@ -198,6 +205,7 @@ private:
     void applyDesignedLook();
 
     void makeParts();
+    DocumentCommandsContext documentCommandsContext();
 
     TTimer* startInfoTimer_ = nullptr;
     // Image 0 is shown on the start button while reading runs, image 1 while it is stopped.
@@ -211,6 +219,5 @@ private:
 
     std::unique_ptr<MetronomeHost> faceHost_;
     std::unique_ptr<MetronomeFace> face_;
-    std::unique_ptr<DocumentHost> documentHost_;
     std::unique_ptr<DocumentCommands> documents_;
 };

@@ -66,10 +66,10 @@ inline std::unique_ptr<TForm1> OpenWindow(const std::string& path, int clientWid
     TFont font = form->View().ReadingFont();
     font.SetHeight(-fontPixels);
     form->View().SetReadingFont(font);
-    Reader.Open(path, 1251);
-    form->Session().SetTextLength(Reader.CharCount());
-    form->Session().SetPozic(0);
-    form->Session().Indicator()->SetTotal(form->Session().TextLength());
+    form->Document().Reader().Open(path, 1251);
+    form->Document().SetTextLength(form->Document().Reader().CharCount());
+    form->Document().SetPozic(0);
+    form->Session().Indicator()->SetTotal(form->Document().TextLength());
     form->View().ResetWordRing();
     if (mode == 1)
         form->R_S_SkrolingClick();

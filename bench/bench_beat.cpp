@@ -157,7 +157,7 @@ void BM_StoppedRelayout(benchmark::State& state) {
     const bool paint = state.range(1) != 0;
     auto form =
         beatbench::OpenWindow(Document(), 1920, 1040, pixels, static_cast<int>(state.range(2)));
-    form->Widgets().N5->setEnabled(true); // a document is loaded
+    form->Document().MarkLoaded();
     form->Session().ShowStoppedScreen();
     QApplication::processEvents();
     double total = 0, relayout = 0, cpu = 0, relayoutCpu = 0;

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <cstdint>
+#include "source/FinishedRun.h"
 
-// Why a run of reading ended, for the history of runs.
-enum class ReadingEnd { Stopped, Halted, EndOfDocument };
+#include <cstdint>
 
 // What the reading session tells the rest of the program: the history of runs, the
 // metronome's swing and click, the start button's glyph, the dialog's automatic
@@ -12,9 +11,11 @@ class ReadingHost {
 public:
     virtual ~ReadingHost() = default;
 
-    // A run began in display mode `mode`; a run ended; a line was read.
+    // A run began in display mode `mode`; a line was read; the run ended, told once, at
+    // once, after the beat timer has stopped (the history writes the run's row here; the
+    // document tells everyone else at the next turn of the event loop).
     virtual void RunStarted(int mode) = 0;
-    virtual void RunEnded(ReadingEnd why) = 0;
+    virtual void RunEnded(const FinishedRun& run) = 0;
     virtual void LineRead(int advance, int words) = 0;
 
     // The pendulum swings while reading runs and stands upright when it stops.

@@ -11,16 +11,17 @@
 #include "platform/Messages.h"
 #include "platform/StatusBar.h"
 #include "platform/TTimer.h"
-#include "source/Riedfilecharunit.h"
+#include "source/ReadingDocument.h"
 #include "text/StatusPanels.h"
 #include "text/Text.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QTimer>
 #include <algorithm>
 
 ReadingSession::ReadingSession(const ReadingSessionContext& context)
-    : ctx_(context), view_(*context.View), host_(*context.Host),
+    : ctx_(context), view_(*context.View), host_(*context.Host), doc_(*context.Document),
       beatTimer_(new TTimer(context.Owner, context.BeatPeriod, false, true)),
       clockTimer_(new TTimer(context.Owner, 1000, true)),
       stoppedScreenTimer_(new QTimer(context.Owner)), startClock_(platform::msClock()) {
@@ -28,6 +29,29 @@ ReadingSession::ReadingSession(const ReadingSessionContext& context)
     stoppedScreenTimer_->setInterval(0);
     QObject::connect(stoppedScreenTimer_, &QTimer::timeout, stoppedScreenTimer_,
                      [this] { ShowStoppedScreen(); });
+    QObject::connect(&doc_, &ReadingDocument::Loaded, stoppedScreenTimer_,
+                     [this] { documentLoaded(); });
+    QObject::connect(&doc_, &ReadingDocument::Unloaded, stoppedScreenTimer_,
+                     [this] { documentUnloaded(); });
+}
+
+void ReadingSession::ShowPlace() {
+    indicator_->SetTotal(doc_.TextLength());
+    indicator_->SetPosition(doc_.Pozic());
+    // The text area follows the document and the place in it.
+    ShowStoppedScreenSoon();
+}
+
+void ReadingSession::documentLoaded() {
+    ShowPlace();
+    view_.ResetWordRing();
+    view_.ForgetShownPage();
+    ShowReadStatus();
+}
+
+void ReadingSession::documentUnloaded() {
+    view_.ForgetShownPage();
+    ShowStoppedScreenSoon();
 }
 
 void ReadingSession::CreateIndicator() {
@@ -44,30 +68,15 @@ void ReadingSession::connectTimersAndIndicator() {
     indicator_->OnClick = [this](Qt::MouseButton, int, int) { IndicatorClick(); };
 }
 
-namespace {
-
-void seekReaderTo(std::int64_t position) {
-    if (position == 0)
-        Reader.Rewind();
-    else
-        Reader.Seek(position - 1);
-}
-
-} // namespace
-
-void ReadingSession::SeekReader() {
-    seekReaderTo(pozic_);
-}
-
 void ReadingSession::SkipToWordStart() {
-    if (pozic_ == 0) return;
+    if (doc_.Pozic() == 0) return;
     for (int i = 0; i < 20; ++i) {
-        const unsigned char ch = Reader.NextChar();
-        ++pozic_;
-        if (pozic_ > textLength_) {
-            pozic_ = textLength_;
+        const unsigned char ch = doc_.Reader().NextChar();
+        if (doc_.Pozic() + 1 > doc_.TextLength()) {
+            doc_.SetPozic(doc_.TextLength());
             return;
         }
+        doc_.SetPozic(doc_.Pozic() + 1);
         indicator_->SetPosition(indicator_->Position() + 1);
         if (ch == 13 || ch == 10 || ch == 32 || ch == 9) return;
     }
@@ -76,10 +85,11 @@ void ReadingSession::SkipToWordStart() {
 void ReadingSession::FollowShortenedDocument() {
     // The reader ends the document where a read came back short (the file was shortened
     // while it was read); the length, the indicator and the size panel follow.
-    if (Reader.CharCount() >= textLength_) return;
-    textLength_ = Reader.CharCount();
-    view_.Composer().TextLength = textLength_;
-    indicator_->SetTotal(textLength_);
+    const std::int64_t count = doc_.Reader().CharCount();
+    if (count >= doc_.TextLength()) return;
+    doc_.SetTextLength(count);
+    view_.Composer().TextLength = count;
+    indicator_->SetTotal(count);
     host_.DocumentShortened();
 }
 
@@ -87,25 +97,25 @@ void ReadingSession::showStartCaption(bool running) {
     ctx_.StartItem->setText(cp1251::toQString(running ? Rus->MenuStop : Rus->MenuStart));
 }
 
-bool ReadingSession::documentLoaded() const {
-    return ctx_.StartItem->isEnabled();
-}
-
 void ReadingSession::StartStop() {
     if (!running_)
         start();
     else
-        stop();
+        stop(FinishedRun::Why::Stopped);
 }
 
 void ReadingSession::start() {
     running_ = true;
-    if (pozic_ >= textLength_) {
+    if (doc_.Pozic() >= doc_.TextLength()) {
         platform::ShowMessage(Rus->MsgEndOfFile);
-        pozic_ = 0;
-        SeekReader();
+        doc_.SetPozic(0);
+        doc_.SeekReader();
     }
-    view_.PrimeComposer(pozic_, textLength_);
+    runFromPozic_ = doc_.Pozic();
+    runFromWords_ = doc_.WWord();
+    runStartedMs_ = QDateTime::currentMSecsSinceEpoch();
+    runStartClock_ = platform::msClock();
+    view_.PrimeComposer(doc_.Pozic(), doc_.TextLength());
     const int mode = view_.Regim_skrol();
     host_.RunStarted(mode);
     if (mode == 1) {
@@ -120,18 +130,37 @@ void ReadingSession::start() {
     host_.AccelerationRunning(true);
 }
 
-void ReadingSession::stop() {
+void ReadingSession::stop(FinishedRun::Why why) {
     running_ = false;
-    host_.RunEnded(ReadingEnd::Stopped);
+    beatTimer_->SetEnabled(false);
+    showStopped();
+    endRun(why);
+}
+
+void ReadingSession::showStopped() {
     beatTimer_->SetEnabled(false);
     showStartCaption(false);
     view_.ShowTarget(false);
     host_.Swinging(false);
-    SeekReader();
+    doc_.SeekReader();
     view_.ResetWordRing();
     host_.ShowRunning(false);
     view_.ShowScrollView(false);
     host_.AccelerationRunning(false);
+}
+
+// Told only once the beat timer has stopped and the run is over, so that whatever the end
+// opens (a message of the history, a window) cannot run a beat of the run that ended.
+void ReadingSession::endRun(FinishedRun::Why why) {
+    FinishedRun run;
+    run.why = why;
+    run.fromPozic = runFromPozic_;
+    run.toPozic = doc_.Pozic();
+    run.words = doc_.WWord() - runFromWords_;
+    run.startedMs = runStartedMs_;
+    run.lengthMs = platform::msClock() - runStartClock_;
+    host_.RunEnded(run);
+    doc_.EndRun(run);
 }
 
 void ReadingSession::RestartIfRunning() {
@@ -144,28 +173,31 @@ bool ReadingSession::Halt() {
     if (!running_) return false;
     // The reader and the composer stay where the shown screen ends.
     view_.DiscardAhead(true);
-    host_.RunEnded(ReadingEnd::Halted);
     running_ = false;
     beatTimer_->SetEnabled(false);
     showStartCaption(false);
     view_.ShowTarget(false);
     host_.Swinging(false);
     host_.ShowRunning(false);
+    endRun(FinishedRun::Why::Halted);
     return true;
 }
 
 // The halt leaves the reader and the composed lines where reading was, for the document
 // that is loaded next. When none is (Cancel, a failure, or the same text saved as a file),
-// the halt ends as an ordinary stop, so the next start reads on from Pozic.
+// the halt ends as an ordinary stop, so the next start reads on from Pozic. The run ended
+// with the halt: it is not told again.
 void ReadingSession::CompleteHalt(bool halted) {
     if (!halted) return;
-    running_ = true;
-    StartStop();
+    if (running_)
+        stop(FinishedRun::Why::Stopped);
+    else
+        showStopped();
 }
 
 void ReadingSession::DrawScreen() {
     beatTimer_->SetEnabled(false);
-    view_.DrawScreen(textLength_);
+    view_.DrawScreen(doc_.TextLength());
     targetLine_ = 0;
     beatPhase_ = false;
     if (view_.Regim_skrol() == 1)
@@ -188,11 +220,11 @@ void ReadingSession::Beat() {
                 DrawScreen();
             } else if (targetLine_ > 0) {
                 // A share of the next screen, so that the turn only shows it.
-                view_.ComposeAhead(targetLine_, textLength_);
+                view_.ComposeAhead(targetLine_, doc_.TextLength());
             }
         } else {
             view_.TargetToScrollLineStart();
-            view_.ScrollInLine(nextScrollLine_, textLength_);
+            view_.ScrollInLine(nextScrollLine_, doc_.TextLength());
             ++nextScrollLine_;
             scrollRow_ = 0;
             // A screen shown while stopped has no target, and the scroll view is hidden.
@@ -204,17 +236,16 @@ void ReadingSession::Beat() {
     view_.TargetToLineEnd();
     const LineRecord& line = view_.Line(targetLine_);
     FollowShortenedDocument();
-    pozic_ = std::min(pozic_ + line.Advance(), textLength_);
+    const std::int64_t length = doc_.TextLength();
     // The line that reached the end of the document takes the position to its end, also
     // when the reading began on separators the priming skipped.
-    if (line.ReachesEnd) pozic_ = textLength_;
-    indicator_->SetPosition(pozic_);
-    wword_ += line.LineWords;
+    const std::int64_t pozic =
+        line.ReachesEnd ? length : std::min(doc_.Pozic() + line.Advance(), length);
+    doc_.SetPozic(pozic);
+    indicator_->SetPosition(pozic);
+    doc_.SetWWord(doc_.WWord() + line.LineWords);
     host_.LineRead(line.Advance(), line.LineWords);
-    if (pozic_ >= textLength_) {
-        host_.RunEnded(ReadingEnd::EndOfDocument);
-        StartStop();
-    }
+    if (pozic >= length) stop(FinishedRun::Why::EndOfDocument);
     ShowReadStatus();
     ShowSpeed(line);
     ++targetLine_;
@@ -242,26 +273,27 @@ void ReadingSession::IndicatorClick() {
         ShowReadStatus();
         return;
     }
-    pozic_ = indicator_->Position();
-    SeekReader();
+    doc_.SetPozic(indicator_->Position());
+    doc_.SeekReader();
     view_.ResetWordRing();
     SkipToWordStart();
     if (running_) {
         RestartIfRunning();
     } else {
-        view_.PrimeComposer(pozic_, textLength_);
+        view_.PrimeComposer(doc_.Pozic(), doc_.TextLength());
         DrawScreen();
         beatTimer_->SetEnabled(false);
         // Composing the screen read on; a later start composes from Pozic again, as after a
         // stop.
-        SeekReader();
+        doc_.SeekReader();
         view_.ResetWordRing();
     }
     ShowReadStatus();
 }
 
 void ReadingSession::ShowReadStatus() {
-    ctx_.StatusBar->SetPanelText(statuspanel::kRead, readstats::ReadStatusText(pozic_, wword_));
+    ctx_.StatusBar->SetPanelText(statuspanel::kRead,
+                                 readstats::ReadStatusText(doc_.Pozic(), doc_.WWord()));
 }
 
 void ReadingSession::ShowSpeed(const LineRecord& line) {
@@ -280,13 +312,13 @@ void ReadingSession::ShowTimes() {
 
 // As a click on the outer end of the indicator's left stack, which stands for the start.
 void ReadingSession::GoToDocumentStart() {
-    if (!documentLoaded()) return;
+    if (!doc_.IsLoaded()) return;
     indicator_->BukClick(Qt::LeftButton, 0, indicator_->height() - 1);
     IndicatorClick();
 }
 
 std::int64_t ReadingSession::ScreenAdvance() {
-    ShowScreenAt(pozic_);
+    ShowScreenAt(doc_.Pozic());
     std::int64_t advance = 0;
     for (int i = 0; i < view_.Geo().LinesOnScreen; ++i) {
         const LineRecord& line = view_.Line(static_cast<std::uint8_t>(i));
@@ -298,33 +330,33 @@ std::int64_t ReadingSession::ScreenAdvance() {
 
 // As a jump of the indicator does while reading is stopped.
 void ReadingSession::ShowScreenAt(std::int64_t position) {
-    pozic_ = std::clamp<std::int64_t>(position, 0, textLength_);
-    indicator_->SetPosition(pozic_);
-    composeScreenFrom(pozic_);
+    doc_.SetPozic(std::clamp<std::int64_t>(position, 0, doc_.TextLength()));
+    indicator_->SetPosition(doc_.Pozic());
+    composeScreenFrom(doc_.Pozic());
     ShowReadStatus();
 }
 
 void ReadingSession::composeScreenFrom(std::int64_t from) {
-    seekReaderTo(from);
+    doc_.SeekReaderTo(from);
     view_.ResetWordRing();
-    view_.PrimeComposer(from, textLength_);
+    view_.PrimeComposer(from, doc_.TextLength());
     // The start's own steps: the screen and its first beat, which in continuous mode brings
     // in the line below and moves the page up to the target's line. It is no beat of a run.
     suppressClick_ = true;
     DrawScreen();
     beatTimer_->SetEnabled(false);
-    SeekReader();
+    doc_.SeekReader();
     view_.ResetWordRing();
 }
 
 void ReadingSession::ShowStoppedScreen() {
     stoppedScreenTimer_->stop();
     if (running_) return;
-    if (!documentLoaded()) {
+    if (!doc_.IsLoaded()) {
         view_.ShowNoText();
         return;
     }
-    composeScreenFrom(pozic_ < textLength_ ? pozic_ : 0);
+    composeScreenFrom(doc_.Pozic() < doc_.TextLength() ? doc_.Pozic() : 0);
 }
 
 void ReadingSession::ShowStoppedScreenSoon() {
@@ -337,19 +369,19 @@ bool ReadingSession::StoppedScreenDue() const {
 
 void ReadingSession::ScreenForward() {
     // At the end there is no screen forward; the one shown stays.
-    if (running_ || !documentLoaded() || pozic_ >= textLength_) return;
-    const std::int64_t from = pozic_;
+    if (running_ || !doc_.IsLoaded() || doc_.Pozic() >= doc_.TextLength()) return;
+    const std::int64_t from = doc_.Pozic();
     const std::int64_t advance = ScreenAdvance();
     if (advance <= 0) return;
     ShowScreenAt(from + advance);
-    screensPaged_.push_back({from, pozic_});
+    screensPaged_.push_back({from, doc_.Pozic()});
 }
 
 // Back over the screens PgDn went forward; elsewhere one indicator page step back, to the
 // start of a word as a jump of the indicator.
 void ReadingSession::ScreenBack() {
-    if (running_ || !documentLoaded() || pozic_ == 0) return;
-    while (!screensPaged_.empty() && screensPaged_.back().second != pozic_)
+    if (running_ || !doc_.IsLoaded() || doc_.Pozic() == 0) return;
+    while (!screensPaged_.empty() && screensPaged_.back().second != doc_.Pozic())
         screensPaged_.pop_back();
     if (!screensPaged_.empty()) {
         const std::int64_t to = screensPaged_.back().first;
@@ -358,10 +390,10 @@ void ReadingSession::ScreenBack() {
         return;
     }
     if (indicator_->PageStep() <= 0) return;
-    pozic_ = std::max<std::int64_t>(0, pozic_ - indicator_->PageStep());
-    indicator_->SetPosition(pozic_);
-    SeekReader();
+    doc_.SetPozic(std::max<std::int64_t>(0, doc_.Pozic() - indicator_->PageStep()));
+    indicator_->SetPosition(doc_.Pozic());
+    doc_.SeekReader();
     view_.ResetWordRing();
     SkipToWordStart();
-    ShowScreenAt(pozic_);
+    ShowScreenAt(doc_.Pozic());
 }

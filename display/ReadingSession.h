@@ -1,6 +1,8 @@
 #pragma once
 
 #include "display/ReadingHost.h"
+#include "source/FinishedRun.h"
+#include "source/ReadingControl.h"
 
 #include <cstdint>
 #include <utility>
@@ -10,6 +12,7 @@ class QAction;
 class QObject;
 class QTimer;
 class QWidget;
+class ReadingDocument;
 class TBukPozic;
 class TStatusBar;
 class TTimer;
@@ -22,22 +25,27 @@ struct ReadingSessionContext {
     TextView* View = nullptr;          // draws the screens and the target
     QWidget* IndicatorPanel = nullptr; // the panel the position indicator is placed on
     TStatusBar* StatusBar = nullptr;
-    QAction* StartItem = nullptr; // start/stop; enabled while a document is loaded
-    int BeatPeriod = 0;           // the beat timer's first period: the default tempo
+    QAction* StartItem = nullptr;        // start/stop: its caption says what a press does
+    ReadingDocument* Document = nullptr; // the reader, the place and whether one is loaded
+    int BeatPeriod = 0;                  // the beat timer's first period: the default tempo
     ReadingHost* Host = nullptr;
 };
 
-// The reading session: the position in the document (Pozic, WWord, TextLength), whether
-// reading runs, the beat loop that moves the target between the ends of the lines, the beat
-// timer, the position indicator, the statistics in the status bar and paging by screens.
+// The reading session: whether reading runs, the beat loop that moves the target between the
+// ends of the lines and the document's place with it, the beat timer, the position
+// indicator, the statistics in the status bar and paging by screens. The place itself
+// (Pozic, WWord, the length) is the document's (source/ReadingDocument.h).
 //
 // The reader stands at Pozic whenever reading does not run: every change of the position
-// while stopped ends with SeekReader.
+// while stopped ends with the document's SeekReader.
+//
+// Each run ends once: the beat timer stops, the host hears of it at once (the history) and
+// the document tells its listeners at the next turn of the event loop.
 //
 // While reading does not run and a document is loaded, the text area shows the screen a
 // start would show first, laid out as the area is now: after a document is loaded and after
 // every change of the layout (ShowStoppedScreenSoon). With no document it is empty.
-class ReadingSession {
+class ReadingSession : public ReadingControl {
 public:
     explicit ReadingSession(const ReadingSessionContext& context);
     ReadingSession(const ReadingSession&) = delete;
@@ -48,16 +56,6 @@ public:
     // The beat, the clock panels' second and the indicator's click.
     void connectTimersAndIndicator();
 
-    // Position.
-    std::int64_t Pozic() const { return pozic_; }
-    std::int64_t WWord() const { return wword_; }
-    std::int64_t TextLength() const { return textLength_; }
-    void SetPozic(std::int64_t pozic) { pozic_ = pozic; }
-    void SetWWord(std::int64_t words) { wword_ = words; }
-    void SetTextLength(std::int64_t length) { textLength_ = length; }
-    // Puts the reader at Pozic: the character before it is read again by the seek; at 0 the
-    // reader is rewound.
-    void SeekReader();
     // Moves Pozic on to the next separator (at most 20 characters), so a jump lands at the
     // start of a word.
     void SkipToWordStart();
@@ -65,8 +63,8 @@ public:
     void FollowShortenedDocument();
 
     // Start and stop (the start button and its menu item).
-    bool Running() const { return running_; }
-    void StartStop();
+    bool Running() const override { return running_; }
+    void StartStop() override;
     // A running reading starts again, composed afresh at Pozic.
     void RestartIfRunning();
     // Stops a running reading for a document about to be loaded, leaving the reader and the
@@ -74,6 +72,9 @@ public:
     // ordinary stop when no document was loaded after all.
     bool Halt();
     void CompleteHalt(bool halted);
+    bool HaltReading() override { return Halt(); }
+    void EndHalt() override { CompleteHalt(true); }
+    void ShowPlace() override;
 
     // The beat handler.
     void Beat();
@@ -137,9 +138,16 @@ public:
 
 private:
     void start();
-    void stop();
-    bool documentLoaded() const;
+    // Ends a running reading: the beat timer stops, the screen and the controls show it
+    // stopped, and the run's end is told once.
+    void stop(FinishedRun::Why why);
+    // What a stop does to the screen and the controls, without ending a run.
+    void showStopped();
+    void endRun(FinishedRun::Why why);
     void showStartCaption(bool running);
+    // The document was loaded (composing starts afresh from Pozic) or is gone.
+    void documentLoaded();
+    void documentUnloaded();
     // Composes and shows the screen starting at `from` as a start shows it first, without
     // reading, and leaves the reader and the composer at Pozic.
     void composeScreenFrom(std::int64_t from);
@@ -147,13 +155,15 @@ private:
     ReadingSessionContext ctx_;
     TextView& view_;
     ReadingHost& host_;
+    ReadingDocument& doc_;
     TTimer* beatTimer_;
     TTimer* clockTimer_;
     QTimer* stoppedScreenTimer_; // single shot, 0 ms
     TBukPozic* indicator_ = nullptr;
 
     bool running_ = false;
-    std::int64_t pozic_ = 0, wword_ = 0, textLength_ = 0;
+    // Where and when the run going on started.
+    std::int64_t runFromPozic_ = 0, runFromWords_ = 0, runStartedMs_ = 0, runStartClock_ = 0;
     bool beatPhase_ = false;
     std::uint8_t targetLine_ = 0;     // record of the line the target is on
     std::uint8_t nextScrollLine_ = 0; // continuous mode: record of the next line to compose

@@ -1,4 +1,5 @@
 #include "display/TextView.h"
+#include "source/ReadingDocument.h"
 
 #include "display/ScreenBitmaps.h"
 #include "display/ScrollView.h"
@@ -43,7 +44,7 @@ void checkOne(QAction* on, std::initializer_list<QAction*> all) {
 } // namespace
 
 TextView::TextView(const TextViewContext& context)
-    : ctx_(context), composer_(Reader, &readingMeasure_) {}
+    : ctx_(context), composer_(context.Document->Reader(), &readingMeasure_) {}
 
 void TextView::SetUpDisplay() {
     TImage* target = ctx_.Target;
@@ -94,7 +95,7 @@ bool TextView::redrawShownPage() {
     AheadKey now = aheadKey(textLength);
     now.ratio = shown_.key.ratio;
     if (!(now == shown_.key)) return false;
-    const std::int64_t readerAt = Reader.CharPosition();
+    const std::int64_t readerAt = ctx_.Document->Reader().CharPosition();
     const LineComposer::State state = composer_.Save();
     const std::array<LineRecord, 256> records = composer_.LineRecords;
     composer_.Restore(shown_.from);
@@ -104,10 +105,7 @@ bool TextView::redrawShownPage() {
         ComposeLine(static_cast<std::uint8_t>(i), textLength, y, true);
     composer_.LineRecords = records;
     composer_.Restore(state);
-    if (readerAt == 0)
-        Reader.Rewind();
-    else
-        Reader.Seek(readerAt - 1);
+    ctx_.Document->SeekReaderTo(readerAt);
     shown_.key.ratio = ratio_;
     ctx_.TextImage->SetPicture(PageBitmap);
     return true;

@@ -17,15 +17,17 @@ class PixelRatioWatch;
 class QAction;
 class QLabel;
 class QWidget;
+class ReadingDocument;
 class ScrollView;
 class TImage;
 
 // What the text view draws on and whom it tells, handed over by the window that owns it.
 struct TextViewContext {
-    QWidget* ClientArea = nullptr;  // holds the reading font and the background colour
-    QLabel* MeasureLabel = nullptr; // hidden label: the yardstick of line heights
-    TImage* TextImage = nullptr;    // the page of lines
-    TImage* Target = nullptr;       // the target picture that moves along the lines
+    ReadingDocument* Document = nullptr; // its reader feeds the composer
+    QWidget* ClientArea = nullptr;       // holds the reading font and the background colour
+    QLabel* MeasureLabel = nullptr;      // hidden label: the yardstick of line heights
+    TImage* TextImage = nullptr;         // the page of lines
+    TImage* Target = nullptr;            // the target picture that moves along the lines
     QAction* AlignJustify = nullptr;
     QAction* AlignCentre = nullptr;
     QAction* AlignLeft = nullptr;

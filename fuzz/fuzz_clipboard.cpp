@@ -39,15 +39,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     platform::setClipboardSource(
         [&] { return text.isEmpty() ? std::nullopt : std::optional<std::string>(bytes); });
-    const bool loaded = Reader.LoadClipboard();
+    TRiedFileChar reader;
+    const bool loaded = reader.LoadClipboard();
     platform::setClipboardSource(nullptr);
     const std::size_t length = std::strlen(bytes.c_str());
     Check(loaded == (length > 0));
     if (!loaded) return 0;
-    Check(Reader.GetSize() == static_cast<std::int64_t>(length));
-    Reader.SetEncoding(codepages::Windows1251);
-    Reader.Rewind();
+    Check(reader.GetSize() == static_cast<std::int64_t>(length));
+    reader.SetEncoding(codepages::Windows1251);
+    reader.Rewind();
     for (std::size_t i = 0; i < length; ++i)
-        Check(Reader.NextChar() == static_cast<unsigned char>(bytes[i]));
+        Check(reader.NextChar() == static_cast<unsigned char>(bytes[i]));
     return 0;
 }

@@ -9,7 +9,7 @@
 #include "source/DocumentOpening.h"
 #include "source/DocumentTexts.h"
 #include "source/DroppedFile.h"
-#include "source/Riedfilecharunit.h"
+#include "source/ReadingDocument.h"
 #include "store/RegOrIni.h"
 #include "text/StatusPanels.h"
 #include "text/Text.h"
@@ -44,7 +44,7 @@ documentopening::Options openOptions(bool saveStat, BookProgressDialog& progress
 } // namespace
 
 DocumentCommands::DocumentCommands(const DocumentCommandsContext& context)
-    : context_(context), host_(*context.Host) {
+    : context_(context), doc_(*context.Document), reading_(*context.Reading) {
     EncodingGroup = new QActionGroup(this);
     for (QAction* item : context_.KOD)
         EncodingGroup->addAction(item);
@@ -68,38 +68,46 @@ QAction* DocumentCommands::encodingItem(int number) const {
     return nullptr;
 }
 
+QString DocumentCommands::title() const {
+    return context_.Window->windowTitle();
+}
+
+void DocumentCommands::setTitle(const QString& title) {
+    context_.Window->setWindowTitle(title);
+}
+
 bool DocumentCommands::ClipboardIsDocument() const {
-    return host_.Title() == cp1251::toQString(Rus->TitleClipboardData);
+    return title() == cp1251::toQString(Rus->TitleClipboardData);
 }
 
 bool DocumentCommands::HaltForOpen() {
-    return host_.HaltReading();
+    return reading_.HaltReading();
 }
 
 // The halt leaves the reader and the composed lines where reading was, for the document
 // that is loaded next. When none is (Cancel, a failure, or the same text saved as a file),
 // the halt ends as an ordinary stop, so the next start reads on from Pozic.
 void DocumentCommands::CompleteHalt(bool halted) {
-    if (halted) host_.EndHalt();
+    if (halted) reading_.EndHalt();
 }
 
 void DocumentCommands::ShowDocumentOpened(int kod, bool fromClipboard) {
-    host_.SetTextLength(Reader.CharCount());
-    host_.DocumentLoaded();
+    doc_.SetTextLength(doc_.Reader().CharCount());
+    doc_.MarkLoaded();
     ShowFileSize(kod);
     context_.N11->menuAction()->setEnabled(true);
     context_.SaveBufer->setVisible(fromClipboard);
 }
 
 void DocumentCommands::ShowFileSize(int kod) {
-    context_.StatusBar1->SetPanelText(statuspanel::kDocumentSize,
-                                      documenttexts::SizePanel(Rus->FileLabel, Rus->BytesLabel,
-                                                               host_.TextLength(), Reader.GetSize(),
-                                                               Reader.GetEncoding()));
-    if (kod == codepages::Detect) kod = Reader.GetEncoding();
+    context_.StatusBar1->SetPanelText(
+        statuspanel::kDocumentSize,
+        documenttexts::SizePanel(Rus->FileLabel, Rus->BytesLabel, doc_.TextLength(),
+                                 doc_.Reader().GetSize(), doc_.Encoding()));
+    if (kod == codepages::Detect) kod = doc_.Encoding();
     // A number without an item was read as Windows-1251: the mark follows what is in force.
     QAction* item = encodingItem(kod);
-    if (!item) item = encodingItem(Reader.GetEncoding());
+    if (!item) item = encodingItem(doc_.Encoding());
     if (item) item->setChecked(true);
 }
 
@@ -109,36 +117,35 @@ void DocumentCommands::KOD_Click(QAction* item) {
     const int number = codepages::AllEncodings[std::size_t(found - context_.KOD.begin())];
     // The composer counts characters in the unit of the encoding it started with, so a
     // running reading stops, takes the new unit and starts again at the same place.
-    const bool restart = host_.Running();
-    if (restart) host_.StartStop();
+    const bool restart = reading_.Running();
+    if (restart) reading_.StartStop();
     item->setChecked(true);
-    Reader.SetEncoding(number);
-    host_.SetTextLength(Reader.CharCount());
-    host_.SetPozic(Reader.CharPosition());
-    host_.ShowPlace();
+    doc_.Reader().SetEncoding(number);
+    doc_.SetTextLength(doc_.Reader().CharCount());
+    doc_.SetPozic(doc_.Reader().CharPosition());
+    reading_.ShowPlace();
     ShowFileSize(codepages::Detect);
-    if (restart) host_.StartStop();
+    if (restart) reading_.StartStop();
 }
 
 void DocumentCommands::SaveLeftPosition() {
-    if (!host_.CanStart() || ClipboardIsDocument()) return;
+    if (!doc_.IsLoaded() || ClipboardIsDocument()) return;
     TRegOrIni store;
-    recent::WritePosition(store, host_.Pozic(), host_.WWord(), Reader.GetEncoding());
+    recent::WritePosition(store, doc_.Pozic(), doc_.WWord(), doc_.Encoding());
 }
 
 void DocumentCommands::UpdateRecentFiles(bool opened) {
     TRegOrIni store;
     if (opened) {
-        opened = recent::Storable(store, OpenDialog1.FileName);
+        opened = recent::Storable(store, doc_.Path());
         recent::SetCurrentListed(opened);
     }
     recent::List list;
     list.Load(store);
-    if (opened)
-        list.Insert({OpenDialog1.FileName, host_.Pozic(), host_.WWord(), Reader.GetEncoding()});
+    if (opened) list.Insert({doc_.Path(), doc_.Pozic(), doc_.WWord(), doc_.Encoding()});
     list.RemoveDuplicates();
 
-    const int fileString = host_.FileString();
+    const int fileString = context_.FileString();
     context_.FileRazdel->setVisible(false);
     for (QAction* item : context_.File)
         item->setVisible(false);
@@ -158,29 +165,29 @@ void DocumentCommands::UpdateRecentFiles(bool opened) {
 void DocumentCommands::N2Click() {
     const bool halted = HaltForOpen();
     platform::StoreBatch oneCommit;
-    const std::string previous = OpenDialog1.FileName;
+    // The dialog shows the document's file first.
+    OpenDialog1.FileName = doc_.Path();
     if (!OpenDialog1.Execute(context_.Window)) {
         CompleteHalt(halted);
         return;
     }
     const std::string name = OpenDialog1.FileName;
     BookProgressDialog progress(context_.Window);
-    const auto document = documentopening::PrepareDocument(name, codepages::Detect,
-                                                           openOptions(host_.SaveStat(), progress));
+    const auto document = documentopening::PrepareDocument(
+        name, codepages::Detect, openOptions(context_.SaveStat(), progress));
     if (!document) {
-        OpenDialog1.FileName = previous;
         CompleteHalt(halted);
         return;
     }
     SaveLeftPosition();
-    if (!Reader.Open(document->readerPath, document->kod)) {
-        OpenDialog1.FileName = previous;
+    if (!doc_.Reader().Open(document->readerPath, document->kod)) {
         CompleteHalt(halted);
         return;
     }
-    host_.SetTitle(documenttexts::Caption(name));
-    host_.SetPozic(0);
-    host_.SetWWord(0);
+    setTitle(documenttexts::Caption(name));
+    doc_.SetPath(name);
+    doc_.SetPozic(0);
+    doc_.SetWWord(0);
     UpdateRecentFiles(true);
     ShowDocumentOpened(document->kod, false);
 }
@@ -195,43 +202,43 @@ void DocumentCommands::OpenDroppedFile(const std::string& dropped) {
     const std::string path =
         ResolveDroppedPath(dropped, platform::CurrentDir(), platform::ProgramDir());
     BookProgressDialog progress(context_.Window);
-    const auto document = documentopening::PrepareDocument(path, codepages::Detect,
-                                                           openOptions(host_.SaveStat(), progress));
+    const auto document = documentopening::PrepareDocument(
+        path, codepages::Detect, openOptions(context_.SaveStat(), progress));
     if (!document) return;
     SaveLeftPosition();
-    if (!Reader.Open(document->readerPath, document->kod)) {
+    if (!doc_.Reader().Open(document->readerPath, document->kod)) {
         // A name given on the command line has had no dialog to check it.
         platform::messages().show(cp1251::fromQString(documenttexts::NotOpened(path)),
                                   platform::MsgKind::Warning);
         return;
     }
-    host_.SetTitle(documenttexts::Caption(path));
-    OpenDialog1.FileName = path;
-    host_.SetPozic(0);
-    host_.SetWWord(0);
+    setTitle(documenttexts::Caption(path));
+    doc_.SetPath(path);
+    doc_.SetPozic(0);
+    doc_.SetWWord(0);
     UpdateRecentFiles(true);
     ShowDocumentOpened(document->kod, false);
     // A drop does not stop reading: it goes on from the new document's first character,
     // composed afresh.
-    if (host_.Running()) {
-        host_.StartStop();
-        host_.StartStop();
+    if (reading_.Running()) {
+        reading_.StartStop();
+        reading_.StartStop();
     }
 }
 
 bool DocumentCommands::ReopenStoredDocument(int kod, std::int64_t pozic, std::int64_t words) {
-    if (OpenDialog1.FileName.empty()) return false;
+    if (doc_.Path().empty()) return false;
     BookProgressDialog progress(context_.Window);
     const auto document = documentopening::PrepareDocument(
-        OpenDialog1.FileName, kod, {StoreMode != "notsave", progress.Callback()});
-    if (!document || !Reader.Open(document->readerPath, document->kod)) return false;
-    host_.SetTitle(documenttexts::Caption(OpenDialog1.FileName));
-    host_.SetTextLength(Reader.CharCount());
-    host_.SetPozic(pozic);
-    host_.SetWWord(words);
+        doc_.Path(), kod, {StoreMode != "notsave", progress.Callback()});
+    if (!document || !doc_.Reader().Open(document->readerPath, document->kod)) return false;
+    setTitle(documenttexts::Caption(doc_.Path()));
+    doc_.SetTextLength(doc_.Reader().CharCount());
+    doc_.SetPozic(pozic);
+    doc_.SetWWord(words);
     // A position beyond a document that has since grown shorter stays as stored: the next
     // start finds the end reached and begins again at the first character.
-    host_.SeekReader();
+    doc_.SeekReader();
     ShowDocumentOpened(document->kod, false);
     return true;
 }
@@ -240,32 +247,32 @@ void DocumentCommands::ReadBuferClick() {
     const bool halted = HaltForOpen();
     platform::StoreBatch oneCommit;
     const bool wasClipboard = ClipboardIsDocument();
-    const QString previousCaption = host_.Title();
-    host_.SetTitle(cp1251::toQString(Rus->TitleClipboardReading));
-    const int oldKod = Reader.GetEncoding();
-    if (!Reader.LoadClipboard()) {
+    const QString previousCaption = title();
+    setTitle(cp1251::toQString(Rus->TitleClipboardReading));
+    const int oldKod = doc_.Encoding();
+    if (!doc_.Reader().LoadClipboard()) {
         CompleteHalt(halted);
         if (wasClipboard) {
-            host_.NoDocument();
+            doc_.MarkUnloaded();
             context_.N11->menuAction()->setEnabled(false);
         } else {
-            host_.SetTitle(previousCaption);
+            setTitle(previousCaption);
         }
         platform::ShowMessage(Rus->MsgClipboardFailed);
         return;
     }
-    host_.SetTitle(cp1251::toQString(Rus->TitleClipboardData));
+    setTitle(cp1251::toQString(Rus->TitleClipboardData));
     // The file left keeps its place; a path that was never opened (no document loaded)
     // must not have its stored place overwritten.
-    const std::string& path = OpenDialog1.FileName;
-    if (!wasClipboard && !path.empty() && host_.CanStart()) {
+    const std::string& path = doc_.Path();
+    if (!wasClipboard && !path.empty() && doc_.IsLoaded()) {
         TRegOrIni store;
         if (store.ReadString(recent::Section, recent::PathKey, "") == path)
-            recent::WritePosition(store, host_.Pozic(), host_.WWord(), oldKod);
+            recent::WritePosition(store, doc_.Pozic(), doc_.WWord(), oldKod);
     }
     UpdateRecentFiles(false);
-    host_.SetPozic(0);
-    host_.SetWWord(0);
+    doc_.SetPozic(0);
+    doc_.SetWWord(0);
     ShowDocumentOpened(codepages::Detect, true);
 }
 
@@ -276,8 +283,8 @@ void DocumentCommands::SaveBuferClick() {
         return;
     }
     const std::string name = SaveDialog1.FileName;
-    const int kod = Reader.GetEncoding();
-    if (!Reader.SaveCopyAs(name)) {
+    const int kod = doc_.Encoding();
+    if (!doc_.Reader().SaveCopyAs(name)) {
         const QString shown = QFile::decodeName(QByteArray::fromStdString(name));
         platform::ShowMessage(Rus->MsgNotCreatedHead + cp1251::fromQString(shown) +
                               Rus->MsgNotCreatedTail);
@@ -286,11 +293,11 @@ void DocumentCommands::SaveBuferClick() {
     }
     // The file holds the same bytes: it is read on in the encoding chosen for the text,
     // whatever detection would make of it.
-    if (Reader.GetEncoding() != kod) Reader.SetEncoding(kod);
-    host_.SetTitle(documenttexts::Caption(name));
-    OpenDialog1.FileName = name;
+    if (doc_.Encoding() != kod) doc_.Reader().SetEncoding(kod);
+    setTitle(documenttexts::Caption(name));
+    doc_.SetPath(name);
     UpdateRecentFiles(true);
-    host_.SeekReader();
+    doc_.SeekReader();
     ShowFileSize(codepages::Detect);
     context_.SaveBufer->setVisible(false);
     CompleteHalt(halted);
@@ -312,11 +319,11 @@ void DocumentCommands::File1Click(QAction* item) {
     }
     // The document in the window, chosen again: its place is stored below, in the encoding
     // in force.
-    if (path == OpenDialog1.FileName && host_.CanStart() && !ClipboardIsDocument())
-        storedKod = Reader.GetEncoding();
+    if (path == doc_.Path() && doc_.IsLoaded() && !ClipboardIsDocument())
+        storedKod = doc_.Encoding();
     BookProgressDialog progress(context_.Window);
-    const auto document =
-        documentopening::PrepareDocument(path, storedKod, openOptions(host_.SaveStat(), progress));
+    const auto document = documentopening::PrepareDocument(
+        path, storedKod, openOptions(context_.SaveStat(), progress));
     if (!document) {
         CompleteHalt(halted);
         return;
@@ -328,16 +335,16 @@ void DocumentCommands::File1Click(QAction* item) {
         stored = recent::ReadEntry(store, recent::FindEntryNumber(store, path));
     }
     const int kod = document->kod;
-    if (!Reader.Open(document->readerPath, kod)) {
+    if (!doc_.Reader().Open(document->readerPath, kod)) {
         CompleteHalt(halted);
         return;
     }
-    host_.SetTitle(documenttexts::Caption(path));
-    OpenDialog1.FileName = path;
+    setTitle(documenttexts::Caption(path));
+    doc_.SetPath(path);
     // A damaged store may hold negative values; reading starts at the beginning then.
-    host_.SetPozic(std::max<std::int64_t>(stored.Pozic, 0));
-    host_.SetWWord(std::max<std::int64_t>(stored.WWord, 0));
-    host_.SeekReader();
+    doc_.SetPozic(std::max<std::int64_t>(stored.Pozic, 0));
+    doc_.SetWWord(std::max<std::int64_t>(stored.WWord, 0));
+    doc_.SeekReader();
     UpdateRecentFiles(true);
     ShowDocumentOpened(kod, false);
 }

@@ -13,8 +13,6 @@
 #include <unistd.h>
 #include <vector>
 
-TRiedFileChar Reader;
-
 namespace {
 
 // Opens path read-only when it names a regular file. A FIFO must not block the open and a

@@ -27,7 +27,7 @@ public:
     // What Seek returns, changing nothing, for an index outside the document (the 1251 "¶").
     static constexpr unsigned char OutOfRange = 0xB6;
 
-    // The character reader of the encoding in force, bound to its reader: Reader.NextChar()
+    // The character reader of the encoding in force, bound to its reader: reader.NextChar()
     // delivers the next character as a Windows-1251 byte and advances by one character.
     // Chosen once per encoding change, so the per-character path tests no encoding.
     class CharReader {
@@ -187,6 +187,3 @@ private:
     std::int32_t Source = SourceFile;
     bool OwnsCopy = false;
 };
-
-// The one document reader of the program.
-extern TRiedFileChar Reader;

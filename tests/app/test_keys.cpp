@@ -27,7 +27,7 @@ protected:
         Layout(1000, 3, 1000);
         Load(prose(600));
         // A loaded document enables the start item and shows the start button.
-        form->Widgets().N5->setEnabled(true);
+        form->Document().MarkLoaded();
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     }
@@ -44,7 +44,7 @@ protected:
         while (form->Session().TargetLine() < form->View().Geo().LinesOnScreen ||
                form->Session().BeatPhase())
             Beat();
-        const std::int64_t at = form->Session().Pozic();
+        const std::int64_t at = form->Document().Pozic();
         testsupport::Trigger(*form, "N5");
         return at;
     }
@@ -68,7 +68,7 @@ TEST_F(Keys, SpaceStartsAndStopsAsTheStartButton) {
     EXPECT_EQ(opened, 0);
     Press(Qt::Key_Space);
     // Without a document there is nothing to start.
-    form->Widgets().N5->setEnabled(false);
+    form->Document().MarkUnloaded();
     Press(Qt::Key_Space);
     EXPECT_FALSE(form->Session().Running());
 }
@@ -129,18 +129,18 @@ TEST_F(Keys, ArrowsStepTheTempoAsTheWeightDoes) {
 
 TEST_F(Keys, HomeGoesBackToTheStartAsTheIndicatorsFirstPage) {
     ReadOneScreen();
-    ASSERT_GT(form->Session().Pozic(), 0);
+    ASSERT_GT(form->Document().Pozic(), 0);
     Press(Qt::Key_Home);
-    EXPECT_EQ(form->Session().Pozic(), 0);
+    EXPECT_EQ(form->Document().Pozic(), 0);
     EXPECT_EQ(form->Session().Indicator()->Position(), 0);
     EXPECT_FALSE(form->Session().Running());
     // While reading, the reading goes on from the start.
     Press(Qt::Key_Space);
     for (int i = 0; i < 4; ++i)
         Beat();
-    ASSERT_GT(form->Session().Pozic(), 0);
+    ASSERT_GT(form->Document().Pozic(), 0);
     Press(Qt::Key_Home);
-    EXPECT_EQ(form->Session().Pozic(), 0);
+    EXPECT_EQ(form->Document().Pozic(), 0);
     EXPECT_TRUE(form->Session().Running());
 }
 
@@ -149,18 +149,18 @@ TEST_F(Keys, PageKeysTurnWholeScreensWhileStopped) {
     Press(Qt::Key_Home);
     const int clicksBefore = clicks->count;
     Press(Qt::Key_PageDown);
-    EXPECT_EQ(form->Session().Pozic(), screen)
+    EXPECT_EQ(form->Document().Pozic(), screen)
         << "the next screen begins where reading the first ends";
     EXPECT_EQ(form->Session().Indicator()->Position(), screen);
     Press(Qt::Key_PageDown);
-    const std::int64_t second = form->Session().Pozic();
+    const std::int64_t second = form->Document().Pozic();
     EXPECT_GT(second, screen);
     Press(Qt::Key_PageUp);
-    EXPECT_EQ(form->Session().Pozic(), screen);
+    EXPECT_EQ(form->Document().Pozic(), screen);
     Press(Qt::Key_PageUp);
-    EXPECT_EQ(form->Session().Pozic(), 0);
+    EXPECT_EQ(form->Document().Pozic(), 0);
     Press(Qt::Key_PageUp);
-    EXPECT_EQ(form->Session().Pozic(), 0);
+    EXPECT_EQ(form->Document().Pozic(), 0);
     EXPECT_EQ(clicks->count, clicksBefore) << "turning pages by key makes no click";
     EXPECT_FALSE(form->Session().BeatTimer().Enabled());
 
@@ -168,23 +168,23 @@ TEST_F(Keys, PageKeysTurnWholeScreensWhileStopped) {
     Press(Qt::Key_PageDown);
     Press(Qt::Key_Space);
     Beat();
-    EXPECT_GT(form->Session().Pozic(), screen);
+    EXPECT_GT(form->Document().Pozic(), screen);
     // While reading the page keys do nothing.
-    const std::int64_t reading = form->Session().Pozic();
+    const std::int64_t reading = form->Document().Pozic();
     Press(Qt::Key_PageDown);
     Press(Qt::Key_PageUp);
-    EXPECT_EQ(form->Session().Pozic(), reading);
+    EXPECT_EQ(form->Document().Pozic(), reading);
     Press(Qt::Key_Space);
 
     // Elsewhere PgUp goes one indicator page back, to a word's start; at the end PgDn stays.
-    form->Session().SetPozic(form->Session().TextLength());
+    form->Document().SetPozic(form->Document().TextLength());
     Press(Qt::Key_PageDown);
-    EXPECT_EQ(form->Session().Pozic(), form->Session().TextLength());
+    EXPECT_EQ(form->Document().Pozic(), form->Document().TextLength());
     Press(Qt::Key_PageUp);
-    EXPECT_LT(form->Session().Pozic(), form->Session().TextLength());
-    EXPECT_GE(form->Session().Pozic(),
-              form->Session().TextLength() - form->Session().Indicator()->PageStep());
-    EXPECT_EQ(form->Session().Pozic() % 6, 0)
+    EXPECT_LT(form->Document().Pozic(), form->Document().TextLength());
+    EXPECT_GE(form->Document().Pozic(),
+              form->Document().TextLength() - form->Session().Indicator()->PageStep());
+    EXPECT_EQ(form->Document().Pozic() % 6, 0)
         << "word0 .. word9 are six characters with their space";
 }
 

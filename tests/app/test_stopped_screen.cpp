@@ -119,21 +119,23 @@ protected:
         SCOPED_TRACE(what);
         Settle();
         ReadingSession& session = form->Session();
+        const ReadingDocument& document = form->Document();
         ASSERT_FALSE(session.Running());
         ASSERT_TRUE(form->Widgets().N5->isEnabled());
-        ASSERT_LT(session.Pozic(), session.TextLength());
-        EXPECT_EQ(session.Pozic(), pozic);
-        EXPECT_EQ(session.WWord(), words);
+        ASSERT_LT(document.Pozic(), document.TextLength());
+        EXPECT_EQ(document.Pozic(), pozic);
+        EXPECT_EQ(document.WWord(), words);
         EXPECT_EQ(session.Indicator()->Position(), pozic);
-        EXPECT_EQ(Reader.CharPosition(), pozic) << "the reader stands at Pozic while stopped";
+        EXPECT_EQ(form->Document().Reader().CharPosition(), pozic)
+            << "the reader stands at Pozic while stopped";
         const std::string status = form->Widgets().StatusBar1->PanelText(statuspanel::kRead);
         const QImage now = shown();
         testsupport::Trigger(*form, "N5");
         ASSERT_TRUE(session.Running());
         const QImage page = rgb(form->Widgets().Image3_Pole->Picture().image());
         testsupport::Trigger(*form, "N5");
-        EXPECT_EQ(session.Pozic(), pozic);
-        EXPECT_EQ(session.WWord(), words);
+        EXPECT_EQ(document.Pozic(), pozic);
+        EXPECT_EQ(document.WWord(), words);
         EXPECT_EQ(form->Widgets().StatusBar1->PanelText(statuspanel::kRead), status);
         const QImage first = page.copy(0, 0, now.width(), now.height());
         EXPECT_TRUE(now == first) << "the stopped area is not the first screen of a start";
@@ -213,13 +215,13 @@ TEST_F(StoppedScreen, EveryOpenShowsTheDocumentOpened) {
     };
     for (const auto& [what, open] : cases) {
         const QString title = form->windowTitle();
-        const std::int64_t before = form->Session().Pozic();
+        const std::int64_t before = form->Document().Pozic();
         const std::size_t said = messages->log().shown.size();
         open();
         Settle();
         // PgDn moves the place; an open starts at the beginning, or at the recent entry's
         // place, or (failing) keeps the one it had.
-        OpenedAt(form->Session().Pozic(), form->Session().WWord());
+        OpenedAt(form->Document().Pozic(), form->Document().WWord());
         if (what == "PgDn")
             EXPECT_GT(pozic, before);
         else if (what.starts_with("a failed"))
@@ -247,7 +249,7 @@ TEST_F(StoppedScreen, EveryChangeOfTheLayoutLaysTheScreenOutAgain) {
     form->ScreenForward();
     form->ScreenForward();
     Settle();
-    OpenedAt(form->Session().Pozic(), form->Session().WWord());
+    OpenedAt(form->Document().Pozic(), form->Document().WWord());
     ASSERT_GT(pozic, 0);
     const int area = form->View().Geo().AreaWidth;
     int windowed = 0;
@@ -303,7 +305,7 @@ TEST_F(StoppedScreen, EveryChangeOfTheLayoutLaysTheScreenOutAgain) {
         const QImage before = shown();
         change();
         Settle();
-        if (what.starts_with("Pg")) OpenedAt(form->Session().Pozic(), form->Session().WWord());
+        if (what.starts_with("Pg")) OpenedAt(form->Document().Pozic(), form->Document().WWord());
         EXPECT_FALSE(shown() == before) << what << ": the screen changed";
         ExpectWhatAStartShows(what);
     }
@@ -314,11 +316,11 @@ TEST_F(StoppedScreen, AStartShowsTheStoredPlaceAtOnce) {
     testsupport::Trigger(*form, "N2");
     form->ScreenForward();
     Settle();
-    OpenedAt(form->Session().Pozic(), form->Session().WWord());
+    OpenedAt(form->Document().Pozic(), form->Document().WWord());
     ASSERT_GT(pozic, 0);
     form.reset();
     MakeForm();
-    ASSERT_EQ(form->Session().Pozic(), pozic);
+    ASSERT_EQ(form->Document().Pozic(), pozic);
     ExpectWhatAStartShows("reopened at start");
 }
 
@@ -332,15 +334,15 @@ TEST_F(StoppedScreen, AtTheEndTheFirstScreenIsShown) {
     form->ScreenForward();
     Settle();
     ASSERT_FALSE(shown() == first);
-    const std::int64_t end = form->Session().TextLength();
-    form->Session().SetPozic(end);
+    const std::int64_t end = form->Document().TextLength();
+    form->Document().SetPozic(end);
     testsupport::Trigger(*form, "V_R_Left");
     Settle();
     testsupport::Trigger(*form, "V_R_Shirina");
     Settle();
-    EXPECT_EQ(form->Session().Pozic(), end);
+    EXPECT_EQ(form->Document().Pozic(), end);
     EXPECT_TRUE(shown() == first);
     form->ScreenForward();
-    EXPECT_EQ(form->Session().Pozic(), end) << "no screen lies beyond the end";
+    EXPECT_EQ(form->Document().Pozic(), end) << "no screen lies beyond the end";
     EXPECT_TRUE(shown() == first);
 }

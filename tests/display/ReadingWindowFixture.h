@@ -66,11 +66,11 @@ protected:
         static int serial = 0;
         const std::string path = testenv::freshDir("doc") + std::to_string(++serial) + ".txt";
         std::ofstream(path, std::ios::binary) << text;
-        ASSERT_TRUE(Reader.Open(path, 1251));
-        form->Session().SetTextLength(Reader.CharCount());
-        form->Session().SetPozic(0);
-        form->Session().SetWWord(0);
-        form->Session().Indicator()->SetTotal(form->Session().TextLength());
+        ASSERT_TRUE(form->Document().Reader().Open(path, 1251));
+        form->Document().SetTextLength(form->Document().Reader().CharCount());
+        form->Document().SetPozic(0);
+        form->Document().SetWWord(0);
+        form->Session().Indicator()->SetTotal(form->Document().TextLength());
         form->Session().Indicator()->SetPosition(0);
         form->View().ResetWordRing();
     }

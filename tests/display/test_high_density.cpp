@@ -132,7 +132,7 @@ TEST_F(HighDensity, ARatioChangeWhileReadingKeepsThePositionAndThePage) {
     form->N5Click();
     for (int i = 0; i < 3; ++i)
         Beat();
-    const std::int64_t pozic = form->Session().Pozic();
+    const std::int64_t pozic = form->Document().Pozic();
     const int line = form->Session().TargetLine();
     const QPoint target = form->Widgets().Image1->pos();
     // How far each logical pixel of the page lies from the background colour.
@@ -157,7 +157,7 @@ TEST_F(HighDensity, ARatioChangeWhileReadingKeepsThePositionAndThePage) {
         EXPECT_EQ(picture->DevicePixelRatio(), 2.0);
     EXPECT_EQ(form->Widgets().Image3_Pole->Picture().DevicePixelRatio(), 2.0);
     EXPECT_EQ(form->Session().Indicator()->BookBitmap().DevicePixelRatio(), 2.0);
-    EXPECT_EQ(form->Session().Pozic(), pozic);
+    EXPECT_EQ(form->Document().Pozic(), pozic);
     EXPECT_EQ(form->Session().TargetLine(), line);
     EXPECT_EQ(form->Widgets().Image1->pos(), target);
     EXPECT_TRUE(form->Session().Running());
@@ -186,7 +186,7 @@ TEST_F(HighDensity, ARatioChangeWhileReadingKeepsThePositionAndThePage) {
     do {
         Beat();
     } while (form->Session().Running() && form->Session().TargetLine() != 0);
-    EXPECT_GT(form->Session().Pozic(), pageStart);
+    EXPECT_GT(form->Document().Pozic(), pageStart);
     EXPECT_EQ(PageBitmap.DevicePixelRatio(), 2.0);
     EXPECT_EQ(PageBitmap.image().width(), 2 * PageBitmap.Width());
     EXPECT_EQ(form->Widgets().Image3_Pole->Picture().DevicePixelRatio(), 2.0);
@@ -195,19 +195,19 @@ TEST_F(HighDensity, ARatioChangeWhileReadingKeepsThePositionAndThePage) {
     // Stopped, the page shown is composed again too, and the reader stays at the position.
     form->N5Click();
     ASSERT_FALSE(form->Session().Running());
-    const std::int64_t stoppedAt = form->Session().Pozic();
+    const std::int64_t stoppedAt = form->Document().Pozic();
     const QImage page = PageBitmap.image().copy();
     form->View().SetDevicePixelRatio(1.0);
     EXPECT_EQ(PageBitmap.image().size(), QSize(PageBitmap.Width(), PageBitmap.Height()));
-    EXPECT_EQ(Reader.CharPosition(), stoppedAt);
+    EXPECT_EQ(form->Document().Reader().CharPosition(), stoppedAt);
     form->View().SetDevicePixelRatio(2.0);
     EXPECT_EQ(PageBitmap.image(), page);
-    EXPECT_EQ(Reader.CharPosition(), stoppedAt);
+    EXPECT_EQ(form->Document().Reader().CharPosition(), stoppedAt);
     form->N5Click();
-    EXPECT_EQ(form->Session().Pozic(), stoppedAt);
+    EXPECT_EQ(form->Document().Pozic(), stoppedAt);
     Beat();
     Beat();
-    EXPECT_GT(form->Session().Pozic(), stoppedAt);
+    EXPECT_GT(form->Document().Pozic(), stoppedAt);
 }
 
 TEST_F(HighDensity, TheTargetIsLaidIntoTheScrollingPageAtRatioTwo) {
@@ -253,7 +253,7 @@ TEST_F(HighDensity, TheIndicatorIsDrawnAtTheScreensRatio) {
         document += russianProse();
     Load(document);
     TBukPozic* indicator = form->Session().Indicator();
-    indicator->SetPosition(form->Session().TextLength() / 3);
+    indicator->SetPosition(form->Document().TextLength() / 3);
     const TBitmap& book = indicator->BookBitmap();
     EXPECT_EQ(book.DevicePixelRatio(), 2.0);
     EXPECT_EQ(book.Width(), 105);

@@ -7,16 +7,18 @@
 #include "platform/StatusBar.h"
 #include "platform/TImage.h"
 #include "platform/TTimer.h"
-#include "source/Riedfilecharunit.h"
+#include "source/ReadingDocument.h"
 #include "tests/TestEnv.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/FakeMessages.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QWidget>
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -24,17 +26,33 @@
 
 namespace {
 
+std::string endName(FinishedRun::Why why) {
+    switch (why) {
+    case FinishedRun::Why::Stopped:
+        return "stopped";
+    case FinishedRun::Why::Halted:
+        return "halted";
+    case FinishedRun::Why::EndOfDocument:
+        return "end of document";
+    case FinishedRun::Why::Exit:
+        return "exit";
+    }
+    return "?";
+}
+
 class RecordingHost : public ReadingHost {
 public:
     std::vector<std::string> events;
     std::int64_t advanced = 0;
     int clicks = 0;
+    // The beat timer's state each time a run ended.
+    std::vector<bool> beatTimerOnAtEnd;
+    std::function<bool()> beatTimerOn;
 
     void RunStarted(int mode) override { events.push_back("started " + std::to_string(mode)); }
-    void RunEnded(ReadingEnd why) override {
-        events.push_back(why == ReadingEnd::Stopped  ? "stopped"
-                         : why == ReadingEnd::Halted ? "halted"
-                                                     : "end of document");
+    void RunEnded(const FinishedRun& run) override {
+        events.push_back(endName(run.why));
+        if (beatTimerOn) beatTimerOnAtEnd.push_back(beatTimerOn());
     }
     void LineRead(int advance, int) override { advanced += advance; }
     void Swinging(bool on) override { events.push_back(on ? "swinging" : "upright"); }
@@ -53,6 +71,7 @@ protected:
         }
         start = new QAction(&area);
         TextViewContext vc;
+        vc.Document = &document;
         vc.ClientArea = &area;
         vc.MeasureLabel = new QLabel(&area);
         vc.TextImage = new TImage(&area);
@@ -82,19 +101,22 @@ protected:
         sc.StartItem = start;
         sc.BeatPeriod = 500;
         sc.Host = &host;
+        sc.Document = &document;
         session = std::make_unique<ReadingSession>(sc);
         session->CreateIndicator();
+        host.beatTimerOn = [this] { return session->BeatTimer().Enabled(); };
     }
 
     void Load(const std::string& text) {
         const std::string path = testenv::freshDir("session") + "doc.txt";
         std::ofstream(path, std::ios::binary) << text;
-        ASSERT_TRUE(Reader.Open(path, 1251));
-        session->SetTextLength(Reader.CharCount());
-        session->SetPozic(0);
-        session->SeekReader();
+        ASSERT_TRUE(document.Reader().Open(path, 1251));
+        document.SetTextLength(document.Reader().CharCount());
+        document.SetPozic(0);
+        document.SetWWord(0);
+        document.SeekReader();
         view->ResetWordRing();
-        start->setEnabled(true);
+        document.MarkLoaded();
     }
 
     // Beats until reading stops by itself, at most `limit` times; the number of beats.
@@ -115,6 +137,7 @@ protected:
     QAction* actions[6] = {};
     QAction* start = nullptr;
     RecordingHost host;
+    ReadingDocument document;
     std::vector<std::int64_t> screenSizes;
     int modeChanges = 0;
     std::unique_ptr<TextView> view;
@@ -131,13 +154,13 @@ TEST_F(ReadingSessionTest, ReadsEveryCharacterOnceAndTellsTheHostTheRunEnded) {
     EXPECT_GT(BeatToTheEnd(), 2);
     EXPECT_FALSE(session->Running());
     EXPECT_EQ(host.advanced, static_cast<std::int64_t>(kText.size()));
-    EXPECT_EQ(session->Pozic(), session->TextLength());
-    EXPECT_EQ(session->WWord(), 20);
+    EXPECT_EQ(document.Pozic(), document.TextLength());
+    EXPECT_EQ(document.WWord(), 20);
     ASSERT_GE(host.events.size(), 3u);
     EXPECT_EQ(host.events.front(), "started 0");
-    EXPECT_NE(std::find(host.events.begin(), host.events.end(), "end of document"),
-              host.events.end());
-    EXPECT_EQ(host.events.back(), "upright");
+    // The pendulum stands upright, then the run's end is told.
+    EXPECT_EQ(host.events.back(), "end of document");
+    EXPECT_EQ(host.events[host.events.size() - 2], "upright");
     EXPECT_GT(host.clicks, 0);
 }
 
@@ -149,17 +172,18 @@ TEST_F(ReadingSessionTest, StopLeavesTheReaderAtThePositionAndStartReadsOnFromIt
         session->Beat();
     }
     session->StartStop();
-    const std::int64_t stoppedAt = session->Pozic();
+    const std::int64_t stoppedAt = document.Pozic();
     ASSERT_GT(stoppedAt, 0);
-    ASSERT_LT(stoppedAt, session->TextLength());
-    EXPECT_EQ(host.events.back(), "upright");
-    EXPECT_EQ(Reader.NextChar(), static_cast<unsigned char>(kText[stoppedAt]));
+    ASSERT_LT(stoppedAt, document.TextLength());
+    EXPECT_EQ(host.events.back(), "stopped");
+    EXPECT_EQ(host.events[host.events.size() - 2], "upright");
+    EXPECT_EQ(document.Reader().NextChar(), static_cast<unsigned char>(kText[stoppedAt]));
 
-    session->SeekReader();
+    document.SeekReader();
     host.advanced = 0;
     session->StartStop();
     BeatToTheEnd();
-    EXPECT_EQ(stoppedAt + host.advanced, session->TextLength());
+    EXPECT_EQ(stoppedAt + host.advanced, document.TextLength());
 }
 
 TEST_F(ReadingSessionTest, HaltStopsOnlyARunningReading) {
@@ -171,9 +195,76 @@ TEST_F(ReadingSessionTest, HaltStopsOnlyARunningReading) {
     session->Beat();
     EXPECT_TRUE(session->Halt());
     EXPECT_FALSE(session->Running());
-    EXPECT_EQ(host.events.back(), "upright");
-    EXPECT_NE(std::find(host.events.begin(), host.events.end(), "halted"), host.events.end());
+    EXPECT_EQ(host.events.back(), "halted");
+    EXPECT_EQ(host.events[host.events.size() - 2], "upright");
     EXPECT_FALSE(session->BeatTimer().Enabled());
+}
+
+// Every way a run ends tells its end once: to the host (the history) at once, once the beat
+// timer has stopped, and to the document's listeners at the next turn of the event loop,
+// with where the run started and ended, its words and its length. A halt that no document
+// follows ends as a stop without a second end.
+TEST_F(ReadingSessionTest, EachRunEndsOnceAfterTheBeatTimerStopped) {
+    struct Case {
+        const char* name;
+        std::function<void()> end;
+        FinishedRun::Why why;
+    };
+    const std::vector<Case> cases = {
+        {"stop", [&] { session->StartStop(); }, FinishedRun::Why::Stopped},
+        {"end of document", [&] { BeatToTheEnd(); }, FinishedRun::Why::EndOfDocument},
+        {"halt and no document after it",
+         [&] {
+             ASSERT_TRUE(session->Halt());
+             session->CompleteHalt(true);
+         },
+         FinishedRun::Why::Halted},
+    };
+    for (const Case& c : cases) {
+        Load(kText);
+        host.events.clear();
+        host.beatTimerOnAtEnd.clear();
+        std::vector<FinishedRun> told;
+        std::vector<bool> timerOnWhenTold;
+        // A listener that opens a modal window runs the event loop inside the handler: the
+        // beat timer must not run then.
+        const auto connection =
+            QObject::connect(&document, &ReadingDocument::RunEnded, [&](const FinishedRun& run) {
+                told.push_back(run);
+                timerOnWhenTold.push_back(session->BeatTimer().Enabled());
+                QCoreApplication::processEvents();
+            });
+        session->StartStop();
+        clock.now += 500;
+        session->Beat();
+        clock.now += 500;
+        session->Beat();
+        const std::int64_t wordsBefore = document.WWord();
+        c.end();
+        EXPECT_FALSE(session->Running()) << c.name;
+        EXPECT_FALSE(session->BeatTimer().Enabled()) << c.name;
+        const auto ends =
+            std::count_if(host.events.begin(), host.events.end(), [](const std::string& e) {
+                return e == "stopped" || e == "halted" || e == "end of document";
+            });
+        EXPECT_EQ(ends, 1) << c.name;
+        EXPECT_EQ(host.beatTimerOnAtEnd, std::vector<bool>{false}) << c.name;
+        EXPECT_TRUE(told.empty()) << c.name << ": told before the event loop's next turn";
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(told.size(), 1u) << c.name;
+        EXPECT_EQ(timerOnWhenTold, std::vector<bool>{false}) << c.name;
+        const FinishedRun& run = told[0];
+        EXPECT_EQ(run.why, c.why) << c.name;
+        EXPECT_EQ(run.fromPozic, 0) << c.name;
+        EXPECT_EQ(run.toPozic, document.Pozic()) << c.name;
+        EXPECT_GT(run.toPozic, 0) << c.name;
+        EXPECT_EQ(run.words, document.WWord()) << c.name;
+        EXPECT_GE(run.words, wordsBefore) << c.name;
+        EXPECT_GE(run.lengthMs, 1000) << c.name;
+        EXPECT_GT(run.startedMs, 0) << c.name;
+        QObject::disconnect(connection);
+    }
 }
 
 // The text view's own menus: one alignment item checked at a time, and a mode change lays

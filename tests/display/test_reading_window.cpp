@@ -82,16 +82,16 @@ Passed composeAlone(const std::string& text, const TForm1& form, const TextMeasu
 
 TEST_F(ReadingWindow, StartAtTheEndRestartsFromTheFirstCharacter) {
     Load(prose(50));
-    form->Session().SetPozic(form->Session().TextLength() + 3);
-    form->Session().SetWWord(17);
+    form->Document().SetPozic(form->Document().TextLength() + 3);
+    form->Document().SetWWord(17);
     form->N5Click();
     ASSERT_EQ(messages->shown.size(), 1u);
     EXPECT_EQ(messages->shown[0], Rus->MsgEndOfFile);
     EXPECT_TRUE(form->Session().Running());
-    EXPECT_EQ(form->Session().Pozic(), 0);
+    EXPECT_EQ(form->Document().Pozic(), 0);
     Beat();
-    EXPECT_GT(form->Session().Pozic(), 0);
-    EXPECT_EQ(form->Session().WWord(), 17 + form->View().Composer().LineRecords[0].LineWords);
+    EXPECT_GT(form->Document().Pozic(), 0);
+    EXPECT_EQ(form->Document().WWord(), 17 + form->View().Composer().LineRecords[0].LineWords);
     EXPECT_EQ(messages->shown.size(), 1u);
 }
 
@@ -138,7 +138,7 @@ TEST_F(ReadingWindow, FourLinesAreWalkedAndTheNinthBeatTurnsThePage) {
             passed +=
                 form->View().Composer().LineRecords[static_cast<std::uint8_t>(line)].Advance();
     }
-    EXPECT_EQ(form->Session().Pozic(), passed);
+    EXPECT_EQ(form->Document().Pozic(), passed);
     EXPECT_EQ(form->Session().TargetLine(), 4);
     EXPECT_EQ(clicks->count, 8);
 
@@ -157,12 +157,12 @@ TEST_F(ReadingWindow, StopBeforeTheFirstLineEndStartsAgainFromTheFirstCharacter)
     form->N5Click();
     const QImage first = PageBitmap.image().copy();
     form->N5Click();
-    EXPECT_EQ(form->Session().Pozic(), 0);
+    EXPECT_EQ(form->Document().Pozic(), 0);
     form->N5Click();
     EXPECT_EQ(PageBitmap.image(), first);
     Beat();
     const Passed alone = composeAlone(prose(300), *form, measure);
-    EXPECT_EQ(form->Session().Pozic(), alone.positions[0]);
+    EXPECT_EQ(form->Document().Pozic(), alone.positions[0]);
 }
 
 TEST_F(ReadingWindow, StopAndStartMidDocumentContinuesAtTheNextLine) {
@@ -172,14 +172,14 @@ TEST_F(ReadingWindow, StopAndStartMidDocumentContinuesAtTheNextLine) {
     form->N5Click();
     for (int i = 0; i < 5; ++i)
         Beat(); // three line ends
-    ASSERT_EQ(form->Session().Pozic(), alone.positions[2]);
+    ASSERT_EQ(form->Document().Pozic(), alone.positions[2]);
     form->N5Click();
     form->N5Click();
     std::size_t line = 3;
     for (int i = 0; i < 40 && form->Session().Running(); ++i) {
         Beat();
         if (!form->Session().BeatPhase()) {
-            ASSERT_EQ(form->Session().Pozic(), alone.positions[line]) << line;
+            ASSERT_EQ(form->Document().Pozic(), alone.positions[line]) << line;
             ++line;
         }
     }
@@ -210,11 +210,11 @@ TEST_F(ReadingWindow, ReadingAWholeDocumentStopsAtItsEndInBothModes) {
         Layout(c.words, c.lines, c.chars);
         form->N5Click();
         ASSERT_TRUE(ReadToTheEnd());
-        EXPECT_EQ(form->Session().Pozic(), form->Session().TextLength());
-        EXPECT_EQ(form->Session().WWord(), wordCount(c.text));
-        EXPECT_EQ(form->Session().Indicator()->Position(), form->Session().TextLength());
+        EXPECT_EQ(form->Document().Pozic(), form->Document().TextLength());
+        EXPECT_EQ(form->Document().WWord(), wordCount(c.text));
+        EXPECT_EQ(form->Session().Indicator()->Position(), form->Document().TextLength());
         EXPECT_EQ(form->Widgets().StatusBar1->PanelText(1),
-                  readstats::ReadStatusText(form->Session().TextLength(), wordCount(c.text)));
+                  readstats::ReadStatusText(form->Document().TextLength(), wordCount(c.text)));
         EXPECT_TRUE(messages->shown.empty());
     }
 }
@@ -268,7 +268,7 @@ TEST_F(ReadingWindow, ScreensComposedAheadAreTheScreensTheTurnWouldCompose) {
             composedAhead += form->View().LinesAhead();
             // The target on the first line of a new screen.
             const bool turned = form->Session().TargetLine() == 0 && form->Session().BeatPhase();
-            steps.push_back({form->Session().Pozic(), form->Session().WWord(),
+            steps.push_back({form->Document().Pozic(), form->Document().WWord(),
                              form->Session().TargetLine(), form->Session().BeatPhase(),
                              turned ? PageBitmap.image().copy() : QImage(),
                              // The page as shown over the target beneath it.
@@ -276,7 +276,7 @@ TEST_F(ReadingWindow, ScreensComposedAheadAreTheScreensTheTurnWouldCompose) {
                                     : QImage()});
         }
         EXPECT_FALSE(form->Session().Running());
-        EXPECT_EQ(form->Session().Pozic(), form->Session().TextLength());
+        EXPECT_EQ(form->Document().Pozic(), form->Document().TextLength());
         EXPECT_EQ(composedAhead > 0, ahead && c.lines > 1);
         return steps;
     };
@@ -311,8 +311,8 @@ TEST_F(ReadingWindow, ScrollModeFollowsTheDocumentAcrossTheRecordWrap) {
         Beat();
         wrapped |= form->Session().NextScrollLine() < before;
         if (!form->Session().BeatPhase()) {
-            ASSERT_EQ(form->Session().Pozic(), alone.positions[line]) << line;
-            ASSERT_EQ(form->Session().WWord(), alone.words[line]) << line;
+            ASSERT_EQ(form->Document().Pozic(), alone.positions[line]) << line;
+            ASSERT_EQ(form->Document().WWord(), alone.words[line]) << line;
             ++line;
         } else {
             EXPECT_EQ(form->Session().ScrollRow(), 0);
@@ -454,14 +454,14 @@ TEST_F(ReadingWindow, IndicatorJumpStartsAtTheNextWord) {
     form->Session().Indicator()->SetPageStep(1004); // lands inside a word
     QTest::mouseClick(form->Session().Indicator(), Qt::LeftButton, {}, QPoint(80, 50));
     ASSERT_TRUE(form->Session().Indicator()->Flipped());
-    EXPECT_EQ(form->Session().Pozic(), 1008); // the word after the one at 1004 begins at 1008
+    EXPECT_EQ(form->Document().Pozic(), 1008); // the word after the one at 1004 begins at 1008
     EXPECT_EQ(form->Session().Indicator()->Position(), 1008);
     EXPECT_FALSE(form->Session().Running());
     EXPECT_FALSE(form->Session().BeatTimer().Enabled());
     // The new screen begins with that word.
     form->N5Click();
     Beat();
-    EXPECT_EQ(form->Session().Pozic(), 1008 + form->View().Composer().LineRecords[0].Advance());
+    EXPECT_EQ(form->Document().Pozic(), 1008 + form->View().Composer().LineRecords[0].Advance());
     EXPECT_EQ(form->View().Composer().LineRecords[0].LineChars % 9, 0);
 }
 
@@ -470,19 +470,19 @@ TEST_F(ReadingWindow, IndicatorJumpSkipsAtMostTwentyCharacters) {
     form->Session().Indicator()->SetPageStep(10);
     QTest::mouseClick(form->Session().Indicator(), Qt::LeftButton, {}, QPoint(80, 50));
     ASSERT_TRUE(form->Session().Indicator()->Flipped());
-    EXPECT_EQ(form->Session().Pozic(), 30);
+    EXPECT_EQ(form->Document().Pozic(), 30);
 }
 
 TEST_F(ReadingWindow, PressThatMovesNothingLeavesTheReadingAlone) {
     Load(prose(300));
     form->N5Click();
     Beat();
-    const std::int64_t pozic = form->Session().Pozic();
+    const std::int64_t pozic = form->Document().Pozic();
     // At the start of the document a press on the left half changes nothing.
     form->Session().Indicator()->SetPosition(0);
     QTest::mouseClick(form->Session().Indicator(), Qt::LeftButton, {}, QPoint(10, 50));
     ASSERT_FALSE(form->Session().Indicator()->Flipped());
-    EXPECT_EQ(form->Session().Pozic(), pozic);
+    EXPECT_EQ(form->Document().Pozic(), pozic);
     EXPECT_TRUE(form->Session().Running());
 }
 
@@ -539,8 +539,8 @@ TEST_F(ReadingWindow, AlignmentChangeShowsOnTheNextComposedLine) {
 }
 
 TEST_F(ReadingWindow, StatusTexts) {
-    form->Session().SetPozic(6000);
-    form->Session().SetWWord(850);
+    form->Document().SetPozic(6000);
+    form->Document().SetWWord(850);
     form->Session().ShowReadStatus();
     EXPECT_EQ(form->Widgets().StatusBar1->PanelText(1),
               Rus->ReadLabel + "6000 (850" + Rus->WordsEqLabel + "2" + Rus->PagesLabel + ")");
@@ -682,9 +682,9 @@ TEST_F(ReadingWindow, SeekReaderPutsTheReaderAtThePosition) {
     const std::string text = "abcdef ghij";
     Load(text);
     for (const int at : {0, 1, 5, 10, 0, 7}) {
-        form->Session().SetPozic(at);
-        form->Session().SeekReader();
-        EXPECT_EQ(Reader.NextChar(), static_cast<unsigned char>(text[at])) << at;
-        Reader.NextChar();
+        form->Document().SetPozic(at);
+        form->Document().SeekReader();
+        EXPECT_EQ(form->Document().Reader().NextChar(), static_cast<unsigned char>(text[at])) << at;
+        form->Document().Reader().NextChar();
     }
 }

@@ -96,7 +96,7 @@ TEST_F(HistoryWindow, EachWayARunEndsWritesARowOfWhatItRead) {
                  return std::optional<std::string>(other);
              });
              form->N2Click();
-             EXPECT_EQ(form->Documents().DocumentPath(), other);
+             EXPECT_EQ(form->Document().Path(), other);
          },
          RunEnd::Halted},
         {"exit",
@@ -109,11 +109,11 @@ TEST_F(HistoryWindow, EachWayARunEndsWritesARowOfWhatItRead) {
     std::size_t expectedRows = 0;
     for (const Case& c : cases) {
         Load(prose(400));
-        form->Documents().SetDocumentPath("/books/prose.txt");
+        form->Document().SetPath("/books/prose.txt");
         form->View().SetMode(expectedRows % 2 == 0 ? 0 : 1);
         Read(3, 6000);
-        const std::int64_t words = form->Session().WWord();
-        const std::int64_t chars = form->Session().Pozic();
+        const std::int64_t words = form->Document().WWord();
+        const std::int64_t chars = form->Document().Pozic();
         c.end();
         const auto rows = Rows();
         ASSERT_EQ(rows.size(), ++expectedRows) << c.name;
@@ -331,11 +331,11 @@ TEST_F(HistoryWindow, AtExitAnUnusableHistoryShowsNothingAndTheSettingsAreStored
         Layout(1000, 3, 1000);
         const std::string document = dir + "prose.txt";
         std::ofstream(document, std::ios::binary) << prose(400);
-        ASSERT_TRUE(Reader.Open(document, 1251));
-        form->Documents().SetDocumentPath(document);
-        form->Session().SetTextLength(Reader.CharCount());
-        form->Session().Indicator()->SetTotal(form->Session().TextLength());
-        form->Widgets().N5->setEnabled(true);
+        ASSERT_TRUE(form->Document().Reader().Open(document, 1251));
+        form->Document().SetPath(document);
+        form->Document().SetTextLength(form->Document().Reader().CharCount());
+        form->Session().Indicator()->SetTotal(form->Document().TextLength());
+        form->Document().MarkLoaded();
         messages->shown.clear();
         if (c.signal) {
             Read(3, 6000);
@@ -343,7 +343,7 @@ TEST_F(HistoryWindow, AtExitAnUnusableHistoryShowsNothingAndTheSettingsAreStored
             form->N5Click(); // a run ends over the damaged history after the signal
         }
         Read(3, 60000);
-        const std::int64_t pozic = form->Session().Pozic();
+        const std::int64_t pozic = form->Document().Pozic();
         ASSERT_GT(pozic, 0) << c.name;
         {
             platform::StoreBatch exitSave; // as the program's exit saves

@@ -108,7 +108,7 @@ protected:
         ASSERT_TRUE(form->Session().Running());
         form->Session().Beat();
         form->N5Click();
-        ASSERT_GT(form->Session().Pozic(), 0);
+        ASSERT_GT(form->Document().Pozic(), 0);
     }
     std::string Epub(const std::string& name) {
         MakeZip(dir + name, EpubEntries("3.0"));
@@ -135,18 +135,18 @@ TEST_F(BookDocuments, OpenedLikeATextFileAndReopenedAtTheNextStart) {
     Open(book);
     ASSERT_TRUE(shown.empty());
     EXPECT_EQ(form->windowTitle(), Caption(book));
-    EXPECT_EQ(form->Documents().DocumentPath(), book);
-    EXPECT_EQ(form->Session().TextLength(), CodePoints(EpubLines));
+    EXPECT_EQ(form->Document().Path(), book);
+    EXPECT_EQ(form->Document().TextLength(), CodePoints(EpubLines));
     EXPECT_EQ(Entry(0), (recent::Entry{book, 0, 0, Utf8}));
     ReadOneLine();
-    const std::int64_t pozic = form->Session().Pozic(), words = form->Session().WWord();
+    const std::int64_t pozic = form->Document().Pozic(), words = form->Document().WWord();
 
     Restart();
     EXPECT_EQ(form->windowTitle(), Caption(book));
-    EXPECT_EQ(form->Documents().DocumentPath(), book);
-    EXPECT_EQ(form->Session().Pozic(), pozic);
-    EXPECT_EQ(form->Session().WWord(), words);
-    EXPECT_EQ(form->Session().TextLength(), CodePoints(EpubLines));
+    EXPECT_EQ(form->Document().Path(), book);
+    EXPECT_EQ(form->Document().Pozic(), pozic);
+    EXPECT_EQ(form->Document().WWord(), words);
+    EXPECT_EQ(form->Document().TextLength(), CodePoints(EpubLines));
     EXPECT_EQ(Entry(0), (recent::Entry{book, pozic, words, Utf8}));
     EXPECT_TRUE(shown.empty());
 }
@@ -158,9 +158,9 @@ TEST_F(BookDocuments, DropAndRecentListOpenBooks) {
     WriteFile(book, Recode(Fb2Source("windows-1251"), "CP1251"));
     form->FilesDropped({QString::fromStdString(book)});
     EXPECT_EQ(form->windowTitle(), Caption(book));
-    EXPECT_EQ(form->Session().TextLength(), CodePoints(Fb2Lines));
+    EXPECT_EQ(form->Document().TextLength(), CodePoints(Fb2Lines));
     ReadOneLine();
-    const std::int64_t pozic = form->Session().Pozic();
+    const std::int64_t pozic = form->Document().Pozic();
 
     Open(text);
     ASSERT_EQ(form->windowTitle(), Caption(text));
@@ -168,8 +168,8 @@ TEST_F(BookDocuments, DropAndRecentListOpenBooks) {
     EXPECT_EQ(form->Widgets().File1->data().toByteArray().toStdString(), book);
     form->Widgets().File1->trigger();
     EXPECT_EQ(form->windowTitle(), Caption(book));
-    EXPECT_EQ(form->Session().Pozic(), pozic);
-    EXPECT_EQ(form->Session().TextLength(), CodePoints(Fb2Lines));
+    EXPECT_EQ(form->Document().Pozic(), pozic);
+    EXPECT_EQ(form->Document().TextLength(), CodePoints(Fb2Lines));
     EXPECT_TRUE(shown.empty());
 }
 
@@ -180,7 +180,7 @@ TEST_F(BookDocuments, ABadBookShowsWhyAndChangesNothing) {
     ReadOneLine();
     form->SaveSettings();
     const std::string stored = StoredSettings();
-    const std::int64_t pozic = form->Session().Pozic(), length = form->Session().TextLength();
+    const std::int64_t pozic = form->Document().Pozic(), length = form->Document().TextLength();
 
     const std::string bad = Epub("bad.epub");
     const std::string zip = ReadFile(bad);
@@ -195,9 +195,9 @@ TEST_F(BookDocuments, ABadBookShowsWhyAndChangesNothing) {
     EXPECT_TRUE(cp1251::toQString(shown[0]).contains(QString::fromUtf8("Архив книги повреждён")));
     EXPECT_TRUE(cp1251::toQString(shown[1]).contains(QString::fromUtf8("нет текста")));
     EXPECT_EQ(form->windowTitle(), Caption(text));
-    EXPECT_EQ(form->Documents().DocumentPath(), text);
-    EXPECT_EQ(form->Session().Pozic(), pozic);
-    EXPECT_EQ(form->Session().TextLength(), length);
+    EXPECT_EQ(form->Document().Path(), text);
+    EXPECT_EQ(form->Document().Pozic(), pozic);
+    EXPECT_EQ(form->Document().TextLength(), length);
     EXPECT_EQ(StoredSettings(), stored);
     EXPECT_FALSE(std::filesystem::exists(dir + "cache/Tarvik/Vornalet") &&
                  !std::filesystem::is_empty(dir + "cache/Tarvik/Vornalet"));
@@ -210,7 +210,7 @@ TEST_F(BookDocuments, FilesAreToldByContentNotBooksAreNamedDocumentsOpen) {
     WriteFile(text, Prose(30));
     Open(text);
     ReadOneLine();
-    const std::int64_t pozic = form->Session().Pozic(), length = form->Session().TextLength();
+    const std::int64_t pozic = form->Document().Pozic(), length = form->Document().TextLength();
     struct Refused {
         std::string name;
         std::function<void(const std::string&)> make;
@@ -239,8 +239,8 @@ TEST_F(BookDocuments, FilesAreToldByContentNotBooksAreNamedDocumentsOpen) {
         EXPECT_TRUE(message.contains(QString::fromStdString(r.name))) << message.toStdString();
         EXPECT_TRUE(message.contains(QString::fromUtf8(r.named))) << message.toStdString();
         EXPECT_EQ(form->windowTitle(), Caption(text));
-        EXPECT_EQ(form->Session().Pozic(), pozic);
-        EXPECT_EQ(form->Session().TextLength(), length);
+        EXPECT_EQ(form->Document().Pozic(), pozic);
+        EXPECT_EQ(form->Document().TextLength(), length);
     }
 
     shown.clear();
@@ -249,7 +249,7 @@ TEST_F(BookDocuments, FilesAreToldByContentNotBooksAreNamedDocumentsOpen) {
     Open(zipped);
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(form->windowTitle(), Caption(zipped));
-    EXPECT_EQ(form->Session().TextLength(), static_cast<std::int64_t>(Prose(3).size()));
+    EXPECT_EQ(form->Document().TextLength(), static_cast<std::int64_t>(Prose(3).size()));
 
     const std::string docx = dir + "d.docx", odt = dir + "d.odt", html = dir + "d.html",
                       pdf = dir + "d.pdf";
@@ -267,7 +267,7 @@ TEST_F(BookDocuments, FilesAreToldByContentNotBooksAreNamedDocumentsOpen) {
         Open(path);
         EXPECT_TRUE(shown.empty());
         EXPECT_EQ(form->windowTitle(), Caption(path));
-        EXPECT_EQ(form->Session().TextLength(), CodePoints(*lines));
+        EXPECT_EQ(form->Document().TextLength(), CodePoints(*lines));
     }
 }
 
@@ -299,7 +299,7 @@ TEST_F(BookDocuments, ASlowBookShowsProgressAndCancelKeepsTheDocument) {
     EXPECT_TRUE(sawDialog);
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(form->windowTitle(), Caption(text));
-    EXPECT_EQ(form->Documents().DocumentPath(), text);
+    EXPECT_EQ(form->Document().Path(), text);
     EXPECT_EQ(Entry(0).Path, text);
 }
 
@@ -308,7 +308,7 @@ TEST_F(BookDocuments, WithSavingOffTheTextIsKeptNowhere) {
     const std::string book = Epub("book.epub");
     Open(book);
     EXPECT_EQ(form->windowTitle(), Caption(book));
-    EXPECT_EQ(form->Session().TextLength(), CodePoints(EpubLines));
+    EXPECT_EQ(form->Document().TextLength(), CodePoints(EpubLines));
     EXPECT_FALSE(std::filesystem::exists(dir + "cache"));
     form->SaveStat = true;
     Open(book);

@@ -2,7 +2,7 @@
 #include "platform/Cp1251.h"
 #include "platform/StatusBar.h"
 #include "source/DocumentCommands.h"
-#include "source/Riedfilecharunit.h"
+#include "source/ReadingDocument.h"
 #include "tests/TestEnv.h"
 #include "tests/support/FakeMessages.h"
 #include "tests/support/StorePlace.h"
@@ -21,21 +21,8 @@
 namespace {
 
 // The session as the commands see it; it records the calls that change the reading.
-class FakeSession : public DocumentHost {
+class FakeSession : public ReadingControl {
 public:
-    std::int64_t Pozic() const override { return pozic; }
-    void SetPozic(std::int64_t p) override { pozic = p; }
-    std::int64_t WWord() const override { return words; }
-    void SetWWord(std::int64_t w) override { words = w; }
-    std::int64_t TextLength() const override { return length; }
-    void SetTextLength(std::int64_t l) override { length = l; }
-    // As the session does: the reader stands at Pozic.
-    void SeekReader() override {
-        if (pozic == 0)
-            Reader.Rewind();
-        else
-            Reader.Seek(pozic - 1);
-    }
     bool Running() const override { return running; }
     bool HaltReading() override {
         calls.push_back("halt");
@@ -48,24 +35,9 @@ public:
         calls.push_back(running ? "stop" : "start");
         running = !running;
     }
-    bool CanStart() const override { return canStart; }
     void ShowPlace() override { calls.push_back("place"); }
-    void DocumentLoaded() override {
-        calls.push_back("loaded");
-        canStart = true;
-    }
-    void NoDocument() override {
-        calls.push_back("no document");
-        canStart = false;
-    }
-    QString Title() const override { return title; }
-    void SetTitle(const QString& t) override { title = t; }
-    bool SaveStat() const override { return true; }
-    int FileString() const override { return 9; }
 
-    std::int64_t pozic = 0, words = 0, length = 0;
-    bool running = false, canStart = false;
-    QString title;
+    bool running = false;
     std::vector<std::string> calls;
 };
 
@@ -105,7 +77,15 @@ protected:
             item = encodingMenu.addAction("encoding");
             item->setCheckable(true);
         }
-        c.Host = &session;
+        c.Document = &document;
+        c.Reading = &session;
+        c.SaveStat = [] { return true; };
+        c.FileString = [] { return 9; };
+        // The document's listeners are recorded with the session's calls.
+        QObject::connect(&document, &ReadingDocument::Loaded,
+                         [this] { session.calls.push_back("loaded"); });
+        QObject::connect(&document, &ReadingDocument::Unloaded,
+                         [this] { session.calls.push_back("no document"); });
         context = c;
         commands = std::make_unique<DocumentCommands>(c);
         commands->ConnectDocumentCommands();
@@ -134,6 +114,7 @@ protected:
     int asked = 0;
     std::optional<std::string> clipboard;
     FakeSession session;
+    ReadingDocument document;
     QWidget window;
     TStatusBar bar{&window};
     QMenu fileMenu, encodingMenu;
@@ -165,15 +146,15 @@ TEST_F(DocumentCommandsTest, CancelledOpenEndsTheHaltOfARunningReading) {
 
 TEST_F(DocumentCommandsTest, OpeningAFileShowsItAtItsStartAndListsIt) {
     const std::string path = write("a.txt", std::string(1000, 'a'));
-    session.pozic = 55;
-    session.words = 7;
+    document.SetPozic(55);
+    document.SetWWord(7);
     answers.push_back(path);
     context.N2->trigger();
-    EXPECT_EQ(commands->DocumentPath(), path);
-    EXPECT_EQ(session.title, caption(path));
-    EXPECT_EQ(session.pozic, 0);
-    EXPECT_EQ(session.words, 0);
-    EXPECT_EQ(session.length, 1000);
+    EXPECT_EQ(document.Path(), path);
+    EXPECT_EQ(window.windowTitle(), caption(path));
+    EXPECT_EQ(document.Pozic(), 0);
+    EXPECT_EQ(document.WWord(), 0);
+    EXPECT_EQ(document.TextLength(), 1000);
     EXPECT_EQ(session.calls, (std::vector<std::string>{"halt", "loaded"}));
     EXPECT_EQ(cp1251::toQString(bar.PanelText(0)), QString::fromUtf8("Файл 1000 байт"));
     EXPECT_TRUE(context.KOD[0]->isChecked()); // detected as Windows-1251
@@ -189,8 +170,8 @@ TEST_F(DocumentCommandsTest, OpeningAFileShowsItAtItsStartAndListsIt) {
     EXPECT_FALSE(context.File[1]->isVisible());
     // Choosing it reopens it.
     context.File[0]->trigger();
-    EXPECT_EQ(commands->DocumentPath(), path);
-    EXPECT_EQ(session.length, 1000);
+    EXPECT_EQ(document.Path(), path);
+    EXPECT_EQ(document.TextLength(), 1000);
 }
 
 TEST_F(DocumentCommandsTest, EncodingChangeWhileReadingStopsAndStartsAroundIt) {
@@ -200,7 +181,7 @@ TEST_F(DocumentCommandsTest, EncodingChangeWhileReadingStopsAndStartsAroundIt) {
     session.running = true;
     session.calls.clear();
     context.KOD[1]->trigger(); // CP866
-    EXPECT_EQ(Reader.GetEncoding(), 866);
+    EXPECT_EQ(document.Reader().GetEncoding(), 866);
     EXPECT_TRUE(context.KOD[1]->isChecked());
     EXPECT_EQ(session.calls, (std::vector<std::string>{"stop", "place", "start"}));
     EXPECT_TRUE(session.running);
@@ -208,7 +189,7 @@ TEST_F(DocumentCommandsTest, EncodingChangeWhileReadingStopsAndStartsAroundIt) {
     session.running = false;
     session.calls.clear();
     context.KOD[7]->trigger(); // UTF-8
-    EXPECT_EQ(Reader.GetEncoding(), 65001);
+    EXPECT_EQ(document.Reader().GetEncoding(), 65001);
     EXPECT_EQ(session.calls, (std::vector<std::string>{"place"}));
 }
 
@@ -218,18 +199,18 @@ TEST_F(DocumentCommandsTest, ReopensTheStoredDocumentAtItsPlace) {
         text.push_back(static_cast<char>('a' + i % 26));
     const std::string path = write("stored.txt", text);
     EXPECT_FALSE(commands->ReopenStoredDocument(1251, 10, 2)) << "no path yet";
-    commands->SetDocumentPath(dir + "gone.txt");
+    document.SetPath(dir + "gone.txt");
     EXPECT_FALSE(commands->ReopenStoredDocument(1251, 10, 2));
     EXPECT_TRUE(session.calls.empty());
 
-    commands->SetDocumentPath(path);
+    document.SetPath(path);
     ASSERT_TRUE(commands->ReopenStoredDocument(1251, 10, 2));
-    EXPECT_EQ(session.title, caption(path));
-    EXPECT_EQ(session.pozic, 10);
-    EXPECT_EQ(session.words, 2);
-    EXPECT_EQ(session.length, 100);
+    EXPECT_EQ(window.windowTitle(), caption(path));
+    EXPECT_EQ(document.Pozic(), 10);
+    EXPECT_EQ(document.WWord(), 2);
+    EXPECT_EQ(document.TextLength(), 100);
     EXPECT_EQ(session.calls, (std::vector<std::string>{"loaded"}));
-    EXPECT_EQ(Reader.NextChar(), static_cast<unsigned char>(text[10]));
+    EXPECT_EQ(document.Reader().NextChar(), static_cast<unsigned char>(text[10]));
 }
 
 TEST_F(DocumentCommandsTest, FailedClipboardAfterClipboardTextLeavesNoDocument) {
@@ -237,7 +218,7 @@ TEST_F(DocumentCommandsTest, FailedClipboardAfterClipboardTextLeavesNoDocument) 
     context.ReadBufer->trigger();
     ASSERT_TRUE(commands->ClipboardIsDocument());
     EXPECT_TRUE(context.SaveBufer->isVisible());
-    EXPECT_EQ(session.length, 5);
+    EXPECT_EQ(document.TextLength(), 5);
     clipboard.reset();
     session.calls.clear();
     context.ReadBufer->trigger();

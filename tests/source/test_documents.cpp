@@ -95,7 +95,7 @@ protected:
         form->N5Click();
         ASSERT_TRUE(form->Session().Running());
         form->Session().Beat(); // the line-end beat of the first line
-        ASSERT_GT(form->Session().Pozic(), 0);
+        ASSERT_GT(form->Document().Pozic(), 0);
     }
     static recent::Entry entry(int n) {
         TRegOrIni store;
@@ -139,7 +139,7 @@ TEST_F(Documents, OpenWhileReadingHaltsAndStoresTheLeftDocumentsPlace) {
     const std::string b = write("b.txt", prose(3));
     open(a);
     startAndReadOneLine();
-    const std::int64_t leftPozic = form->Session().Pozic(), leftWords = form->Session().WWord();
+    const std::int64_t leftPozic = form->Document().Pozic(), leftWords = form->Document().WWord();
 
     open(b);
     EXPECT_FALSE(form->Session().Running());
@@ -149,10 +149,10 @@ TEST_F(Documents, OpenWhileReadingHaltsAndStoresTheLeftDocumentsPlace) {
     EXPECT_EQ(form->Widgets().N5->text(), cp1251::toQString(Rus->MenuStart));
     EXPECT_TRUE(showsGlyph(1));
     EXPECT_EQ(form->windowTitle(), caption(b));
-    EXPECT_EQ(form->Session().Pozic(), 0);
-    EXPECT_EQ(form->Session().WWord(), 0);
-    EXPECT_EQ(form->Session().TextLength(), std::int64_t(prose(3).size()));
-    EXPECT_EQ(form->Session().Indicator()->Total(), form->Session().TextLength());
+    EXPECT_EQ(form->Document().Pozic(), 0);
+    EXPECT_EQ(form->Document().WWord(), 0);
+    EXPECT_EQ(form->Document().TextLength(), std::int64_t(prose(3).size()));
+    EXPECT_EQ(form->Session().Indicator()->Total(), form->Document().TextLength());
     EXPECT_EQ(panel0(), utf("Файл ") + QString::number(prose(3).size()) + utf(" байт"));
     // The place in a was written to the entry-0 keys before the switch, and moved down with it.
     EXPECT_EQ(entry(0), (Entry{b, 0, 0, 1251}));
@@ -165,23 +165,23 @@ TEST_F(Documents, CancelOrAFileThatCannotBeOpenedChangesNothing) {
     const std::string a = write("a.txt", prose(40));
     open(a);
     startAndReadOneLine();
-    const std::int64_t pozic = form->Session().Pozic();
+    const std::int64_t pozic = form->Document().Pozic();
 
     answers.push_back(std::nullopt);
     form->N2Click();
     EXPECT_EQ(form->windowTitle(), caption(a));
-    EXPECT_EQ(form->Session().Pozic(), pozic);
-    EXPECT_EQ(form->Documents().DocumentPath(), a);
+    EXPECT_EQ(form->Document().Pozic(), pozic);
+    EXPECT_EQ(form->Document().Path(), a);
     // The reading was stopped for the dialog and ends as an ordinary stop at its place.
     EXPECT_FALSE(form->Session().Running());
-    EXPECT_EQ(Reader.CharPosition(), pozic);
+    EXPECT_EQ(form->Document().Reader().CharPosition(), pozic);
 
     for (const std::string& bad : {dir + "missing.txt", dir}) {
         open(bad);
         EXPECT_EQ(form->windowTitle(), caption(a));
-        EXPECT_EQ(form->Documents().DocumentPath(), a);
-        EXPECT_EQ(form->Session().Pozic(), pozic);
-        EXPECT_EQ(form->Session().TextLength(), std::int64_t(prose(40).size()));
+        EXPECT_EQ(form->Document().Path(), a);
+        EXPECT_EQ(form->Document().Pozic(), pozic);
+        EXPECT_EQ(form->Document().TextLength(), std::int64_t(prose(40).size()));
     }
     EXPECT_EQ(entry(0).Path, a);
     EXPECT_EQ(entry(1), Entry{});
@@ -314,7 +314,7 @@ TEST_F(Documents, ADropOfThreeFilesOpensOnlyTheLast) {
     form->FilesDropped(
         {QString::fromStdString(a), QString::fromStdString(b), QString::fromStdString(c)});
     EXPECT_EQ(form->windowTitle(), caption(c));
-    EXPECT_EQ(form->Session().TextLength(), 2);
+    EXPECT_EQ(form->Document().TextLength(), 2);
     EXPECT_EQ(entry(0).Path, c);
     EXPECT_EQ(entry(1).Path, z);
     EXPECT_EQ(entry(2), Entry{});
@@ -323,7 +323,7 @@ TEST_F(Documents, ADropOfThreeFilesOpensOnlyTheLast) {
     write("bare.txt", "bare");
     form->FilesDropped({QStringLiteral("bare.txt")});
     EXPECT_EQ(form->windowTitle(), caption(dir + "bare.txt"));
-    EXPECT_EQ(form->Documents().DocumentPath(), dir + "bare.txt");
+    EXPECT_EQ(form->Document().Path(), dir + "bare.txt");
 }
 
 // The menu entry starts the program with the file to open; one that cannot be opened is named
@@ -334,12 +334,12 @@ TEST_F(Documents, AnArgumentThatCannotBeOpenedSaysWhyAndTheStoredDocumentStays) 
     open(a);
     startAndReadOneLine();
     form->N5Click();
-    const std::int64_t pozic = form->Session().Pozic(), words = form->Session().WWord();
+    const std::int64_t pozic = form->Document().Pozic(), words = form->Document().WWord();
     form.reset(); // the exit stores a at its place
     form = std::make_unique<TForm1>();
     form->show();
     ASSERT_EQ(form->windowTitle(), caption(a)) << "the stored document reopens at start";
-    ASSERT_EQ(form->Session().Pozic(), pozic);
+    ASSERT_EQ(form->Document().Pozic(), pozic);
 
     const std::string missing = dir + "no/such/file.txt";
     const struct Case {
@@ -353,9 +353,9 @@ TEST_F(Documents, AnArgumentThatCannotBeOpenedSaysWhyAndTheStoredDocumentStays) 
         form->FilesDropped({QString::fromStdString(c.path)});
         EXPECT_EQ(log->shown, std::vector<std::string>{cp(c.message.c_str())}) << c.path;
         EXPECT_EQ(form->windowTitle(), caption(a)) << c.path;
-        EXPECT_EQ(form->Documents().DocumentPath(), a) << c.path;
-        EXPECT_EQ(form->Session().Pozic(), pozic) << c.path;
-        EXPECT_EQ(form->Session().WWord(), words) << c.path;
+        EXPECT_EQ(form->Document().Path(), a) << c.path;
+        EXPECT_EQ(form->Document().Pozic(), pozic) << c.path;
+        EXPECT_EQ(form->Document().WWord(), words) << c.path;
         EXPECT_TRUE(form->Widgets().N5->isEnabled()) << c.path;
         EXPECT_EQ(entry(0), (Entry{a, pozic, words, 1251})) << c.path;
     }
@@ -366,29 +366,29 @@ TEST_F(Documents, ADropWhileReadingGoesOnFromTheNewDocumentsFirstCharacter) {
     const std::string b = write("b.txt", cp("Новая книга."));
     open(a);
     startAndReadOneLine();
-    const std::int64_t leftPozic = form->Session().Pozic();
+    const std::int64_t leftPozic = form->Document().Pozic();
 
     form->FilesDropped({QString::fromStdString(b)});
     EXPECT_TRUE(form->Session().Running());
     EXPECT_TRUE(form->Session().BeatTimer().Enabled());
-    EXPECT_EQ(form->Session().Pozic(), 0);
-    EXPECT_EQ(form->Session().TextLength(), 12);
+    EXPECT_EQ(form->Document().Pozic(), 0);
+    EXPECT_EQ(form->Document().TextLength(), 12);
     EXPECT_TRUE(showsGlyph(0)) << "the button still offers to stop";
     EXPECT_EQ(entry(1).Path, a);
     EXPECT_EQ(entry(1).Pozic, leftPozic);
 
     // The one line of b, counted from its first character, ends the reading.
     form->Session().Beat();
-    EXPECT_EQ(form->Session().Pozic(), 12);
-    EXPECT_EQ(form->Session().WWord(), 2);
+    EXPECT_EQ(form->Document().Pozic(), 12);
+    EXPECT_EQ(form->Document().WWord(), 2);
     EXPECT_FALSE(form->Session().Running());
 }
 
 TEST_F(Documents, ClipboardReadWhileAFileIsOpenThenAFailedRead) {
     const std::string a = write("a.txt", prose(40));
     open(a);
-    form->Session().SetPozic(57);
-    form->Session().SetWWord(11);
+    form->Document().SetPozic(57);
+    form->Document().SetWWord(11);
     clipboard = cp("Текст из буфера обмена");
 
     form->ReadBuferClick();
@@ -397,8 +397,8 @@ TEST_F(Documents, ClipboardReadWhileAFileIsOpenThenAFailedRead) {
     EXPECT_TRUE(form->Widgets().FileRazdel->isVisible());
     EXPECT_EQ(menuPaths(), std::vector<std::string>{a});
     EXPECT_EQ(entry(0), (Entry{a, 57, 11, 1251}));
-    EXPECT_EQ(form->Session().Pozic(), 0);
-    EXPECT_EQ(form->Session().TextLength(), std::int64_t(clipboard->size()));
+    EXPECT_EQ(form->Document().Pozic(), 0);
+    EXPECT_EQ(form->Document().TextLength(), std::int64_t(clipboard->size()));
     EXPECT_TRUE(form->Widgets().N5->isEnabled());
     EXPECT_FALSE(form->Widgets().SpeedButton2_Start->isHidden());
     EXPECT_TRUE(log->shown.empty());
@@ -421,8 +421,8 @@ TEST_F(Documents, PastedTextWithLineFeedsReadsAsSeparateWords) {
     for (int beat = 0; beat < 40 && form->Session().Running(); ++beat)
         form->Session().Beat();
     EXPECT_FALSE(form->Session().Running());
-    EXPECT_EQ(form->Session().Pozic(), form->Session().TextLength());
-    EXPECT_EQ(form->Session().WWord(), 5);
+    EXPECT_EQ(form->Document().Pozic(), form->Document().TextLength());
+    EXPECT_EQ(form->Document().WWord(), 5);
 }
 
 TEST_F(Documents, ADocumentShortenedWhileReadEndsWhereItsFileNowEnds) {
@@ -434,8 +434,8 @@ TEST_F(Documents, ADocumentShortenedWhileReadEndsWhereItsFileNowEnds) {
     for (int beat = 0; beat < 2000 && form->Session().Running(); ++beat)
         form->Session().Beat();
     EXPECT_FALSE(form->Session().Running());
-    EXPECT_EQ(form->Session().TextLength(), 5000);
-    EXPECT_EQ(form->Session().Pozic(), 5000);
+    EXPECT_EQ(form->Document().TextLength(), 5000);
+    EXPECT_EQ(form->Document().Pozic(), 5000);
     EXPECT_EQ(form->Session().Indicator()->Total(), 5000);
     EXPECT_EQ(panel0(), utf("Файл 5000 байт"));
 }
@@ -444,15 +444,15 @@ TEST_F(Documents, AFailedClipboardReadKeepsTheFile) {
     const std::string a = write("a.txt", prose(40));
     open(a);
     startAndReadOneLine();
-    const std::int64_t pozic = form->Session().Pozic();
+    const std::int64_t pozic = form->Document().Pozic();
     form->ReadBuferClick();
     EXPECT_EQ(form->windowTitle(), caption(a));
     EXPECT_EQ(log->shown, std::vector<std::string>{Rus->MsgClipboardFailed});
     EXPECT_TRUE(form->Widgets().N5->isEnabled());
     EXPECT_FALSE(form->Widgets().SaveBufer->isVisible());
     EXPECT_FALSE(form->Session().Running());
-    EXPECT_EQ(form->Session().Pozic(), pozic);
-    EXPECT_EQ(Reader.CharPosition(), pozic);
+    EXPECT_EQ(form->Document().Pozic(), pozic);
+    EXPECT_EQ(form->Document().Reader().CharPosition(), pozic);
 }
 
 TEST_F(Documents, ClipboardReadWithNoDocumentKeepsTheStoredPlace) {
@@ -462,7 +462,7 @@ TEST_F(Documents, ClipboardReadWithNoDocumentKeepsTheStoredPlace) {
         store.WriteInt64("Files", "PreviousFilePozic", 300);
     }
     // As at start-up with reopening switched off: the path is known, nothing is loaded.
-    form->Documents().SetDocumentPath(dir + "last.txt");
+    form->Document().SetPath(dir + "last.txt");
     const QString before = form->windowTitle();
     form->ReadBuferClick();
     EXPECT_EQ(form->windowTitle(), before);
@@ -474,18 +474,18 @@ TEST_F(Documents, ClipboardReadWithNoDocumentKeepsTheStoredPlace) {
 TEST_F(Documents, SavingClipboardTextUnderANewName) {
     clipboard = prose(5);
     form->ReadBuferClick();
-    form->Session().SetPozic(116);
-    form->Session().SetWWord(20);
+    form->Document().SetPozic(116);
+    form->Document().SetWWord(20);
     const std::string name = dir + "saved.txt";
     answers.push_back(name);
     form->SaveBuferClick();
     EXPECT_EQ(asked.back(), TFileDialog::Kind::Save);
     EXPECT_EQ(form->windowTitle(), caption(name));
-    EXPECT_EQ(form->Documents().DocumentPath(), name);
+    EXPECT_EQ(form->Document().Path(), name);
     EXPECT_EQ(slurp(name), *clipboard);
     EXPECT_EQ(entry(0), (Entry{name, 116, 20, 1251}));
-    EXPECT_EQ(form->Session().Pozic(), 116);
-    EXPECT_EQ(Reader.CharPosition(), 116);
+    EXPECT_EQ(form->Document().Pozic(), 116);
+    EXPECT_EQ(form->Document().Reader().CharPosition(), 116);
     EXPECT_FALSE(form->Widgets().SaveBufer->isVisible());
     EXPECT_TRUE(log->shown.empty());
 }
@@ -515,14 +515,14 @@ TEST_F(Documents, SavedTextKeepsTheEncodingChosenForIt) {
     form->KOD_Click(form->Widgets().KOD_KOI8_R);
     answers.push_back(dir + "koi.txt");
     form->SaveBuferClick();
-    EXPECT_EQ(Reader.GetEncoding(), codepages::Koi8R);
+    EXPECT_EQ(form->Document().Reader().GetEncoding(), codepages::Koi8R);
     EXPECT_EQ(entry(0).Kod, codepages::Koi8R);
     EXPECT_TRUE(form->Widgets().KOD_KOI8_R->isChecked());
 }
 
 TEST_F(Documents, AnEmptyFileReachesTheEndAtOnce) {
     open(write("empty.txt", ""));
-    EXPECT_EQ(form->Session().TextLength(), 0);
+    EXPECT_EQ(form->Document().TextLength(), 0);
     EXPECT_EQ(panel0(), utf("Файл 0 байт"));
     EXPECT_TRUE(form->Widgets().N5->isEnabled());
     form->N5Click();
@@ -535,11 +535,11 @@ TEST_F(Documents, RecentDocumentsKeepTheirPlacesAndReopenThere) {
                       c = write("c.txt", prose(12));
     open(a);
     form->KOD_Click(form->Widgets().KOD_Dos866);
-    form->Session().SetPozic(70);
-    form->Session().SetWWord(12);
+    form->Document().SetPozic(70);
+    form->Document().SetWWord(12);
     open(b);
-    form->Session().SetPozic(30);
-    form->Session().SetWWord(5);
+    form->Document().SetPozic(30);
+    form->Document().SetWWord(5);
     open(c);
     EXPECT_EQ(entry(0), (Entry{c, 0, 0, 1251}));
     EXPECT_EQ(entry(1), (Entry{b, 30, 5, 1251}));
@@ -548,11 +548,11 @@ TEST_F(Documents, RecentDocumentsKeepTheirPlacesAndReopenThere) {
 
     form->Widgets().File2->trigger();
     EXPECT_EQ(form->windowTitle(), caption(a));
-    EXPECT_EQ(form->Session().Pozic(), 70);
-    EXPECT_EQ(form->Session().WWord(), 12);
-    EXPECT_EQ(Reader.GetEncoding(), codepages::Dos866);
+    EXPECT_EQ(form->Document().Pozic(), 70);
+    EXPECT_EQ(form->Document().WWord(), 12);
+    EXPECT_EQ(form->Document().Reader().GetEncoding(), codepages::Dos866);
     EXPECT_TRUE(form->Widgets().KOD_Dos866->isChecked());
-    EXPECT_EQ(Reader.CharPosition(), 70);
+    EXPECT_EQ(form->Document().Reader().CharPosition(), 70);
     EXPECT_EQ(form->Session().Indicator()->Position(), 70);
     EXPECT_EQ(entry(0), (Entry{a, 70, 12, 866}));
     EXPECT_EQ(entry(1), (Entry{c, 0, 0, 1251}));
@@ -566,7 +566,7 @@ TEST_F(Documents, OpeningAListedDocumentMovesItToEntryZeroAtTheStart) {
     for (int i = 0; i < 4; ++i) {
         d.push_back(write("d" + std::to_string(i) + ".txt", prose(3 + i)));
         open(d.back());
-        form->Session().SetPozic(10 + i);
+        form->Document().SetPozic(10 + i);
     }
     open(d[0]); // listed at entry 3
     EXPECT_EQ(entry(0), (Entry{d[0], 0, 0, 1251}));
@@ -606,7 +606,7 @@ TEST_F(Documents, APathTheIniFileCannotHoldIsNeitherListedNorStoredAndOverwrites
     const std::string broken = write("line\nbreak.txt", prose(30));
     open(a);
     startAndReadOneLine();
-    const std::int64_t aPozic = form->Session().Pozic(), aWords = form->Session().WWord();
+    const std::int64_t aPozic = form->Document().Pozic(), aWords = form->Document().WWord();
     open(broken);
     EXPECT_EQ(form->windowTitle(), caption(broken)) << "it opens and reads as any document";
     startAndReadOneLine();
@@ -621,7 +621,7 @@ TEST_F(Documents, APathTheIniFileCannotHoldIsNeitherListedNorStoredAndOverwrites
     EXPECT_EQ(entry(2), Entry{});
 
     open(broken);
-    form->Session().SetPozic(7);
+    form->Document().SetPozic(7);
     form->SaveSettings(); // the exit save writes none of the four keys
     EXPECT_EQ(entry(0), (Entry{c, 0, 0, 1251}));
     EXPECT_EQ(slurp(dir + "Vornalet.ini").find("break"), std::string::npos);
@@ -647,17 +647,17 @@ TEST_F(Documents, OpeningADocumentRewritesTheStoreOnceAndKeepsNoEntryBeyondTheKe
 TEST_F(Documents, AStoredPlaceBeyondAShortenedDocument) {
     const std::string a = write("a.txt", prose(10)), b = write("b.txt", prose(2));
     open(a);
-    form->Session().SetPozic(300);
+    form->Document().SetPozic(300);
     open(b);
     std::filesystem::resize_file(a, 10);
     form->Widgets().File1->trigger();
     EXPECT_EQ(form->windowTitle(), caption(a));
-    EXPECT_EQ(form->Session().Pozic(), 300);
-    EXPECT_EQ(form->Session().TextLength(), 10);
-    EXPECT_EQ(Reader.CharPosition(), 0);
+    EXPECT_EQ(form->Document().Pozic(), 300);
+    EXPECT_EQ(form->Document().TextLength(), 10);
+    EXPECT_EQ(form->Document().Reader().CharPosition(), 0);
     form->N5Click();
     EXPECT_EQ(log->shown, std::vector<std::string>{Rus->MsgEndOfFile});
-    EXPECT_EQ(form->Session().Pozic(), 0);
+    EXPECT_EQ(form->Document().Pozic(), 0);
     if (form->Session().Running()) form->N5Click();
 }
 
@@ -665,11 +665,11 @@ TEST_F(Documents, ARecentDocumentThatIsGoneChangesNothing) {
     const std::string a = write("a.txt", prose(10)), b = write("b.txt", prose(2));
     open(a);
     open(b);
-    form->Session().SetPozic(40);
+    form->Document().SetPozic(40);
     std::filesystem::remove(a);
     form->Widgets().File1->trigger();
     EXPECT_EQ(form->windowTitle(), caption(b));
-    EXPECT_EQ(form->Session().Pozic(), 40);
+    EXPECT_EQ(form->Document().Pozic(), 40);
     EXPECT_EQ(menuPaths(), std::vector<std::string>{a});
     EXPECT_TRUE(log->shown.empty());
 }
@@ -694,7 +694,7 @@ TEST_F(Documents, PathsThat1251CannotSpellOpenListAndRoundTrip) {
     EXPECT_EQ(entry(1).Path, odd);
     form->Widgets().File1->trigger();
     EXPECT_EQ(form->windowTitle(), caption(odd));
-    EXPECT_EQ(form->Session().TextLength(), std::int64_t(prose(2).size()));
+    EXPECT_EQ(form->Document().TextLength(), std::int64_t(prose(2).size()));
     EXPECT_NE(slurp(dir + "Vornalet.ini").find(odd), std::string::npos);
 }
 
@@ -722,21 +722,21 @@ TEST_F(Documents, EncodingMenuReexpressesLengthAndPlace) {
     EXPECT_TRUE(form->Widgets().N11->menuAction()->isEnabled());
     EXPECT_TRUE(form->Widgets().KOD_Windows1251->isChecked());
     form->Widgets().KOD_Unicode->trigger();
-    EXPECT_EQ(form->Session().TextLength(), 500);
+    EXPECT_EQ(form->Document().TextLength(), 500);
     EXPECT_EQ(form->Session().Indicator()->Total(), 500);
     EXPECT_EQ(panel0(), utf("Файл 1000 байт(500)"));
     EXPECT_TRUE(form->Widgets().KOD_Unicode->isChecked());
     form->KOD_Click(form->Widgets().KOD_Windows1251);
-    EXPECT_EQ(form->Session().TextLength(), 1001);
+    EXPECT_EQ(form->Document().TextLength(), 1001);
     EXPECT_EQ(panel0(), utf("Файл 1001 байт"));
     EXPECT_TRUE(form->Widgets().KOD_Windows1251->isChecked());
 
     // At an odd byte the reader moves on one byte; the place is that byte's character.
-    form->Session().SetPozic(3);
-    Reader.Seek(2);
+    form->Document().SetPozic(3);
+    form->Document().Reader().Seek(2);
     form->KOD_Click(form->Widgets().KOD_Unicode);
-    EXPECT_EQ(Reader.CharPosition(), 2);
-    EXPECT_EQ(form->Session().Pozic(), 2);
+    EXPECT_EQ(form->Document().Reader().CharPosition(), 2);
+    EXPECT_EQ(form->Document().Pozic(), 2);
     EXPECT_EQ(form->Session().Indicator()->Position(), 2);
 }
 
@@ -746,55 +746,55 @@ TEST_F(Documents, Utf8DocumentsOpenCountCharactersAndComeBackInTheirEncoding) {
     const std::string path = write("utf8.txt", text);
     const std::string other = write("other.txt", prose(3));
     open(path);
-    EXPECT_EQ(Reader.GetEncoding(), codepages::Utf8);
+    EXPECT_EQ(form->Document().Reader().GetEncoding(), codepages::Utf8);
     EXPECT_TRUE(form->Widgets().KOD_Utf8->isChecked());
     EXPECT_EQ(form->Widgets().KOD_Utf8->text(), utf("Юникод (UTF-8)"));
-    EXPECT_EQ(form->Session().TextLength(), 26);
+    EXPECT_EQ(form->Document().TextLength(), 26);
     EXPECT_EQ(form->Session().Indicator()->Total(), 26);
     EXPECT_EQ(panel0(), utf("Файл 48 байт(26)"));
 
     // To Windows-1251 and back on the same byte: "два" begins at character 5, byte 9.
-    Reader.Seek(4);
+    form->Document().Reader().Seek(4);
     form->KOD_Click(form->Widgets().KOD_Windows1251);
-    EXPECT_EQ(form->Session().Pozic(), 9);
-    EXPECT_EQ(form->Session().TextLength(), 48);
+    EXPECT_EQ(form->Document().Pozic(), 9);
+    EXPECT_EQ(form->Document().TextLength(), 48);
     EXPECT_EQ(panel0(), utf("Файл 48 байт"));
     form->KOD_Click(form->Widgets().KOD_Utf8);
-    EXPECT_EQ(form->Session().Pozic(), 5);
+    EXPECT_EQ(form->Document().Pozic(), 5);
     EXPECT_EQ(form->Session().Indicator()->Position(), 5);
-    EXPECT_EQ(Reader.NextChar(), static_cast<unsigned char>(cp("д")[0]));
+    EXPECT_EQ(form->Document().Reader().NextChar(), static_cast<unsigned char>(cp("д")[0]));
 
     // Stored as 65001 with its place, and reopened so.
-    form->Session().SetPozic(13);
-    form->Session().SetWWord(3);
+    form->Document().SetPozic(13);
+    form->Document().SetWWord(3);
     open(other);
     EXPECT_EQ(entry(1), (Entry{path, 13, 3, codepages::Utf8}));
     form->Widgets().File1->trigger();
-    EXPECT_EQ(Reader.GetEncoding(), codepages::Utf8);
+    EXPECT_EQ(form->Document().Reader().GetEncoding(), codepages::Utf8);
     EXPECT_TRUE(form->Widgets().KOD_Utf8->isChecked());
-    EXPECT_EQ(form->Session().Pozic(), 13);
-    EXPECT_EQ(Reader.NextChar(), static_cast<unsigned char>(cp("ч")[0]));
+    EXPECT_EQ(form->Document().Pozic(), 13);
+    EXPECT_EQ(form->Document().Reader().NextChar(), static_cast<unsigned char>(cp("ч")[0]));
 }
 
 TEST_F(Documents, Cp866ShowsItsDotAndBullet) {
     open(write("866.txt", "\xFA\xF9\xB3"));
     form->KOD_Click(form->Widgets().KOD_Dos866);
     EXPECT_TRUE(form->Widgets().KOD_Dos866->isChecked());
-    Reader.Rewind();
-    EXPECT_EQ(Reader.NextChar(), 0xB7);
-    EXPECT_EQ(Reader.NextChar(), 0x95);
-    EXPECT_EQ(Reader.NextChar(), 0x20);
+    form->Document().Reader().Rewind();
+    EXPECT_EQ(form->Document().Reader().NextChar(), 0xB7);
+    EXPECT_EQ(form->Document().Reader().NextChar(), 0x95);
+    EXPECT_EQ(form->Document().Reader().NextChar(), 0x20);
 }
 
 TEST_F(Documents, SwitchingTheEncodingWhileReadingGoesOnAtTheSamePlace) {
     open(write("a.txt", prose(40)));
     startAndReadOneLine();
-    const std::int64_t pozic = form->Session().Pozic();
+    const std::int64_t pozic = form->Document().Pozic();
     form->KOD_Click(form->Widgets().KOD_KOI8_R);
     EXPECT_TRUE(form->Session().Running());
-    EXPECT_EQ(form->Session().Pozic(), pozic);
+    EXPECT_EQ(form->Document().Pozic(), pozic);
     form->Session().Beat();
-    EXPECT_GT(form->Session().Pozic(), pozic);
+    EXPECT_GT(form->Document().Pozic(), pozic);
     form->N5Click();
 }
 
@@ -807,7 +807,7 @@ TEST_F(Documents, CommandsAreWired) {
     form->Widgets().SpeedButton1_Open->click();
     EXPECT_EQ(asked.size(), 2u);
     form->Widgets().KOD_Mac->trigger();
-    EXPECT_EQ(Reader.GetEncoding(), codepages::Mac);
+    EXPECT_EQ(form->Document().Reader().GetEncoding(), codepages::Mac);
     clipboard = cp("буфер");
     form->Widgets().ReadBufer->trigger();
     EXPECT_EQ(form->windowTitle(), cp1251::toQString(Rus->TitleClipboardData));

@@ -1,4 +1,5 @@
 #include "platform/Clipboard.h"
+#include "source/ReadingDocument.h"
 #include "source/Riedfilecharunit.h"
 #include "tests/TestEnv.h"
 
@@ -309,10 +310,12 @@ TEST_F(ReaderTest, DocumentsBeyondFourGibibytesAreReadLikeAnyOther) {
     EXPECT_EQ(r.CharPosition(), (size + 1) / 2); // stepped over the odd byte
 }
 
-TEST(GlobalReader, StartsWithoutADocument) {
-    EXPECT_FALSE(Reader.HasDocument());
-    EXPECT_EQ(Reader.GetEncoding(), 1251);
-    EXPECT_EQ(Reader.GetBlockCount(), 0);
+TEST(DocumentReader, StartsWithoutADocument) {
+    const ReadingDocument document;
+    EXPECT_FALSE(document.IsLoaded());
+    EXPECT_FALSE(document.Reader().HasDocument());
+    EXPECT_EQ(document.Encoding(), 1251);
+    EXPECT_EQ(document.Reader().GetBlockCount(), 0);
 }
 
 } // namespace

@@ -150,10 +150,10 @@ TEST_F(Catalogue, ClipboardTextAtExitKeepsTheFileReadLast) {
     {
         Session s;
         s->FilesDropped({QFile::decodeName(doc.c_str())});
-        s->Session().SetPozic(42);
+        s->Document().SetPozic(42);
         s->ReadBuferClick();
         EXPECT_TRUE(s->ClipboardIsDocument());
-        s->Session().SetPozic(3);
+        s->Document().SetPozic(3);
     }
     platform::setClipboardSource(nullptr);
     EXPECT_EQ(stored("Files", "PreviousFile"), doc);
@@ -203,7 +203,7 @@ TEST_F(Catalogue, ParagraphLinesAreAViewItemThatIsKept) {
         EXPECT_FALSE(item->isChecked());
         EXPECT_FALSE(s->View().ParagraphLines());
         s->Documents().OpenDroppedFile(path);
-        ASSERT_EQ(s->Documents().DocumentPath(), path);
+        ASSERT_EQ(s->Document().Path(), path);
         EXPECT_EQ(firstLineWords(*s), 4);
         item->trigger();
         EXPECT_TRUE(s->View().ParagraphLines());
@@ -325,8 +325,8 @@ TEST_P(CatalogueRoundTrip, EverySettingComesBackAtTheNextStart) {
         Session s;
         s->FilesDropped({QFile::decodeName(doc.c_str())});
         s->KOD_Click(s->Widgets().KOD_Dos866);
-        s->Session().SetPozic(1234);
-        s->Session().SetWWord(200);
+        s->Document().SetPozic(1234);
+        s->Document().SetWWord(200);
         s->Face().V_ZvukClick();
         testsupport::Trigger(*s, "V_R_Rait");
         s->View().SetWordsT(7);
@@ -351,10 +351,10 @@ TEST_P(CatalogueRoundTrip, EverySettingComesBackAtTheNextStart) {
     if (place == "registr") StoreMode = place;
     Session s;
     EXPECT_TRUE(s->Widgets().N5->isEnabled());
-    EXPECT_EQ(s->Documents().DocumentPath(), doc);
-    EXPECT_EQ(s->Session().Pozic(), 1234);
-    EXPECT_EQ(s->Session().WWord(), 200);
-    EXPECT_EQ(Reader.GetEncoding(), 866);
+    EXPECT_EQ(s->Document().Path(), doc);
+    EXPECT_EQ(s->Document().Pozic(), 1234);
+    EXPECT_EQ(s->Document().WWord(), 200);
+    EXPECT_EQ(s->Document().Reader().GetEncoding(), 866);
     EXPECT_TRUE(s->Widgets().KOD_Dos866->isChecked());
     EXPECT_FALSE(s->Face().Saund());
     EXPECT_EQ(s->Widgets().V_Zvuk->text(), utf("Включить звук"));
@@ -411,9 +411,9 @@ TEST_F(Catalogue, LoadingIsOneRewriteAndTheExitSaveOneAtomicCommit) {
     const auto beforeStart = platform::replacedFiles();
     auto s = std::make_unique<Session>();
     EXPECT_LE(platform::replacedFiles() - beforeStart, 1u) << "the start's loading";
-    EXPECT_EQ((*s)->Session().Pozic(), 24);
+    EXPECT_EQ((*s)->Document().Pozic(), 24);
 
-    (*s)->Session().SetPozic(60);
+    (*s)->Document().SetPozic(60);
     // Another instance saves its own exit state while this one runs.
     platform::IniFile(dir + "Vornalet.ini").WriteString("Files", "PreviousFilePozic", "999");
     const auto beforeExit = platform::replacedFiles();
