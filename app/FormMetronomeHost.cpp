@@ -3,11 +3,11 @@
 #include "app/TForm1.h"
 
 int FormMetronomeHost::BeatPeriod() const {
-    return form_.Session().BeatTimer().Interval();
+    return form_.Session().Tempo().Spid();
 }
 
 void FormMetronomeHost::SetBeatPeriod(int ms) {
-    form_.Session().BeatTimer().SetInterval(ms);
+    form_.Session().Tempo().SetSpid(ms);
 }
 
 bool FormMetronomeHost::BeatsOn() const {

@@ -77,7 +77,7 @@ TForm1::~TForm1() {
     // writes it once the settings are stored (history::RunLog::WriteAtExit), and nothing of
     // it can wait or show a message here.
     SaveSettings();
-    runLog_.Ended(history::RunEnd::Exit, Spid(), SaveStat);
+    Session().EndAtExit();
 }
 
 int TForm1::ClientWidth() const {

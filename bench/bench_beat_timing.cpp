@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     const int beats = argc > 1 ? std::atoi(argv[1]) : 500;
     const std::string path = beatbench::WriteProse(4 << 20);
     auto form = beatbench::OpenWindow(path, 640, 434, 24, 0);
-    form->Session().BeatTimer().SetInterval(500);
+    form->Session().Tempo().SetSpid(500);
     const Deviation bare = deviationOf(bareTimer(beats));
 
     std::vector<double> at;

@@ -22,9 +22,12 @@
 
 ReadingSession::ReadingSession(const ReadingSessionContext& context)
     : ctx_(context), view_(*context.View), host_(*context.Host), doc_(*context.Document),
+      tempo_(context.BeatPeriod),
       beatTimer_(new TTimer(context.Owner, context.BeatPeriod, false, true)),
       clockTimer_(new TTimer(context.Owner, 1000, true)),
       stoppedScreenTimer_(new QTimer(context.Owner)), startClock_(platform::msClock()) {
+    QObject::connect(&tempo_, &ReadingTempo::TempoChanged, stoppedScreenTimer_,
+                     [this](int spid) { beatTimer_->SetInterval(spid); });
     stoppedScreenTimer_->setSingleShot(true);
     stoppedScreenTimer_->setInterval(0);
     QObject::connect(stoppedScreenTimer_, &QTimer::timeout, stoppedScreenTimer_,
@@ -183,6 +186,13 @@ bool ReadingSession::Halt() {
     return true;
 }
 
+void ReadingSession::EndAtExit() {
+    if (!running_) return;
+    running_ = false;
+    beatTimer_->SetEnabled(false);
+    endRun(FinishedRun::Why::Exit);
+}
+
 // The halt leaves the reader and the composed lines where reading was, for the document
 // that is loaded next. When none is (Cancel, a failure, or the same text saved as a file),
 // the halt ends as an ordinary stop, so the next start reads on from Pozic. The run ended
@@ -298,7 +308,7 @@ void ReadingSession::ShowReadStatus() {
 
 void ReadingSession::ShowSpeed(const LineRecord& line) {
     readstats::UpdateSpeed(wordsPerMin_, lettersPerMin_, line,
-                           static_cast<std::uint32_t>(beatTimer_->Interval()));
+                           static_cast<std::uint32_t>(tempo_.Spid()));
     ctx_.StatusBar->SetPanelText(statuspanel::kSpeed,
                                  readstats::SpeedText(wordsPerMin_, lettersPerMin_, spidAccount_));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "display/ReadingHost.h"
+#include "display/ReadingTempo.h"
 #include "source/FinishedRun.h"
 #include "source/ReadingControl.h"
 
@@ -27,7 +28,7 @@ struct ReadingSessionContext {
     TStatusBar* StatusBar = nullptr;
     QAction* StartItem = nullptr;        // start/stop: its caption says what a press does
     ReadingDocument* Document = nullptr; // the reader, the place and whether one is loaded
-    int BeatPeriod = 0;                  // the beat timer's first period: the default tempo
+    int BeatPeriod = 0;                  // the first tempo (Spid, ms)
     ReadingHost* Host = nullptr;
 };
 
@@ -72,6 +73,9 @@ public:
     // ordinary stop when no document was loaded after all.
     bool Halt();
     void CompleteHalt(bool halted);
+    // The program ends while reading runs: the run ends as Exit (the beat timer stops; the
+    // screen is left as it is).
+    void EndAtExit();
     bool HaltReading() override { return Halt(); }
     void EndHalt() override { CompleteHalt(true); }
     void ShowPlace() override;
@@ -81,6 +85,9 @@ public:
     // Composes and shows a screen from Pozic and runs its first beat.
     void DrawScreen();
     TTimer& BeatTimer() const { return *beatTimer_; }
+    // The tempo: the beat timer's period follows it.
+    ReadingTempo& Tempo() { return tempo_; }
+    const ReadingTempo& Tempo() const { return tempo_; }
     TTimer& ClockTimer() const { return *clockTimer_; }
     bool BeatPhase() const { return beatPhase_; } // true after a line-start beat
     std::uint8_t TargetLine() const { return targetLine_; }
@@ -156,6 +163,7 @@ private:
     TextView& view_;
     ReadingHost& host_;
     ReadingDocument& doc_;
+    ReadingTempo tempo_;
     TTimer* beatTimer_;
     TTimer* clockTimer_;
     QTimer* stoppedScreenTimer_; // single shot, 0 ms

@@ -1,7 +1,6 @@
 #include "display/TextView.h"
 #include "source/ReadingDocument.h"
 
-#include "display/ScreenBitmaps.h"
 #include "display/ScrollView.h"
 #include "platform/Anchors.h"
 #include "platform/Cp1251.h"
@@ -57,7 +56,7 @@ void TextView::SetUpDisplay() {
     // paints the target and the background itself, so a beat repaints only what changed.
     ctx_.TextImage->SetTransparent(true);
     SetOpaquePainting(true);
-    scrollPole_ = new ScrollView(ctx_.ClientArea, OverlayBitmap);
+    scrollPole_ = new ScrollView(ctx_.ClientArea, overlay_);
     scrollPole_->hide();
     scrollPole_->stackUnder(ctx_.TextImage);
     scrollPole_->setAccessibleName(ctx_.TextImage->accessibleName());
@@ -77,12 +76,11 @@ void TextView::SetDevicePixelRatio(double ratio) {
     // A next screen drawn ahead at the old ratio is composed again at the new one.
     DiscardAhead(true);
     aheadBackground_ = false;
-    for (TBitmap* picture : {&PageBitmap, &OverlayBitmap, &aheadPage_})
+    for (TBitmap* picture : {&page_, &overlay_, &aheadPage_})
         picture->SetDevicePixelRatio(ratio);
     // The shown page is drawn again (page mode) or kept scaled until the lines scrolling in
     // replace it; the controls show copies, so they take the pictures at the new ratio.
-    if (!redrawShownPage() && !ctx_.TextImage->Picture().Empty())
-        ctx_.TextImage->SetPicture(PageBitmap);
+    if (!redrawShownPage() && !ctx_.TextImage->Picture().Empty()) ctx_.TextImage->SetPicture(page_);
     if (scrollPole_) scrollPole_->update();
     layoutChanged();
 }
@@ -100,14 +98,14 @@ bool TextView::redrawShownPage() {
     const std::array<LineRecord, 256> records = composer_.LineRecords;
     composer_.Restore(shown_.from);
     ctx_.TextImage->SetPicture(TBitmap());
-    PageBitmap.Canvas().Rectangle(0, 0, PageBitmap.Width(), PageBitmap.Height());
+    page_.Canvas().Rectangle(0, 0, page_.Width(), page_.Height());
     for (int i = 0, y = geo_.FirstLineTop; i < geo_.LinesOnScreen; ++i, y += geo_.LinePitch)
         ComposeLine(static_cast<std::uint8_t>(i), textLength, y, true);
     composer_.LineRecords = records;
     composer_.Restore(state);
     ctx_.Document->SeekReaderTo(readerAt);
     shown_.key.ratio = ratio_;
-    ctx_.TextImage->SetPicture(PageBitmap);
+    ctx_.TextImage->SetPicture(page_);
     return true;
 }
 
@@ -179,19 +177,19 @@ void TextView::RecalcGeometry(int words, int lines, int chars) {
 void TextView::SizeBitmaps() {
     aheadBackground_ = false;
     pageChanges_.known = false;
-    for (TBitmap* picture : {&PageBitmap, &OverlayBitmap})
+    for (TBitmap* picture : {&page_, &overlay_})
         picture->SetDevicePixelRatio(ratio_);
     anchors::SetBounds(ctx_.TextImage, 0, 0, geo_.AreaRight, geo_.AreaBottom);
     if (scrollPole_) anchors::SetBounds(scrollPole_, 0, 0, geo_.AreaRight, geo_.AreaBottom);
-    PageBitmap.SetSize(geo_.AreaRight, 4 * geo_.LinePitch + geo_.AreaBottom);
-    PageBitmap.Canvas().Font = font_;
-    PageBitmap.Canvas().Brush.Color = FonColor();
-    PageBitmap.Canvas().Pen.Color = FonColor();
+    page_.SetSize(geo_.AreaRight, 4 * geo_.LinePitch + geo_.AreaBottom);
+    page_.Canvas().Font = font_;
+    page_.Canvas().Brush.Color = FonColor();
+    page_.Canvas().Pen.Color = FonColor();
     // Page mode: the second picture is made with the geometry, so no beat waits for its
     // memory.
     if (regim_ == 0) {
-        aheadPage_.SetDevicePixelRatio(PageBitmap.DevicePixelRatio());
-        aheadPage_.SetSize(PageBitmap.Width(), PageBitmap.Height());
+        aheadPage_.SetDevicePixelRatio(page_.DevicePixelRatio());
+        aheadPage_.SetSize(page_.Width(), page_.Height());
     }
 }
 
@@ -202,13 +200,13 @@ void TextView::SetOpaquePainting(bool on) {
 void TextView::ApplyFonColor() {
     aheadBackground_ = false;
     const TColor colour = FonColor();
-    PageBitmap.SetTransparentColor(colour);
+    page_.SetTransparentColor(colour);
     // The page is filled with its brush at every screen; it follows the colour at once
     // rather than at the next geometry change.
-    PageBitmap.Canvas().Brush.Color = colour;
-    PageBitmap.Canvas().Pen.Color = colour;
-    OverlayBitmap.Canvas().Brush.Color = colour;
-    OverlayBitmap.Canvas().Pen.Color = colour;
+    page_.Canvas().Brush.Color = colour;
+    page_.Canvas().Pen.Color = colour;
+    overlay_.Canvas().Brush.Color = colour;
+    overlay_.Canvas().Pen.Color = colour;
     layoutChanged();
 }
 
@@ -255,7 +253,7 @@ void TextView::aimComposer(std::int64_t textLength, TBitmap& target, int top, bo
 
 void TextView::ComposeLine(std::uint8_t line, std::int64_t textLength, int top, bool filled) {
     // Straight into the page, in the line's own band.
-    aimComposer(textLength, PageBitmap, top, !filled);
+    aimComposer(textLength, page_, top, !filled);
     composer_.ComposeLine(line);
 }
 
@@ -279,7 +277,7 @@ void TextView::DrawScreen(std::int64_t textLength) {
     // the old; it gets the new page below, before anything is painted.
     ctx_.TextImage->SetPicture(TBitmap());
     int y = geo_.FirstLineTop;
-    TCanvas& page = PageBitmap.Canvas();
+    TCanvas& page = page_.Canvas();
     pageChanges_.known = false;
     shown_.valid = regim_ == 0;
     shown_.key = aheadKey(textLength);
@@ -291,7 +289,7 @@ void TextView::DrawScreen(std::int64_t textLength) {
     } else {
         DiscardAhead(true);
         shown_.from = composer_.Save();
-        page.Rectangle(0, 0, PageBitmap.Width(), PageBitmap.Height());
+        page.Rectangle(0, 0, page_.Width(), page_.Height());
         for (int i = 0; i < geo_.LinesOnScreen; ++i) {
             ComposeLine(static_cast<std::uint8_t>(i), textLength, y, true);
             y += geo_.LinePitch;
@@ -302,12 +300,12 @@ void TextView::DrawScreen(std::int64_t textLength) {
     anchors::SetTop(target, geo_.FirstLineTop + font_.Height() / 2 - target->height() / 2);
     if (regim_ == 1) {
         geo_.ScrollTargetTop = geo_.FirstLineTop + geo_.LinePitch;
-        page.Draw(0, 2 * geo_.LinePitch, PageBitmap);
-        page.FillRect({0, 0, PageBitmap.Width(), 2 * geo_.LinePitch});
-        page.FillRect({0, 0, 2, PageBitmap.Height()});
+        page.Draw(0, 2 * geo_.LinePitch, page_);
+        page.FillRect({0, 0, page_.Width(), 2 * geo_.LinePitch});
+        page.FillRect({0, 0, 2, page_.Height()});
         geo_.ScrollNextTop = y + geo_.LinePitch;
     }
-    ctx_.TextImage->SetPicture(PageBitmap);
+    ctx_.TextImage->SetPicture(page_);
 }
 
 void TextView::ShowNoText() {
@@ -315,9 +313,9 @@ void TextView::ShowNoText() {
     shown_.valid = false;
     pageChanges_.known = false;
     ctx_.TextImage->SetPicture(TBitmap());
-    if (PageBitmap.Empty()) return;
-    PageBitmap.Canvas().Rectangle(0, 0, PageBitmap.Width(), PageBitmap.Height());
-    ctx_.TextImage->SetPicture(PageBitmap);
+    if (page_.Empty()) return;
+    page_.Canvas().Rectangle(0, 0, page_.Width(), page_.Height());
+    ctx_.TextImage->SetPicture(page_);
 }
 
 TextView::AheadKey TextView::aheadKey(std::int64_t textLength) const {
@@ -337,12 +335,12 @@ void TextView::ComposeAhead(int targetLine, std::int64_t textLength) {
         ahead_.from = composer_.Save();
         ahead_.spareRecord = composer_.LineRecords[kAheadRecord];
         // The picture of a page turned before keeps the background outside the lines.
-        aheadPage_.SetDevicePixelRatio(PageBitmap.DevicePixelRatio());
-        aheadPage_.SetSize(PageBitmap.Width(), PageBitmap.Height());
+        aheadPage_.SetDevicePixelRatio(page_.DevicePixelRatio());
+        aheadPage_.SetSize(page_.Width(), page_.Height());
         TCanvas& canvas = aheadPage_.Canvas();
-        canvas.Font = PageBitmap.Canvas().Font;
-        canvas.Brush = PageBitmap.Canvas().Brush;
-        canvas.Pen = PageBitmap.Canvas().Pen;
+        canvas.Font = page_.Canvas().Font;
+        canvas.Brush = page_.Canvas().Brush;
+        canvas.Pen = page_.Canvas().Pen;
         // Only what lies outside the lines is filled here; each line fills its own band.
         const int top = geo_.FirstLineTop, bottom = top + lines * geo_.LinePitch;
         if (!aheadBackground_) {
@@ -372,8 +370,8 @@ void TextView::turnToAhead(std::int64_t textLength) {
     composer_.LineRecords[kAheadRecord] = ahead_.spareRecord;
     ahead_.active = false;
     // The pictures change places; the one shown before takes the page after next.
-    const QImage shown = PageBitmap.image();
-    PageBitmap.setImage(aheadPage_.image());
+    const QImage shown = page_.image();
+    page_.setImage(aheadPage_.image());
     aheadPage_.setImage(shown);
 }
 
@@ -386,17 +384,17 @@ void TextView::DiscardAhead(bool putBack) {
 
 void TextView::ScrollInLine(std::uint8_t line, std::int64_t textLength) {
     ctx_.TextImage->SetPicture(TBitmap()); // no copy of the page it showed
-    PageBitmap.Canvas().Draw(0, -geo_.LinePitch, PageBitmap);
+    page_.Canvas().Draw(0, -geo_.LinePitch, page_);
     ComposeLine(line, textLength, geo_.ScrollNextTop, false);
-    ctx_.TextImage->SetPicture(PageBitmap);
+    ctx_.TextImage->SetPicture(page_);
     anchors::SetTop(ctx_.TextImage, 0);
     // The page moved up a line: new are the band composed and the rows at the bottom that
     // the move left as they were.
-    const int pitch = geo_.LinePitch, width = PageBitmap.Width();
+    const int pitch = geo_.LinePitch, width = page_.Width();
     pageChanges_.movedUp += pitch;
     pageChanges_.changed.translate(0, -pitch);
     pageChanges_.changed |= QRect(0, geo_.ScrollNextTop, width, pitch);
-    pageChanges_.changed |= QRect(0, PageBitmap.Height() - pitch, width, pitch);
+    pageChanges_.changed |= QRect(0, page_.Height() - pitch, width, pitch);
 }
 
 void TextView::OverlayTarget(int scrollRow) {
@@ -404,7 +402,7 @@ void TextView::OverlayTarget(int scrollRow) {
     const PageChanges changes = pageChanges_;
     TImage* image = ctx_.Target;
     const TBitmap& target = image->Picture();
-    const QRect bounds(0, 0, PageBitmap.Width(), PageBitmap.Height());
+    const QRect bounds(0, 0, page_.Width(), page_.Height());
     const QRect next = target.Empty() ? QRect() : image->geometry();
     if (changes.known && sameSize && changes.movedUp == 0) {
         // The page stood still: the overlay is the page already but where the page changed
@@ -418,8 +416,8 @@ void TextView::OverlayTarget(int scrollRow) {
         overlayStale_ = bounds;
         freshenOverlay(next);
     } else {
-        OverlayBitmap.SetSize(PageBitmap.Width(), PageBitmap.Height());
-        OverlayBitmap.Canvas().Draw(0, 0, PageBitmap);
+        overlay_.SetSize(page_.Width(), page_.Height());
+        overlay_.Canvas().Draw(0, 0, page_);
         overlayStale_ = QRegion();
     }
     // What the overlay shows differently from the one shown before: the page's changes and
@@ -443,9 +441,8 @@ void TextView::OverlayTarget(int scrollRow) {
 }
 
 bool TextView::overlayMatchesPage() const {
-    return OverlayBitmap.Width() == PageBitmap.Width() &&
-           OverlayBitmap.Height() == PageBitmap.Height() &&
-           OverlayBitmap.DevicePixelRatio() == PageBitmap.DevicePixelRatio();
+    return overlay_.Width() == page_.Width() && overlay_.Height() == page_.Height() &&
+           overlay_.DevicePixelRatio() == page_.DevicePixelRatio();
 }
 
 void TextView::freshenOverlay(const QRegion& area) {
@@ -454,7 +451,7 @@ void TextView::freshenOverlay(const QRegion& area) {
     overlayStale_ -= due;
     for (const QRect& r : due) {
         const TRect band{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
-        OverlayBitmap.Canvas().CopyRect(band, PageBitmap.Canvas(), band);
+        overlay_.Canvas().CopyRect(band, page_.Canvas(), band);
     }
 }
 
@@ -468,7 +465,7 @@ void TextView::overlayTargetPixels(TImage* image) {
     const QRgb clear = shown.pixel(0, h - 1) | 0xFF000000u;
     const QRgb text = toRgb32(font_.Color);
     const int left = image->x(), top = image->y();
-    QImage& overlay = *OverlayBitmap.Canvas().image();
+    QImage& overlay = *overlay_.Canvas().image();
     const int x0 = std::max(left, 0), x1 = std::min(left + w, overlay.width());
     const int y0 = std::max(top, 0), y1 = std::min(top + h, overlay.height());
     for (int y = y0; y < y1; ++y) {
@@ -500,7 +497,7 @@ void TextView::overlayTargetSmooth(TImage* image) {
     if (w <= 0 || h <= 0) return;
     const QImage shown = keyed.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                              .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QImage& page = *OverlayBitmap.Canvas().image();
+    QImage& page = *overlay_.Canvas().image();
     const QRgb text = toRgb32(font_.Color);
     const int x0 = std::max(left, 0), x1 = std::min(left + w, page.width());
     const int y0 = std::max(top, 0), y1 = std::min(top + h, page.height());

@@ -164,6 +164,11 @@ public:
     void TargetToLineEnd();
     void ShowTarget(bool shown);
 
+    // The off-screen pictures: the whole screen of lines, into which each composed line is
+    // drawn directly, and its copy with the target painted in (continuous mode).
+    const TBitmap& PageBitmap() const { return page_; }
+    const TBitmap& OverlayBitmap() const { return overlay_; }
+
 private:
     // Composes record `line` into the page's band of rows from `top`; `filled`: the band
     // holds only the background already.
@@ -200,6 +205,8 @@ private:
         LineRecord spareRecord;   // kAheadRecord before composing ahead used it
         std::array<LineRecord, 256> records{};
     } ahead_;
+    TBitmap page_;
+    TBitmap overlay_;
     TBitmap aheadPage_;
     // Page mode: where the shown screen began and what it was composed with, so that it can
     // be drawn again at another device pixel ratio.

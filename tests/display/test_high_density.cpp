@@ -1,5 +1,4 @@
 #include "app/TForm1Widgets.h"
-#include "display/ScreenBitmaps.h"
 #include "display/ScrollView.h"
 #include "platform/Cp1251.h"
 #include "tests/display/ReadingWindowFixture.h"
@@ -84,7 +83,7 @@ TEST_F(HighDensity, TheTextAreaIsDrawnAtRatioTwoWithTheSameLayout) {
     Load(russianProse());
     const ScreenLayout one = ShowFirstScreen();
     ASSERT_GE(one.geo.LinesOnScreen, 3);
-    ASSERT_EQ(PageBitmap.DevicePixelRatio(), 1.0);
+    ASSERT_EQ(form->View().PageBitmap().DevicePixelRatio(), 1.0);
 
     MoveToScreen(1);
     EXPECT_EQ(form->View().DevicePixelRatio(), 2.0);
@@ -103,10 +102,10 @@ TEST_F(HighDensity, TheTextAreaIsDrawnAtRatioTwoWithTheSameLayout) {
     }
 
     // Twice the logical size in device pixels, and not a ratio-1 picture pixel-doubled.
-    EXPECT_EQ(PageBitmap.Width(), one.geo.AreaRight);
-    EXPECT_EQ(PageBitmap.image().width(), 2 * PageBitmap.Width());
-    EXPECT_EQ(PageBitmap.image().height(), 2 * PageBitmap.Height());
-    EXPECT_GT(mixedBlockShare(PageBitmap.image(), Background()), 0.2);
+    EXPECT_EQ(form->View().PageBitmap().Width(), one.geo.AreaRight);
+    EXPECT_EQ(form->View().PageBitmap().image().width(), 2 * form->View().PageBitmap().Width());
+    EXPECT_EQ(form->View().PageBitmap().image().height(), 2 * form->View().PageBitmap().Height());
+    EXPECT_GT(mixedBlockShare(form->View().PageBitmap().image(), Background()), 0.2);
 
     // The window shows the page's device pixels as they are: the text is not scaled.
     const QImage shown =
@@ -117,7 +116,7 @@ TEST_F(HighDensity, TheTextAreaIsDrawnAtRatioTwoWithTheSameLayout) {
     const int firstLine = 2 * one.geo.FirstLineTop;
     for (int y = firstLine; y < firstLine + 2 * one.geo.LinePitch; ++y) {
         for (int x = 0; x < 2 * one.geo.AreaRight; ++x) {
-            if (PageBitmap.image().pixel(x, y) != text) continue;
+            if (form->View().PageBitmap().image().pixel(x, y) != text) continue;
             ++textPixels;
             ASSERT_EQ(shown.pixel(x, y), text) << x << ", " << y;
         }
@@ -139,9 +138,9 @@ TEST_F(HighDensity, ARatioChangeWhileReadingKeepsThePositionAndThePage) {
     auto distances = [&] {
         const QColor background = toQColor(form->View().FonColor());
         std::vector<int> d;
-        for (int y = 0; y < PageBitmap.Height(); ++y) {
-            for (int x = 0; x < PageBitmap.Width(); ++x) {
-                const QColor c = toQColor(PageBitmap.Canvas().Pixel(x, y));
+        for (int y = 0; y < form->View().PageBitmap().Height(); ++y) {
+            for (int x = 0; x < form->View().PageBitmap().Width(); ++x) {
+                const QColor c = toQColor(form->View().PageBitmap().Canvas().Pixel(x, y));
                 d.push_back(std::abs(c.red() - background.red()) +
                             std::abs(c.green() - background.green()) +
                             std::abs(c.blue() - background.blue()));
@@ -153,7 +152,7 @@ TEST_F(HighDensity, ARatioChangeWhileReadingKeepsThePositionAndThePage) {
 
     form->View().SetDevicePixelRatio(2.0);
     form->Session().Indicator()->SetDevicePixelRatio(2.0);
-    for (const TBitmap* picture : {&PageBitmap, &OverlayBitmap})
+    for (const TBitmap* picture : {&form->View().PageBitmap(), &form->View().OverlayBitmap()})
         EXPECT_EQ(picture->DevicePixelRatio(), 2.0);
     EXPECT_EQ(form->Widgets().Image3_Pole->Picture().DevicePixelRatio(), 2.0);
     EXPECT_EQ(form->Session().Indicator()->BookBitmap().DevicePixelRatio(), 2.0);
@@ -163,7 +162,7 @@ TEST_F(HighDensity, ARatioChangeWhileReadingKeepsThePositionAndThePage) {
     EXPECT_TRUE(form->Session().Running());
     // The same page, composed again at the new ratio: sharp, its strokes where they were,
     // nothing where the page was bare.
-    EXPECT_GT(mixedBlockShare(PageBitmap.image(), Background()), 0.2);
+    EXPECT_GT(mixedBlockShare(form->View().PageBitmap().image(), Background()), 0.2);
     const std::vector<int> after = distances();
     ASSERT_EQ(after.size(), before.size());
     int strokes = 0, kept = 0, bare = 0, appeared = 0;
@@ -187,21 +186,22 @@ TEST_F(HighDensity, ARatioChangeWhileReadingKeepsThePositionAndThePage) {
         Beat();
     } while (form->Session().Running() && form->Session().TargetLine() != 0);
     EXPECT_GT(form->Document().Pozic(), pageStart);
-    EXPECT_EQ(PageBitmap.DevicePixelRatio(), 2.0);
-    EXPECT_EQ(PageBitmap.image().width(), 2 * PageBitmap.Width());
+    EXPECT_EQ(form->View().PageBitmap().DevicePixelRatio(), 2.0);
+    EXPECT_EQ(form->View().PageBitmap().image().width(), 2 * form->View().PageBitmap().Width());
     EXPECT_EQ(form->Widgets().Image3_Pole->Picture().DevicePixelRatio(), 2.0);
-    EXPECT_GT(mixedBlockShare(PageBitmap.image(), Background()), 0.2);
+    EXPECT_GT(mixedBlockShare(form->View().PageBitmap().image(), Background()), 0.2);
 
     // Stopped, the page shown is composed again too, and the reader stays at the position.
     form->N5Click();
     ASSERT_FALSE(form->Session().Running());
     const std::int64_t stoppedAt = form->Document().Pozic();
-    const QImage page = PageBitmap.image().copy();
+    const QImage page = form->View().PageBitmap().image().copy();
     form->View().SetDevicePixelRatio(1.0);
-    EXPECT_EQ(PageBitmap.image().size(), QSize(PageBitmap.Width(), PageBitmap.Height()));
+    EXPECT_EQ(form->View().PageBitmap().image().size(),
+              QSize(form->View().PageBitmap().Width(), form->View().PageBitmap().Height()));
     EXPECT_EQ(form->Document().Reader().CharPosition(), stoppedAt);
     form->View().SetDevicePixelRatio(2.0);
-    EXPECT_EQ(PageBitmap.image(), page);
+    EXPECT_EQ(form->View().PageBitmap().image(), page);
     EXPECT_EQ(form->Document().Reader().CharPosition(), stoppedAt);
     form->N5Click();
     EXPECT_EQ(form->Document().Pozic(), stoppedAt);
@@ -217,21 +217,21 @@ TEST_F(HighDensity, TheTargetIsLaidIntoTheScrollingPageAtRatioTwo) {
     form->N5Click();
     Beat();
     const TImage* target = form->Widgets().Image1;
-    const QImage& overlay = OverlayBitmap.image();
+    const QImage& overlay = form->View().OverlayBitmap().image();
     ASSERT_EQ(overlay.devicePixelRatio(), 2.0);
     // The rim under the target's top edge and the centre disc in the middle, as at ratio 1.
     const int cx = target->x() + target->width() / 2, cy = target->y() + target->height() / 2;
-    EXPECT_EQ(OverlayBitmap.Canvas().Pixel(cx, target->y() + 3), clMaroon);
-    EXPECT_EQ(OverlayBitmap.Canvas().Pixel(cx, cy), clNavy);
+    EXPECT_EQ(form->View().OverlayBitmap().Canvas().Pixel(cx, target->y() + 3), clMaroon);
+    EXPECT_EQ(form->View().OverlayBitmap().Canvas().Pixel(cx, cy), clNavy);
     // Its round edge is smooth at device resolution: blended pixels, no doubled blocks.
     const QImage area =
         overlay.copy(2 * target->x(), 2 * target->y(), 2 * target->width(), 2 * target->height());
     EXPECT_GT(mixedBlockShare(area, Background()), 0.02);
     // Text pixels are left as they are.
     const QRgb text = toRgb32(form->View().ReadingFont().Color);
-    for (int y = 0; y < PageBitmap.image().height(); ++y) {
-        for (int x = 0; x < PageBitmap.image().width(); ++x) {
-            if (PageBitmap.image().pixel(x, y) == text) {
+    for (int y = 0; y < form->View().PageBitmap().image().height(); ++y) {
+        for (int x = 0; x < form->View().PageBitmap().image().width(); ++x) {
+            if (form->View().PageBitmap().image().pixel(x, y) == text) {
                 ASSERT_EQ(overlay.pixel(x, y), text);
             }
         }

@@ -219,6 +219,7 @@ TEST_F(ReadingSessionTest, EachRunEndsOnceAfterTheBeatTimerStopped) {
              session->CompleteHalt(true);
          },
          FinishedRun::Why::Halted},
+        {"the program's end", [&] { session->EndAtExit(); }, FinishedRun::Why::Exit},
     };
     for (const Case& c : cases) {
         Load(kText);
@@ -265,6 +266,19 @@ TEST_F(ReadingSessionTest, EachRunEndsOnceAfterTheBeatTimerStopped) {
         EXPECT_GT(run.startedMs, 0) << c.name;
         QObject::disconnect(connection);
     }
+}
+
+// The tempo is the session's value; the beat timer's period follows it, and only a change is
+// told.
+TEST_F(ReadingSessionTest, TheBeatTimerFollowsTheTempo) {
+    EXPECT_EQ(session->Tempo().Spid(), 500);
+    std::vector<int> told;
+    QObject::connect(&session->Tempo(), &ReadingTempo::TempoChanged,
+                     [&](int spid) { told.push_back(spid); });
+    session->Tempo().SetSpid(700);
+    session->Tempo().SetSpid(700);
+    EXPECT_EQ(session->BeatTimer().Interval(), 700);
+    EXPECT_EQ(told, std::vector<int>{700});
 }
 
 // The text view's own menus: one alignment item checked at a time, and a mode change lays

@@ -1,6 +1,5 @@
 #include "app/TForm1Widgets.h"
 #include "display/ReadingStats.h"
-#include "display/ScreenBitmaps.h"
 #include "display/ScrollView.h"
 #include "platform/Cp1251.h"
 #include "tests/display/ReadingWindowFixture.h"
@@ -155,11 +154,11 @@ TEST_F(ReadingWindow, FourLinesAreWalkedAndTheNinthBeatTurnsThePage) {
 TEST_F(ReadingWindow, StopBeforeTheFirstLineEndStartsAgainFromTheFirstCharacter) {
     Load(prose(300));
     form->N5Click();
-    const QImage first = PageBitmap.image().copy();
+    const QImage first = form->View().PageBitmap().image().copy();
     form->N5Click();
     EXPECT_EQ(form->Document().Pozic(), 0);
     form->N5Click();
-    EXPECT_EQ(PageBitmap.image(), first);
+    EXPECT_EQ(form->View().PageBitmap().image(), first);
     Beat();
     const Passed alone = composeAlone(prose(300), *form, measure);
     EXPECT_EQ(form->Document().Pozic(), alone.positions[0]);
@@ -270,7 +269,7 @@ TEST_F(ReadingWindow, ScreensComposedAheadAreTheScreensTheTurnWouldCompose) {
             const bool turned = form->Session().TargetLine() == 0 && form->Session().BeatPhase();
             steps.push_back({form->Document().Pozic(), form->Document().WWord(),
                              form->Session().TargetLine(), form->Session().BeatPhase(),
-                             turned ? PageBitmap.image().copy() : QImage(),
+                             turned ? form->View().PageBitmap().image().copy() : QImage(),
                              // The page as shown over the target beneath it.
                              turned ? form->Widgets().ClientArea->grab(target->geometry()).toImage()
                                     : QImage()});
@@ -329,14 +328,15 @@ TEST_F(ReadingWindow, ScrollViewShowsTheOverlayFromTheScrolledRow) {
     Beat();
     const TImage* target = form->Widgets().Image1;
     // The target is painted into the overlay where the (hidden) target control lies.
-    const TColor centre =
-        OverlayBitmap.Canvas().Pixel(target->x() + target->width() / 2, target->y() + 3);
+    const TColor centre = form->View().OverlayBitmap().Canvas().Pixel(
+        target->x() + target->width() / 2, target->y() + 3);
     EXPECT_EQ(centre, clMaroon);
     form->Session().SetScrollRow(7);
     form->View().ShowScrollRows(form->Session().ScrollRow());
     const QImage shown =
         form->View().Scroll()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage expected = OverlayBitmap.image().copy(0, 7, shown.width(), shown.height());
+    const QImage expected =
+        form->View().OverlayBitmap().image().copy(0, 7, shown.width(), shown.height());
     EXPECT_EQ(shown, expected);
 }
 
@@ -370,8 +370,9 @@ TEST_F(ReadingWindow, ScrollingPaintsOnlyWhatChanged) {
     // What the view must show: the page with the target as the overlay holds it, whatever
     // part of the overlay was brought up to date so far.
     auto expected = [&] {
-        QImage composed = PageBitmap.image().copy();
-        QPainter(&composed).drawImage(target->pos(), OverlayBitmap.image(), target->geometry());
+        QImage composed = form->View().PageBitmap().image().copy();
+        QPainter(&composed).drawImage(target->pos(), form->View().OverlayBitmap().image(),
+                                      target->geometry());
         return composed.copy(shownPart.translated(0, view->FirstRow()));
     };
     PaintRegions paints;
@@ -406,10 +407,12 @@ TEST_F(ReadingWindow, ScrollingPaintsOnlyWhatChanged) {
         // target lies in every row it shows, also those it had no need to paint so far.
         const QImage whole = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(whole.copy(shownPart), expected()) << "beat " << beat;
-        QImage overlay = OverlayBitmap.image().copy();
-        QPainter(&overlay).drawImage(target->pos(), PageBitmap.image(), target->geometry());
+        QImage overlay = form->View().OverlayBitmap().image().copy();
+        QPainter(&overlay).drawImage(target->pos(), form->View().PageBitmap().image(),
+                                     target->geometry());
         const QRect inView = view->rect().translated(0, view->FirstRow());
-        ASSERT_EQ(overlay.copy(inView), PageBitmap.image().copy(inView)) << "beat " << beat;
+        ASSERT_EQ(overlay.copy(inView), form->View().PageBitmap().image().copy(inView))
+            << "beat " << beat;
     }
 }
 
@@ -417,7 +420,7 @@ TEST_F(ReadingWindow, TheTargetLiesBeneathTheTextInPageMode) {
     const QObjectList& order = form->Widgets().ClientArea->children();
     EXPECT_LT(order.indexOf(form->Widgets().Image1), order.indexOf(form->Widgets().Image3_Pole));
     EXPECT_TRUE(form->Widgets().Image3_Pole->Transparent());
-    EXPECT_EQ(PageBitmap.TransparentColor(), form->View().FonColor());
+    EXPECT_EQ(form->View().PageBitmap().TransparentColor(), form->View().FonColor());
     Load(prose(300));
     form->N5Click();
     // Where the target lies under the text's background, the window shows the target.
@@ -547,7 +550,7 @@ TEST_F(ReadingWindow, StatusTexts) {
     LineRecord line;
     line.LineWords = 10;
     line.LineChars = 60;
-    form->Session().BeatTimer().SetInterval(500);
+    form->Session().Tempo().SetSpid(500);
     form->Session().ShowSpeed(line);
     EXPECT_EQ(form->Session().WordsPerMin(), 277u);
     EXPECT_EQ(form->Session().LettersPerMin(), 2077u);

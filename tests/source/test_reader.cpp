@@ -10,8 +10,10 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <random>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -308,6 +310,25 @@ TEST_F(ReaderTest, DocumentsBeyondFourGibibytesAreReadLikeAnyOther) {
     r.SetEncoding(64000);
     EXPECT_EQ(r.CharCount(), size / 2);
     EXPECT_EQ(r.CharPosition(), (size + 1) / 2); // stepped over the odd byte
+}
+
+TEST(DocumentReader, TellsItsPlaceAndWhetherItIsLoadedWhenTheyChange) {
+    ReadingDocument document;
+    std::vector<std::string> told;
+    QObject::connect(&document, &ReadingDocument::PositionChanged,
+                     [&] { told.push_back("place"); });
+    QObject::connect(&document, &ReadingDocument::Loaded, [&] { told.push_back("loaded"); });
+    QObject::connect(&document, &ReadingDocument::Unloaded, [&] { told.push_back("unloaded"); });
+    document.SetPozic(10);
+    document.SetPozic(10);
+    document.SetWWord(2);
+    document.MarkLoaded();
+    EXPECT_TRUE(document.IsLoaded());
+    document.MarkUnloaded();
+    EXPECT_FALSE(document.IsLoaded());
+    EXPECT_EQ(told, (std::vector<std::string>{"place", "place", "loaded", "unloaded"}));
+    EXPECT_EQ(document.Pozic(), 10);
+    EXPECT_EQ(document.WWord(), 2);
 }
 
 TEST(DocumentReader, StartsWithoutADocument) {

@@ -1,4 +1,0 @@
-#include "display/ScreenBitmaps.h"
-
-TBitmap PageBitmap;
-TBitmap OverlayBitmap;
