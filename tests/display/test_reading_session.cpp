@@ -246,7 +246,7 @@ TEST_F(ReadingSessionTest, EachRunEndsOnceAfterTheBeatTimerStopped) {
         EXPECT_FALSE(session->BeatTimer().Enabled()) << c.name;
         const auto ends =
             std::count_if(host.events.begin(), host.events.end(), [](const std::string& e) {
-                return e == "stopped" || e == "halted" || e == "end of document";
+                return e == "stopped" || e == "halted" || e == "end of document" || e == "exit";
             });
         EXPECT_EQ(ends, 1) << c.name;
         EXPECT_EQ(host.beatTimerOnAtEnd, std::vector<bool>{false}) << c.name;
