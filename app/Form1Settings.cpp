@@ -1,11 +1,14 @@
 #include "app/TForm1.h"
+#include "display/Acceleration.h"
 #include "platform/Clock.h"
 #include "platform/Cp1251.h"
-#include "platform/FileView.h"
 #include "source/RecentFiles.h"
+#include "store/FileView.h"
+#include "store/LiveSettings.h"
 #include "store/RegOrIni.h"
 #include "store/SettingsRanges.h"
 #include "store/SettingsTable.h"
+#include "store/StorePlace.h"
 #include "text/Text.h"
 #include "ui_TForm1.h"
 
@@ -29,23 +32,25 @@ int windowStateNumber(Qt::WindowStates state) {
 
 void TForm1::LoadSettings() {
     namespace sr = settingsranges;
-    platform::StoreBatch oneCommit;
+    store::StoreBatch oneCommit;
     bool opened = false;
     {
         TRegOrIni store;
-        const StoredSettings s = settingstable::Load(store);
+        StoredSettings s = settingstable::Load(store);
+        s.SaveStat = s.SaveStat && storePlace().Saves();
+        // Whoever follows a setting takes its stored value now (paragraph lines).
+        Live().SetValues(s);
+        acceleration_->accelerationRest = Acceleration::RestFromStored(
+            settingstable::Read(store, &StoredSettings::accelerationRest), s.accelerationInterval);
         Document().SetPath(s.PreviousFile);
         Documents().SetOpenDialogPlace({s.OpenDialogWidth, s.OpenDialogHeight, s.OpenDialogFolder});
-        SaveStat = s.SaveStat && StoreMode != "notsave";
-        OpenStartFile = s.OpenStartFile;
-        if (OpenStartFile && SaveStat)
+        if (s.OpenStartFile && s.SaveStat)
             opened = Documents().ReopenStoredDocument(s.PreviousFileKOD, s.PreviousFilePozic,
                                                       s.PreviousFileWWord);
 
         Face().SetSaund(s.Saund);
 
         View().SetAlignment(s.Ravnen_Status);
-        View().SetParagraphLines(s.ParagraphLines);
 
         View().SetWordsT(s.WordsT);
         View().SetLinesT(s.LinesT);
@@ -67,16 +72,11 @@ void TForm1::LoadSettings() {
         SetSpid(static_cast<std::uint32_t>(s.Spid));
         Session().SetSpidAccount(s.SpidAccount);
 
-        View().SetMargins({s.PoleTop, s.PoleBottom, s.PoleLeft, s.PoleRait, s.PoleInterval});
+        View().SetMargins(settingstable::MarginsOf(s));
 
         View().SetReadingFont(settingstable::FontOf(s, View().ReadingFont()));
 
-        SaveSize = s.SaveSize;
-        SaveReestr = s.SaveReestr;
-        SaveINI = s.SaveINI;
-        FileString = s.FileString;
-
-        if (!SaveSize && SaveStat) {
+        if (!s.SaveSize && s.SaveStat) {
             if (s.WindowState == 2) {
                 setWindowState(Qt::WindowMaximized);
             } else if (s.WindowState == 1) {
@@ -92,10 +92,11 @@ void TForm1::LoadSettings() {
 
 void TForm1::SaveSettings() {
     TRegOrIni store;
-    StoredSettings s;
-    s.SaveStat = SaveStat;
+    // The storage flags and the flag rows are the live settings' own; the rest is collected
+    // from the objects that keep it.
+    StoredSettings s = Live().Values();
     settingstable::SaveScope scope;
-    if (SaveStat) {
+    if (s.SaveStat) {
         scope.document = Document().IsLoaded() && !ClipboardIsDocument() &&
                          recent::Storable(store, Document().Path());
         s.PreviousFile = Document().Path();
@@ -106,7 +107,6 @@ void TForm1::SaveSettings() {
         const TextView& view = View();
         s.Ravnen_Status = view.Ravnen_Status();
         s.Regim_skrol = view.Regim_skrol();
-        s.ParagraphLines = view.ParagraphLines();
         s.WordsT = view.WordsT();
         s.LinesT = view.LinesT();
         s.SimvolT = view.SimvolT();
@@ -120,24 +120,12 @@ void TForm1::SaveSettings() {
         s.TimePrevedSeans = static_cast<int>(
             std::clamp<std::int64_t>(totalSeconds, 0, std::numeric_limits<std::int32_t>::max()));
         s.Spid = static_cast<int>(Spid());
-        if (DialogSettings) {
-            scope.dialog = true;
-            s.acceleration = DialogSettings->acceleration;
-            s.accelerationInterval = DialogSettings->accelerationInterval;
-        }
+        // The dialog's own settings are the live ones once it exists (it hands them over
+        // when it is made).
+        scope.dialog = SettingsDialog != nullptr;
         s.SpidAccount = Session().SpidAccount();
-        const TextMargins& margins = view.Margins();
-        s.PoleInterval = margins.Interval;
-        s.PoleBottom = margins.Bottom;
-        s.PoleTop = margins.Top;
-        s.PoleLeft = margins.Left;
-        s.PoleRait = margins.Rait;
+        settingstable::SetMargins(s, view.Margins());
         settingstable::SetFont(s, view.ReadingFont());
-        s.SaveSize = SaveSize;
-        s.OpenStartFile = OpenStartFile;
-        s.SaveReestr = SaveReestr;
-        s.SaveINI = SaveINI;
-        s.FileString = FileString;
         scope.openDialog = Documents().OpenDialogShown();
         s.OpenDialogWidth = Documents().OpenDialogPlace().width;
         s.OpenDialogHeight = Documents().OpenDialogPlace().height;
@@ -148,4 +136,9 @@ void TForm1::SaveSettings() {
         s.Height = Height();
     }
     settingstable::Save(store, s, scope);
+    // The countdown's rest is its owner's row, written whatever SaveStat says: armed or
+    // paused, the seconds left.
+    acceleration_->AccelerationRunning(true, true);
+    settingstable::Write(store, &StoredSettings::accelerationRest,
+                         double(acceleration_->SecondsLeft()));
 }

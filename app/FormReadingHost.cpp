@@ -2,6 +2,7 @@
 
 #include "app/TForm1Widgets.h"
 #include "history/RunLog.h"
+#include "store/LiveSettings.h"
 
 void FormReadingHost::RunStarted(int mode) {
     form_.RunLog().Started(form_.Spid(),
@@ -15,7 +16,7 @@ void FormReadingHost::RunEnded(const FinishedRun& run) {
     if (run.why == FinishedRun::Why::Halted) end = history::RunEnd::Halted;
     if (run.why == FinishedRun::Why::EndOfDocument) end = history::RunEnd::EndOfDocument;
     if (run.why == FinishedRun::Why::Exit) end = history::RunEnd::Exit;
-    form_.RunLog().Ended(end, form_.Spid(), form_.SaveStat);
+    form_.RunLog().Ended(end, form_.Spid(), form_.Live().Get(&StoredSettings::SaveStat));
 }
 
 void FormReadingHost::LineRead(int advance, int words) {

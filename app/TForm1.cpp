@@ -1,6 +1,8 @@
 #include "app/TForm1.h"
 #include "ui_TForm1.h"
 
+#include "display/Acceleration.h"
+
 #include "app/ButtonGlyphs.h"
 #include "app/FormMetronomeHost.h"
 #include "app/FormReadingHost.h"
@@ -13,6 +15,7 @@
 #include "platform/TColor.h"
 #include "platform/Utf8.h"
 #include "platform/WidgetLook.h"
+#include "store/LiveSettings.h"
 #include "store/SettingsTable.h"
 #include "text/StatusPanels.h"
 #include "text/Text.h"
@@ -51,7 +54,8 @@ TForm1::TForm1(history::RunLog& runLog, QWidget* owner) : TForm1(nullptr, &runLo
 
 TForm1::TForm1(std::unique_ptr<history::RunLog> ownRunLog, history::RunLog* runLog, QWidget* owner)
     : QMainWindow(owner), ownRunLog_(std::move(ownRunLog)), runLog_(runLog ? *runLog : *ownRunLog_),
-      ui(std::make_unique<Ui::TForm1>()), document_(new ReadingDocument(this)) {
+      ui(std::make_unique<Ui::TForm1>()), live_(std::make_unique<LiveSettings>()),
+      document_(new ReadingDocument(this)) {
     ui->setupUi(this);
     makeView();
     applyDesignedLook();
@@ -65,6 +69,7 @@ TForm1::TForm1(std::unique_ptr<history::RunLog> ownRunLog, history::RunLog* runL
     View().connectMenus();
     face_->CreateMetranomFrames();
     face_->ConnectFace();
+    makeAcceleration();
     LoadSettings();
     View().InitTextArea();
     face_->DrawMetranomFrames(Spid());
@@ -182,6 +187,7 @@ void TForm1::makeView() {
     c.PageMode = ui->R_S_Ecran;
     c.ScrollMode = ui->R_S_Skroling;
     c.ParagraphLines = ui->V_Abzacy;
+    c.Settings = live_.get();
     c.ScreenSizeChanged = [this](int chars) {
         if (session_ && Session().Indicator()) Session().Indicator()->SetPageStep(chars);
     };
@@ -269,8 +275,8 @@ DocumentCommandsContext TForm1::documentCommandsContext() {
     c.N11 = ui->N11;
     c.KOD = {ui->KOD_Windows1251, ui->KOD_Dos866, ui->KOD_KOI8_R,  ui->KOD_ISO8859_5,
              ui->KOD_Mac,         ui->KOD_Amiga,  ui->KOD_Unicode, ui->KOD_Utf8};
-    c.SaveStat = [this] { return SaveStat; };
-    c.FileString = [this] { return FileString; };
+    c.SaveStat = [this] { return Live().Get(&StoredSettings::SaveStat); };
+    c.FileString = [this] { return Live().Get(&StoredSettings::FileString); };
     return c;
 }
 

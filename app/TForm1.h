@@ -18,7 +18,9 @@
 #include <utility>
 #include <vector>
 
+class Acceleration;
 class HelpWindows;
+class LiveSettings;
 class SettingsDialogOnDemand;
 
 namespace history {
@@ -72,9 +74,9 @@ public:
     // the start glyph while it is stopped.
     void ShowStartButton(bool running);
 
-    // Storage flags.
-    bool SaveStat = true, SaveSize = true, OpenStartFile = true, SaveReestr = false, SaveINI = true;
-    int FileString = 9;
+    // The live settings (store/LiveSettings.h): every stored value while the program runs.
+    LiveSettings& Live() { return *live_; }
+    const LiveSettings& Live() const { return *live_; }
 
     // Runs a handler of this window when a menu item is chosen.
     void OnTriggered(QAction* action, void (TForm1::*handler)());
@@ -140,8 +142,10 @@ public:
     ReadingSession& Session() { return *session_; }
     const ReadingSession& Session() const { return *session_; }
     void N5Click();
-    // Tells the settings dialog's automatic acceleration that reading started or stopped.
+    // Tells automatic acceleration that reading started or stopped.
     void AccelerationRunningHook(bool running);
+    // Automatic acceleration (display/Acceleration.h), made before the settings are loaded.
+    Acceleration& AutoAcceleration() { return *acceleration_; }
 
     // Metronome (metronome/): the face owns the pictures, the swing, the weight drag and the
     // click; the tempo is the beat timer's period.
@@ -165,8 +169,6 @@ public:
     void OfferToClearHistory() override;
     // The settings dialog, built when first opened, and its own settings; none without it.
     SettingsDialogOnDemand* SettingsDialog = nullptr;
-    // The dialog's own settings as it last reported them; none while there is no dialog.
-    std::optional<SettingsSnapshot> DialogSettings;
 
     // Documents (source/): opening, saving, dropping, the clipboard, the encoding menu and
     // the recent documents.
@@ -192,6 +194,10 @@ private:
     std::unique_ptr<history::RunLog> ownRunLog_;
     history::RunLog& runLog_;
     std::unique_ptr<Ui::TForm1> ui;
+    // Made first and gone last: the objects follow it.
+    std::unique_ptr<LiveSettings> live_;
+    std::unique_ptr<Acceleration> acceleration_;
+    void makeAcceleration();
     ReadingDocument* document_; // a child of the window
     std::unique_ptr<TextView> view_;
     std::unique_ptr<ReadingHost> sessionHost_;

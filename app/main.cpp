@@ -2,12 +2,12 @@
 #include "app/TForm1.h"
 #include "app/TSplashForm.h"
 #include "history/RunLog.h"
-#include "platform/FileView.h"
 #include "platform/MessageBoxService.h"
 #include "platform/ModuleClick.h"
 #include "platform/TerminationSignals.h"
 #include "platform/ToolkitSettings.h"
 #include "settings_dialog/SettingsDialogOnDemand.h"
+#include "store/FileView.h"
 #include "text/Text.h"
 
 #include <QApplication>
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
         // The history of runs outlives the window, which records the runs in it; it goes
         // before the application and its SQL driver.
         history::RunLog runLog(history::defaultHistoryPath());
-        auto startLoad = std::make_optional<platform::StoreBatch>();
+        auto startLoad = std::make_optional<store::StoreBatch>();
         auto form1 = std::make_unique<TForm1>(runLog);
         // The start-info window, the settings dialog and the About box are built when first
         // opened; the dialog's own settings are read now, as the dialog read them when it
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
         // forms stored them when destroyed in the reverse order of their creation. All of it
         // is one commit.
         {
-            platform::StoreBatch exitSave;
+            store::StoreBatch exitSave;
             form1.reset();
             settings.reset();
             help.reset();

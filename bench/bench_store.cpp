@@ -3,8 +3,9 @@
 // registry file with 10,000 keys of other programs. Each reports "ratio": its time divided by
 // reading the same file with read(2) and counting its lines, measured in the same run. The
 // goal is under a second for a 10 MB file; the parsing is linear, so the ratios stay small.
-#include "platform/AtomicFile.h"
+#include "store/AtomicFile.h"
 #include "store/RegOrIni.h"
+#include "store/StorePlace.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -66,8 +67,8 @@ void Prepare(const Case& c) {
     const std::string path = c.registry ? Dir() + "hkcu.reg" : Dir() + "Vornalet.ini";
     std::ofstream(path, std::ios::binary | std::ios::trunc) << c.text;
     setenv("VORNALET_REGISTRY", (Dir() + "hkcu.reg").c_str(), 1);
-    CurrentDir = Dir().substr(0, Dir().size() - 1);
-    StoreMode = c.registry ? "registr" : "current";
+    storePlace().SetCurrentDir(Dir().substr(0, Dir().size() - 1));
+    storePlace().SetMode(c.registry ? StoreMode::registr : StoreMode::current);
 }
 
 void BM_Read2Lines(benchmark::State& state) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/SettingsRanges.h"
+#include "store/TextMargins.h"
 
 #include <string>
 
@@ -22,14 +23,6 @@ struct TextAreaGeometry {
     int ScrollTargetTop = 0, ScrollNextTop = 0;
 
     bool operator==(const TextAreaGeometry&) const = default;
-};
-
-// The margins inside the area and the extra spacing between lines. The geometry clamps
-// them, and the clamped values replace the settings.
-struct TextMargins {
-    int Top = settingsranges::kDesignedMargin, Bottom = settingsranges::kDesignedMargin,
-        Left = settingsranges::kDesignedMargin, Rait = settingsranges::kDesignedMargin,
-        Interval = 0;
 };
 
 // The line records hold 256 lines and a line number is 8 bits, so a screen has at most 255.

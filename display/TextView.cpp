@@ -2,12 +2,13 @@
 #include "source/ReadingDocument.h"
 
 #include "display/ScrollView.h"
+#include "display/TargetPicture.h"
 #include "platform/Anchors.h"
 #include "platform/Cp1251.h"
 #include "platform/PixelRatio.h"
 #include "platform/PixelRatioWatch.h"
 #include "platform/TImage.h"
-#include "settings_dialog/TargetPicture.h"
+#include "store/LiveSettings.h"
 
 #include <QAction>
 #include <QLabel>
@@ -119,9 +120,15 @@ void TextView::connectMenus() {
                          [this, a = alignment] { SetAlignment(a); });
     QObject::connect(ctx_.PageMode, &QAction::triggered, ctx_.ClientArea, [this] { SetMode(0); });
     QObject::connect(ctx_.ScrollMode, &QAction::triggered, ctx_.ClientArea, [this] { SetMode(1); });
-    if (ctx_.ParagraphLines)
-        QObject::connect(ctx_.ParagraphLines, &QAction::triggered, ctx_.ClientArea,
-                         [this](bool on) { SetParagraphLines(on); });
+    if (ctx_.Settings) {
+        const QString key = QStringLiteral("Trainer/ParagraphLines");
+        if (ctx_.ParagraphLines) BindCheckable(ctx_.ParagraphLines, *ctx_.Settings, key);
+        paragraphLines_ = ctx_.Settings->Flag(key);
+        ctx_.Settings->Follow(key, ctx_.ClientArea, [this, key] {
+            paragraphLines_ = ctx_.Settings->Flag(key);
+            layoutChanged();
+        });
+    }
 }
 
 void TextView::SetArea(int width, int height) {
@@ -222,12 +229,6 @@ void TextView::SetAlignment(int alignment) {
         if (kAlignments[i] == alignment)
             checkOne(items[i],
                      {ctx_.AlignJustify, ctx_.AlignCentre, ctx_.AlignLeft, ctx_.AlignRight});
-    layoutChanged();
-}
-
-void TextView::SetParagraphLines(bool on) {
-    paragraphLines_ = on;
-    if (ctx_.ParagraphLines) ctx_.ParagraphLines->setChecked(on);
     layoutChanged();
 }
 

@@ -18,6 +18,7 @@ class QAction;
 class QLabel;
 class QWidget;
 class ReadingDocument;
+class LiveSettings;
 class ScrollView;
 class TImage;
 
@@ -35,6 +36,8 @@ struct TextViewContext {
     QAction* PageMode = nullptr;
     QAction* ScrollMode = nullptr;
     QAction* ParagraphLines = nullptr; // checkable
+    // The live settings: paragraph lines and their menu item follow them.
+    LiveSettings* Settings = nullptr;
     // The geometry changed: the screen now holds this many characters.
     std::function<void(std::int64_t charsOnScreen)> ScreenSizeChanged;
     // The display mode changed: a running reading starts again in the new mode.
@@ -100,10 +103,9 @@ public:
     // the geometry follow, then ModeChanged.
     int Regim_skrol() const { return regim_; }
     void SetMode(int mode);
-    // Paragraph lines (Trainer/ParagraphLines): a line end in the document also ends the
-    // composed line. Takes effect from the next line composed; the menu mark follows.
+    // Paragraph lines (the setting Trainer/ParagraphLines): a line end in the document also
+    // ends the composed line. Takes effect from the next line composed.
     bool ParagraphLines() const { return paragraphLines_; }
-    void SetParagraphLines(bool on);
 
     // The reading font (the client area's font, coloured) and the text background (its
     // colour). Setting them changes only the window; RecalcGeometry and ApplyFonColor follow.

@@ -1,7 +1,7 @@
 // The INI text parser and writer on arbitrary text: nothing crashes, and a write changes only
 // the value it means to; every other readable key reads the same afterwards.
-#include "platform/IniFile.h"
 #include "platform/NoCase.h"
+#include "store/IniFile.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -8,6 +8,7 @@
 #include "fuzz/ScratchDir.h"
 #include "source/RecentFiles.h"
 #include "store/RegOrIni.h"
+#include "store/StorePlace.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -30,8 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string& dir = ScratchDir::fresh("fuzz_recent");
     std::ofstream(dir + "Vornalet.ini", std::ios::binary) << text;
-    StoreMode = "current";
-    CurrentDir = dir.substr(0, dir.size() - 1);
+    storePlace().SetMode(StoreMode::current);
+    storePlace().SetCurrentDir(dir.substr(0, dir.size() - 1));
 
     recent::List list;
     bool listed = false;
@@ -80,6 +81,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             list.Entries[n].Pozic >= 0 && list.Entries[n].WWord >= 0)
             Check(stored == list.Entries[n]);
     }
-    StoreMode.clear();
+    storePlace().SetMode(StoreMode::unset);
     return 0;
 }

@@ -1,7 +1,7 @@
 // The registry file parser on arbitrary text: nothing crashes; writing the parsed file and
 // reading it again keeps every readable value; a change of one value keeps all the others.
 #include "platform/NoCase.h"
-#include "platform/Registry.h"
+#include "store/Registry.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,9 +2,9 @@
 // picture file chosen for the target (the first byte picks the extension). Besides memory
 // errors it checks the promises: a taken value is positive, and whatever the file holds the
 // target stays a 65 x 65 picture.
+#include "display/TargetPicture.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/ScratchDir.h"
-#include "settings_dialog/TargetPicture.h"
 #include "settings_dialog/TextAmount.h"
 
 #include <cstdint>

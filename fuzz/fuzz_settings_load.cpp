@@ -7,6 +7,7 @@
 #include "fuzz/ScratchDir.h"
 #include "store/RegOrIni.h"
 #include "store/SettingsTable.h"
+#include "store/StorePlace.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -49,8 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string file = registry ? dir + "hkcu.reg" : dir + "Vornalet.ini";
     std::ofstream(file, std::ios::binary) << text;
     setenv("VORNALET_REGISTRY", (dir + "hkcu.reg").c_str(), 1);
-    StoreMode = registry ? "registr" : "current";
-    CurrentDir = dir.substr(0, dir.size() - 1);
+    storePlace().SetMode(registry ? StoreMode::registr : StoreMode::current);
+    storePlace().SetCurrentDir(dir.substr(0, dir.size() - 1));
 
     StoredSettings loaded;
     bool written = false;
@@ -68,6 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         TRegOrIni again;
         Check(settingstable::Load(again) == loaded);
     }
-    StoreMode.clear();
+    storePlace().SetMode(StoreMode::unset);
     return 0;
 }

@@ -1,7 +1,7 @@
 #include "history/HistoryPlace.h"
 
-#include "platform/AtomicFile.h"
 #include "platform/Utf8.h"
+#include "store/AtomicFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,7 +50,7 @@ void closeToOthers(const std::string& file) {
 
 HistoryPlace prepareHistoryPlace(const QString& path, bool create) {
     const std::string native = QFile::encodeName(path).toStdString();
-    const auto target = platform::writeTarget(native);
+    const auto target = store::writeTarget(native);
     if (!target)
         return refused(utf("ссылка на файл принадлежит другому пользователю или лежит в папке, "
                            "куда могут писать другие"));

@@ -6,6 +6,7 @@
 #include "platform/Messages.h"
 #include "platform/TerminationFlag.h"
 #include "store/RegOrIni.h"
+#include "store/StorePlace.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -202,7 +203,7 @@ void RunLog::reportBusyOnce() {
 }
 
 bool storeSaves() {
-    return StoreMode != "notsave";
+    return storePlace().Saves();
 }
 
 } // namespace history

@@ -2,15 +2,14 @@
 
 #include "platform/TBitmap.h"
 #include "platform/TColor.h"
-#include "settings_dialog/Acceleration.h"
 #include "settings_dialog/SettingsHost.h"
 
 #include <string>
 
-// The settings the dialog keeps as its own, automatic acceleration with its countdown and
-// the target's look, which live from start to exit whether or not the dialog is ever built:
-// read from the store at start, handed to the main window (the tempo steps, the target
-// picture), written back at exit. The dialog, built when first opened, edits them here.
+// The settings the dialog keeps as its own, the target's look, which live from start to exit
+// whether or not the dialog is ever built: read from the store at start, handed to the main
+// window (the target picture), written back at exit. The dialog, built when first opened,
+// edits them here.
 class DialogOwnSettings {
 public:
     explicit DialogOwnSettings(SettingsHost& host);
@@ -19,7 +18,6 @@ public:
     DialogOwnSettings(const DialogOwnSettings&) = delete;
     DialogOwnSettings& operator=(const DialogOwnSettings&) = delete;
 
-    Acceleration Accel;
     TColor MishenObod = 0;
     TColor MishenCentr = 0;
     std::string FileMishen;

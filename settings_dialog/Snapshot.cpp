@@ -16,11 +16,7 @@ void ApplyPage(SettingsSnapshot& s, const SettingsSnapshot& c, SettingsPage page
     case SettingsPage::Margins:
         s.Font = c.Font;
         s.Color = c.Color;
-        s.PoleInterval = c.PoleInterval;
-        s.PoleBottom = c.PoleBottom;
-        s.PoleTop = c.PoleTop;
-        s.PoleLeft = c.PoleLeft;
-        s.PoleRait = c.PoleRait;
+        s.Margins = c.Margins;
         break;
     case SettingsPage::Target:
         s.MishenObod = c.MishenObod;

@@ -2,6 +2,7 @@
 
 #include "platform/TColor.h"
 #include "platform/TFont.h"
+#include "store/TextMargins.h"
 
 #include <string>
 
@@ -17,11 +18,7 @@ struct SettingsSnapshot {
     int SimvolT = 0;
     TFont Font;
     TColor Color = 0;
-    int PoleInterval = 0;
-    int PoleBottom = 0;
-    int PoleTop = 0;
-    int PoleLeft = 0;
-    int PoleRait = 0;
+    TextMargins Margins;
     TColor MishenObod = 0;
     TColor MishenCentr = 0;
     std::string FileMishen;

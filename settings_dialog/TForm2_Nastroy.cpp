@@ -1,5 +1,6 @@
 #include "settings_dialog/TForm2_Nastroy.h"
 
+#include "display/TargetPicture.h"
 #include "platform/Cp1251.h"
 #include "platform/Messages.h"
 #include "platform/MultiLineTabs.h"
@@ -10,11 +11,11 @@
 #include "settings_dialog/FontPicker.h"
 #include "settings_dialog/MarginsPreview.h"
 #include "settings_dialog/SpeedPage.h"
-#include "settings_dialog/TargetPicture.h"
 #include "settings_dialog/TextAmount.h"
 #include "store/MoveSettings.h"
 #include "store/RegOrIni.h"
 #include "store/SettingsTable.h"
+#include "store/StorePlace.h"
 #include "text/Text.h"
 
 #include <QButtonGroup>
@@ -27,13 +28,7 @@
 #include <QScreen>
 #include <algorithm>
 
-TForm2_Nastroy* Form2_Nastroy = nullptr;
-
 namespace {
-
-// Module-level state of the saving page: the hint on switching saving off is shown from
-// the second run of its handler on.
-bool SaveHintShown = false;
 
 std::string text1251(const char* utf8) {
     return cp1251::fromQString(utf(utf8));
@@ -53,10 +48,10 @@ void untick(QRadioButton* button) {
 }
 
 bool storeIsRegistry() {
-    return StoreMode == "registr";
+    return storePlace().Mode() == StoreMode::registr;
 }
 bool storeIsIni() {
-    return StoreMode != "registr" && StoreMode != "notsave";
+    return storePlace().Mode() != StoreMode::registr && storePlace().Saves();
 }
 
 void setComboContent(QComboBox* box, const textamount::BoxContent& content) {
@@ -92,10 +87,6 @@ std::optional<std::string> pickPictureWithQt(QWidget* parent, const std::string&
 
 } // namespace
 
-void settingsdialogtest::ResetSaveHintShown() {
-    SaveHintShown = false;
-}
-
 TForm2_Nastroy::Pickers& TForm2_Nastroy::pickers() {
     static Pickers pickers{pickColourWithQt, pickFontWithQt, pickPictureWithQt};
     return pickers;
@@ -114,16 +105,13 @@ int TForm2_Nastroy::ShowModal() {
 }
 
 TForm2_Nastroy::TForm2_Nastroy(SettingsHost& host, DialogOwnSettings& own, QWidget* owner)
-    : QDialog(owner), Own(own), Accel(own.Accel), acceleration(Accel.acceleration),
-      accelerationInterval(Accel.accelerationInterval), accelerationRest(Accel.accelerationRest),
-      Timer_acceleration(Accel.Timer_acceleration), MishenObod(own.MishenObod),
-      MishenCentr(own.MishenCentr), FileMishen(own.FileMishen), MishenTemplate(own.MishenTemplate),
-      host_(host) {
-    Form2_Nastroy = this;
+    : QDialog(owner), Own(own), MishenObod(own.MishenObod), MishenCentr(own.MishenCentr),
+      FileMishen(own.FileMishen), MishenTemplate(own.MishenTemplate), host_(host) {
     ui.setupUi(this);
     setUpLook();
     connectControls();
     // The box shows the acceleration in force; ticking it here changes nothing.
+    const bool acceleration = host_.Settings().acceleration;
     {
         QSignalBlocker quiet(ui.CheckBox_uscor);
         ui.CheckBox_uscor->setChecked(acceleration);
@@ -145,9 +133,7 @@ void TForm2_Nastroy::change(const std::function<void(SettingsSnapshot&)>& edit) 
     host_.ApplySettings(s);
 }
 
-TForm2_Nastroy::~TForm2_Nastroy() {
-    if (Form2_Nastroy == this) Form2_Nastroy = nullptr;
-}
+TForm2_Nastroy::~TForm2_Nastroy() = default;
 
 void TForm2_Nastroy::setUpLook() {
     setFixedSize(361, 347);
@@ -190,7 +176,6 @@ void TForm2_Nastroy::connectControls() {
     connect(RadioGroup1_Items, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
         if (checked) RadioGroup1_otobrajClick(id);
     });
-    Timer_acceleration.OnTimer = [this] { Timer_accelerationTimer(); };
 
     for (QComboBox* box : {ui.ComboBox_Lines, ui.ComboBox_word, ui.ComboBox_simvol})
         box->installEventFilter(this);
@@ -271,10 +256,6 @@ bool TForm2_Nastroy::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-bool TForm2_Nastroy::AccelerationRunning(bool running, bool query) {
-    return Accel.AccelerationRunning(running, query);
-}
-
 void TForm2_Nastroy::RefreshSpeedPage() {
     const int spid = host_.Settings().Spid;
     ui.TrackBar1_Grubo->setValue(speedpage::CoarsePosition(spid));
@@ -297,7 +278,7 @@ void TForm2_Nastroy::RefreshSpeedPage() {
     ui.TrackBar2_tothno->setValue(
         speedpage::FinePosition(ui.TrackBar1_Grubo->value(), host_.Settings().Spid));
     FineChangeIgnored = false;
-    ui.UpDown_uscoren->SetPosition(accelerationInterval);
+    ui.UpDown_uscoren->SetPosition(host_.Settings().accelerationInterval);
 }
 
 void TForm2_Nastroy::ShowTempoDigits() {
@@ -334,17 +315,11 @@ void TForm2_Nastroy::CheckBox_uscorClick() {
          {static_cast<QWidget*>(ui.Label5), static_cast<QWidget*>(ui.Label_min),
           static_cast<QWidget*>(ui.Edit_uscoren), static_cast<QWidget*>(ui.UpDown_uscoren)})
         w->setEnabled(on);
-    Accel.SetAcceleration(on, host_.ReadingRuns());
-    reportOwnSettings();
+    change([&](SettingsSnapshot& s) { s.acceleration = on; });
 }
 
 void TForm2_Nastroy::UpDown_uscorenClick() {
-    accelerationInterval = ui.UpDown_uscoren->Position();
-    reportOwnSettings();
-}
-
-void TForm2_Nastroy::Timer_accelerationTimer() {
-    Accel.Timer_accelerationTimer();
+    change([&](SettingsSnapshot& s) { s.accelerationInterval = ui.UpDown_uscoren->Position(); });
 }
 
 void TForm2_Nastroy::RefreshTextPage() {
@@ -405,11 +380,11 @@ void TForm2_Nastroy::RefreshMarginsPage() {
         updown->SetMax(std::clamp(max, 0, 32767));
         updown->SetPosition(position);
     };
-    set(ui.UpDownTopPole, limits.topBottom, now.PoleTop);
-    set(ui.UpDownButtonPole, limits.topBottom, now.PoleBottom);
-    set(ui.UpDownLeftPole, limits.leftRight, now.PoleLeft);
-    set(ui.UpDownReitPole, limits.leftRight, now.PoleRait);
-    set(ui.UpDown_Interval, limits.interval, now.PoleInterval);
+    set(ui.UpDownTopPole, limits.topBottom, now.Margins.Top);
+    set(ui.UpDownButtonPole, limits.topBottom, now.Margins.Bottom);
+    set(ui.UpDownLeftPole, limits.leftRight, now.Margins.Left);
+    set(ui.UpDownReitPole, limits.leftRight, now.Margins.Rait);
+    set(ui.UpDown_Interval, limits.interval, now.Margins.Interval);
     fillShape(ui.Shape1, now.Color);
     drawMarginsPreview(now);
 }
@@ -421,39 +396,39 @@ void TForm2_Nastroy::DrawMarginsPreview() {
 void TForm2_Nastroy::drawMarginsPreview(const SettingsSnapshot& m) {
     const QRect s = ui.Shape1->geometry();
     const TextAreaGeometry& area = host_.TextArea();
-    const auto frame = marginspreview::Frame(area.AreaWidth, area.AreaHeight,
-                                             {s.x(), s.y(), s.width(), s.height()},
-                                             {m.PoleTop, m.PoleBottom, m.PoleLeft, m.PoleRait});
+    const auto frame = marginspreview::Frame(
+        area.AreaWidth, area.AreaHeight, {s.x(), s.y(), s.width(), s.height()},
+        {m.Margins.Top, m.Margins.Bottom, m.Margins.Left, m.Margins.Rait});
     ui.Bevel_pole->setGeometry(frame.left, frame.top, std::max(0, frame.width),
                                std::max(0, frame.height));
 }
 
 void TForm2_Nastroy::UpDownTopPoleClick() {
-    setMargin(&SettingsSnapshot::PoleTop, ui.UpDownTopPole->Position());
+    setMargin(&TextMargins::Top, ui.UpDownTopPole->Position());
 }
 
 void TForm2_Nastroy::UpDownButtonPoleClick() {
-    setMargin(&SettingsSnapshot::PoleBottom, ui.UpDownButtonPole->Position());
+    setMargin(&TextMargins::Bottom, ui.UpDownButtonPole->Position());
 }
 
 void TForm2_Nastroy::UpDownLeftPoleClick() {
-    setMargin(&SettingsSnapshot::PoleLeft, ui.UpDownLeftPole->Position());
+    setMargin(&TextMargins::Left, ui.UpDownLeftPole->Position());
 }
 
 void TForm2_Nastroy::UpDownReitPoleClick() {
-    setMargin(&SettingsSnapshot::PoleRait, ui.UpDownReitPole->Position());
+    setMargin(&TextMargins::Rait, ui.UpDownReitPole->Position());
 }
 
 // The preview shows the margin as set; laying the text area out again may then narrow it.
-void TForm2_Nastroy::setMargin(int SettingsSnapshot::*margin, int position) {
+void TForm2_Nastroy::setMargin(int TextMargins::*margin, int position) {
     SettingsSnapshot s = CurrentState();
-    s.*margin = position;
+    s.Margins.*margin = position;
     drawMarginsPreview(s);
     host_.ApplySettings(s);
 }
 
 void TForm2_Nastroy::UpDown_IntervalClick() {
-    change([&](SettingsSnapshot& s) { s.PoleInterval = ui.UpDown_Interval->Position(); });
+    change([&](SettingsSnapshot& s) { s.Margins.Interval = ui.UpDown_Interval->Position(); });
 }
 
 void TForm2_Nastroy::BitBtn_FonClick() {
@@ -515,8 +490,6 @@ void TForm2_Nastroy::Button_FileOfMisenClick() {
 
 TForm2_Nastroy::parametr TForm2_Nastroy::CurrentState() const {
     parametr p = host_.Settings();
-    p.accelerationInterval = accelerationInterval;
-    p.acceleration = acceleration;
     p.MishenObod = MishenObod;
     p.MishenCentr = MishenCentr;
     p.FileMishen = FileMishen;
@@ -546,10 +519,8 @@ void TForm2_Nastroy::BitBtn2Click() {
     // takes its focus away, after the restore.
     if (QWidget* focus = focusWidget()) focus->clearFocus();
     const parametr& p = Parametr;
-    accelerationInterval = p.accelerationInterval;
     // The box runs its handler when its state changes, which keeps the countdown's rest.
     ui.CheckBox_uscor->setChecked(p.acceleration);
-    acceleration = p.acceleration;
     MishenObod = p.MishenObod;
     MishenCentr = p.MishenCentr;
     FileMishen = p.FileMishen;
@@ -580,10 +551,10 @@ void TForm2_Nastroy::BitBtn4Click() {
     const StoredSettings& d = settingstable::DefaultSettings();
     switch (ShowingPage()) {
     case SettingsPage::Speed: {
-        accelerationInterval = d.accelerationInterval;
         ui.CheckBox_uscor->setChecked(d.acceleration);
-        acceleration = d.acceleration;
         change([&](SettingsSnapshot& s) {
+            s.accelerationInterval = d.accelerationInterval;
+            s.acceleration = d.acceleration;
             s.Spid = d.Spid;
             s.SpidAccount = d.SpidAccount;
         });
@@ -597,11 +568,7 @@ void TForm2_Nastroy::BitBtn4Click() {
         change([&](SettingsSnapshot& s) {
             s.Font = settingstable::FontOf(d);
             s.Color = d.FonColor;
-            s.PoleInterval = d.PoleInterval;
-            s.PoleBottom = d.PoleBottom;
-            s.PoleTop = d.PoleTop;
-            s.PoleLeft = d.PoleLeft;
-            s.PoleRait = d.PoleRait;
+            s.Margins = settingstable::MarginsOf(d);
         });
         RefreshMarginsPage();
         break;
@@ -635,7 +602,7 @@ void TForm2_Nastroy::RefreshSavingPage() {
     if (storeIsRegistry()) {
         ui.RadioButtonReestr->setChecked(true);
         ui.Button_DeleteInf->setText(cp1251::toQString(Rus->ClearRegCaption));
-    } else if (StoreMode != "notsave") {
+    } else if (storePlace().Saves()) {
         ui.RadioButtonINI->setChecked(true);
         ui.Button_DeleteInf->setText(cp1251::toQString(Rus->ClearIniCaption));
     } else {
@@ -668,9 +635,9 @@ void TForm2_Nastroy::CheckBox_SaveYesClick() {
         RefreshSavingPage();
         ui.UpDown_FileMenu->SetPosition(0);
         change([](SettingsSnapshot& s) { s.FileString = 0; });
-        if (SaveHintShown) platform::ShowMessage(Rus->MsgSaveOffHint);
+        if (saveHintShown_) platform::ShowMessage(Rus->MsgSaveOffHint);
     }
-    SaveHintShown = true;
+    saveHintShown_ = true;
 }
 
 void TForm2_Nastroy::UpDown_FileMenuClick() {
@@ -686,7 +653,7 @@ void TForm2_Nastroy::CheckBox_OpenClick() {
 }
 
 void TForm2_Nastroy::Button_DeleteInfClick() {
-    ClearStoredSettings();
+    ClearStoredSettings(storePlace());
     host_.StoredSettingsCleared();
     platform::ShowMessage(storeIsRegistry() ? Rus->MsgRegDeleting : Rus->MsgIniDeleting);
     host_.OfferToClearHistory();
@@ -696,12 +663,12 @@ void TForm2_Nastroy::Button_DeleteInfClick() {
 // force (the toolkit sends no second click when the focus returns after the message).
 void TForm2_Nastroy::RadioButtonINIClick() {
     if (storeIsIni() && ui.RadioButtonINI->isChecked()) return;
-    if (TestIniPlace(true) || TestIniPlace(false)) {
+    if (TestIniPlace(storePlace(), true) || TestIniPlace(storePlace(), false)) {
         change([](SettingsSnapshot& s) {
             s.SaveReestr = false;
             s.SaveINI = true;
         });
-        MoveSettingsToIni();
+        MoveSettingsToIni(storePlace());
         ui.Button_DeleteInf->setEnabled(true);
         ui.Button_DeleteInf->setText(cp1251::toQString(Rus->ClearIniCaption));
         return;
@@ -718,7 +685,7 @@ void TForm2_Nastroy::RadioButtonReestrClick() {
             s.SaveReestr = true;
             s.SaveINI = false;
         });
-        MoveSettingsToRegistry();
+        MoveSettingsToRegistry(storePlace());
         ui.Button_DeleteInf->setEnabled(true);
         ui.Button_DeleteInf->setText(cp1251::toQString(Rus->ClearRegCaption));
         return;

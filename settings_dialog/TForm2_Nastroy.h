@@ -3,7 +3,6 @@
 #include "platform/TBitmap.h"
 #include "platform/TColor.h"
 #include "platform/TFont.h"
-#include "settings_dialog/Acceleration.h"
 #include "settings_dialog/DialogOwnSettings.h"
 #include "settings_dialog/SettingsHost.h"
 #include "settings_dialog/Snapshot.h"
@@ -20,10 +19,10 @@ class QButtonGroup;
 // The settings dialog: five pages (speed, text amount, margins and font, target, saving)
 // and the buttons OK, Apply, Defaults and Cancel. Every change on a page takes effect on
 // the main window at once; the buttons only decide whether the changes stay. It is built
-// when first opened and shown modally from the main window's menus; its own settings
-// (automatic acceleration, the target's look) live in a DialogOwnSettings from start to
-// exit. It works on the window through its host: the settings as a snapshot and a few live
-// hooks.
+// when first opened and shown modally from the main window's menus; the target's look
+// lives in a DialogOwnSettings from start to exit. The acceleration switch and interval are
+// settings like the others: the countdown belongs to the reading side (display/Acceleration). It
+// works on the window through its host: the settings as a snapshot and a few live hooks.
 class TForm2_Nastroy : public QDialog {
     Q_OBJECT
 public:
@@ -52,13 +51,6 @@ public:
 
     // The dialog's own settings, which outlive it.
     DialogOwnSettings& Own;
-    // Automatic acceleration (the countdown and its stored rest).
-    Acceleration& Accel;
-    bool& acceleration;
-    int& accelerationInterval;
-    std::int64_t& accelerationRest;
-    TTimer& Timer_acceleration;
-    bool AccelerationRunning(bool running, bool query);
 
     // The speed page.
     int CoarseClamped = 6;
@@ -70,7 +62,6 @@ public:
     void CheckBox_uscorClick();
     void UpDown_uscorenClick();
     void RadioGroup1_otobrajClick(int index);
-    void Timer_accelerationTimer();
 
     // The text-amount page.
     void RefreshTextPage();
@@ -137,7 +128,7 @@ private:
     // Hands the dialog's own settings (acceleration, target look) to the window.
     void reportOwnSettings();
     void takeAmount(QComboBox* box, int SettingsSnapshot::*field, const std::string& autoText);
-    void setMargin(int SettingsSnapshot::*margin, int position);
+    void setMargin(int TextMargins::*margin, int position);
     void drawMarginsPreview(const SettingsSnapshot& margins);
     void connectControls();
     void setUpLook();
@@ -146,11 +137,8 @@ private:
 
     SettingsHost& host_;
     QButtonGroup* RadioGroup1_Items = nullptr;
+    // The hint on switching saving off is shown from the second run of the saving switch's
+    // handler on (the first is the page's refresh). The dialog lives from its first opening
+    // to the exit, so this is once per run.
+    bool saveHintShown_ = false;
 };
-
-extern TForm2_Nastroy* Form2_Nastroy;
-
-// Hook for tests: forget that the saving page's hint has had its first, silent run.
-namespace settingsdialogtest {
-void ResetSaveHintShown();
-} // namespace settingsdialogtest

@@ -2,7 +2,6 @@
 
 #include "platform/Cp1251.h"
 #include "platform/Dirs.h"
-#include "platform/FileView.h"
 #include "platform/Messages.h"
 #include "platform/StatusBar.h"
 #include "source/BookProgressDialog.h"
@@ -10,7 +9,9 @@
 #include "source/DocumentTexts.h"
 #include "source/DroppedFile.h"
 #include "source/ReadingDocument.h"
+#include "store/FileView.h"
 #include "store/RegOrIni.h"
+#include "store/StorePlace.h"
 #include "text/StatusPanels.h"
 #include "text/Text.h"
 
@@ -38,7 +39,7 @@ std::string recentPath(const QAction* item) {
 
 // A book is extracted with a progress dialog; with saving off its text is kept nowhere.
 documentopening::Options openOptions(bool saveStat, BookProgressDialog& progress) {
-    return {saveStat && StoreMode != "notsave", progress.Callback()};
+    return {saveStat && storePlace().Saves(), progress.Callback()};
 }
 
 } // namespace
@@ -164,7 +165,7 @@ void DocumentCommands::UpdateRecentFiles(bool opened) {
 
 void DocumentCommands::N2Click() {
     const bool halted = HaltForOpen();
-    platform::StoreBatch oneCommit;
+    store::StoreBatch oneCommit;
     // The dialog shows the document's file first.
     OpenDialog1.FileName = doc_.Path();
     if (!OpenDialog1.Execute(context_.Window)) {
@@ -198,7 +199,7 @@ void DocumentCommands::FilesDropped(const QStringList& paths) {
 }
 
 void DocumentCommands::OpenDroppedFile(const std::string& dropped) {
-    platform::StoreBatch oneCommit;
+    store::StoreBatch oneCommit;
     const std::string path =
         ResolveDroppedPath(dropped, platform::CurrentDir(), platform::ProgramDir());
     BookProgressDialog progress(context_.Window);
@@ -230,7 +231,7 @@ bool DocumentCommands::ReopenStoredDocument(int kod, std::int64_t pozic, std::in
     if (doc_.Path().empty()) return false;
     BookProgressDialog progress(context_.Window);
     const auto document = documentopening::PrepareDocument(
-        doc_.Path(), kod, {StoreMode != "notsave", progress.Callback()});
+        doc_.Path(), kod, {storePlace().Saves(), progress.Callback()});
     if (!document || !doc_.Reader().Open(document->readerPath, document->kod)) return false;
     setTitle(documenttexts::Caption(doc_.Path()));
     doc_.SetTextLength(doc_.Reader().CharCount());
@@ -245,7 +246,7 @@ bool DocumentCommands::ReopenStoredDocument(int kod, std::int64_t pozic, std::in
 
 void DocumentCommands::ReadBuferClick() {
     const bool halted = HaltForOpen();
-    platform::StoreBatch oneCommit;
+    store::StoreBatch oneCommit;
     const bool wasClipboard = ClipboardIsDocument();
     const QString previousCaption = title();
     setTitle(cp1251::toQString(Rus->TitleClipboardReading));
@@ -305,7 +306,7 @@ void DocumentCommands::SaveBuferClick() {
 
 void DocumentCommands::File1Click(QAction* item) {
     const bool halted = HaltForOpen();
-    platform::StoreBatch oneCommit;
+    store::StoreBatch oneCommit;
     const std::string path = recentPath(item);
     if (path.empty()) {
         SaveLeftPosition();

@@ -1,23 +1,24 @@
 #include "store/MoveSettings.h"
 
-#include "platform/AtomicFile.h"
 #include "platform/FloatText.h"
-#include "platform/IniFile.h"
-#include "platform/Registry.h"
+#include "store/AtomicFile.h"
+#include "store/IniFile.h"
 #include "store/RegOrIni.h"
+#include "store/Registry.h"
+#include "store/StorePlace.h"
 
 namespace {
 
 // Deletes Software\Tarvik when nothing of any program is left in it.
-void RemoveEmptyMakerKey(platform::Registry& reg) {
+void RemoveEmptyMakerKey(store::Registry& reg) {
     const std::string maker = "Software\\" + MakerName;
     if (reg.KeyExists(maker) && reg.SubKeyNames(maker).empty()) reg.DeleteKey(maker);
 }
 
 // Copies one registry value into the INI file; false ends the move.
-bool CopyToIni(platform::IniFile& ini, const std::string& section, const platform::RegValue& v) {
-    if (v.type == platform::REG_SZ) return ini.WriteString(section, v.name, v.data);
-    if (v.type == platform::REG_DWORD) {
+bool CopyToIni(store::IniFile& ini, const std::string& section, const store::RegValue& v) {
+    if (v.type == store::REG_SZ) return ini.WriteString(section, v.name, v.data);
+    if (v.type == store::REG_DWORD) {
         auto d = v.asDword();
         return d && ini.WriteInteger(section, v.name, static_cast<std::int32_t>(*d));
     }
@@ -28,24 +29,24 @@ bool CopyToIni(platform::IniFile& ini, const std::string& section, const platfor
 // Copies one INI key into the registry; false ends the move. Text that is classified as a
 // number but does not convert (too large for 32 bits, a lone "-" or ",") moves as a string,
 // so no value is turned into 0.
-bool CopyToRegistry(platform::Registry& reg, const platform::IniFile& ini,
-                    const std::string& section, const std::string& key) {
+bool CopyToRegistry(store::Registry& reg, const store::IniFile& ini, const std::string& section,
+                    const std::string& key) {
     const std::string text = ini.ReadString(section, key, "");
     const std::string subKey = StoreRegistryKey() + "\\" + section;
     switch (ClassifyIniValue(text)) {
     case 1:
-        if (auto v = platform::ParseInt32(text))
+        if (auto v = store::ParseInt32(text))
             return reg.SetValue(subKey,
-                                platform::RegValue::Dword(key, static_cast<std::uint32_t>(*v)));
+                                store::RegValue::Dword(key, static_cast<std::uint32_t>(*v)));
         break;
     case 2:
         if (auto v = platform::TextToFloat(text))
-            return reg.SetValue(subKey, platform::RegValue::Double(key, *v));
+            return reg.SetValue(subKey, store::RegValue::Double(key, *v));
         break;
     default:
         break;
     }
-    return reg.SetValue(subKey, platform::RegValue::String(key, text));
+    return reg.SetValue(subKey, store::RegValue::String(key, text));
 }
 
 } // namespace
@@ -66,30 +67,28 @@ int ClassifyIniValue(const std::string& text) {
     return commas == 0 ? 1 : commas == 1 ? 2 : 3;
 }
 
-bool MoveSettingsToIni() {
+bool MoveSettingsToIni(StorePlace& place) {
     std::string target;
     try {
-        if (TestIniPlace(true)) {
-            StoreMode = "current";
-            target = IniFileOf(CurrentDir);
-        } else if (TestIniPlace(false)) {
-            StoreMode = "applica";
-            target = IniFileOf(ProgramDir);
-        } else {
+        if (TestIniPlace(place, true))
+            place.SetMode(StoreMode::current);
+        else if (TestIniPlace(place, false))
+            place.SetMode(StoreMode::applica);
+        else
             return false;
-        }
+        target = place.ModeIniFile();
     } catch (...) {
         return false;
     }
     // From here on any failure ends the move: what was copied stays, the registry stays.
     try {
-        platform::Registry reg;
+        store::Registry reg;
         const std::string key = StoreRegistryKey();
         if (!reg.KeyExists(key)) return false;
         // The copy reaches the file as one rewrite, before the registry is touched.
-        platform::IniFile ini(target, platform::IniFile::Commit::AtEnd);
+        store::IniFile ini(target, store::IniFile::Commit::AtEnd);
         for (const std::string& section : reg.SubKeyNames(key)) {
-            for (const platform::RegValue& v : reg.Values(key + "\\" + section))
+            for (const store::RegValue& v : reg.Values(key + "\\" + section))
                 if (!CopyToIni(ini, section, v)) return true;
         }
         if (!ini.Flush()) return true;
@@ -101,28 +100,25 @@ bool MoveSettingsToIni() {
     }
 }
 
-bool MoveSettingsToRegistry() {
+bool MoveSettingsToRegistry(StorePlace& place) {
     std::string source;
     try {
         if (!TestRegistryPlace()) return false;
-        if (StoreMode == "current")
-            source = IniFileOf(CurrentDir);
-        else if (StoreMode == "applica")
-            source = IniFileOf(ProgramDir);
-        StoreMode = "registr";
+        source = place.ModeIniFile();
+        place.SetMode(StoreMode::registr);
         if (source.empty()) return false;
     } catch (...) {
         return false;
     }
     try {
-        platform::IniFile ini(source);
-        platform::Registry reg(platform::RegistryFilePath(), platform::Registry::Commit::AtEnd);
+        store::IniFile ini(source);
+        store::Registry reg(store::RegistryFilePath(), store::Registry::Commit::AtEnd);
         for (const std::string& section : ini.ReadSections())
             for (const std::string& key : ini.ReadSection(section))
                 if (!CopyToRegistry(reg, ini, section, key)) return true;
         if (!reg.Flush()) return true;
-        for (const std::string& path : {IniFileOf(CurrentDir), IniFileOf(ProgramDir)}) {
-            platform::IniFile old(path);
+        for (const std::string& path : {place.IniFile(true), place.IniFile(false)}) {
+            store::IniFile old(path);
             if (old.FileExists()) old.RemoveFile();
         }
         return true;
@@ -131,17 +127,15 @@ bool MoveSettingsToRegistry() {
     }
 }
 
-bool ClearStoredSettings() {
+bool ClearStoredSettings(const StorePlace& place) {
     try {
-        if (StoreMode == "notsave") return false;
-        if (StoreMode == "registr") {
-            platform::Registry reg;
+        if (place.Mode() == StoreMode::notsave) return false;
+        if (place.Mode() == StoreMode::registr) {
+            store::Registry reg;
             reg.DeleteKey(StoreRegistryKey());
             RemoveEmptyMakerKey(reg);
-        } else if (StoreMode == "current") {
-            platform::IniFile(IniFileOf(CurrentDir)).RemoveFile();
-        } else if (StoreMode == "applica") {
-            platform::IniFile(IniFileOf(ProgramDir)).RemoveFile();
+        } else if (!place.ModeIniFile().empty()) {
+            store::IniFile(place.ModeIniFile()).RemoveFile();
         }
         return true;
     } catch (...) {

@@ -1,44 +1,21 @@
 #include "store/RegOrIni.h"
 
 #include "platform/Cp1251.h"
-#include "platform/Dirs.h"
-#include "platform/IniFile.h"
 #include "platform/Messages.h"
-#include "platform/Registry.h"
-#include "store/StoreDecision.h"
+#include "store/IniFile.h"
+#include "store/Registry.h"
+#include "store/StorePlace.h"
 #include "text/Text.h"
 
 #include <utility>
 
 const std::string MakerName = "Tarvik";
 const std::string ProgramName = "Vornalet";
-std::string StoreMode;
-std::string CurrentDir;
-std::string ProgramDir;
 
 namespace {
 
 constexpr std::int64_t kHalf = 2147483648LL; // 2^31
 const std::string kHighSuffix = "__Int64";
-
-std::string& programDirOverride() {
-    static std::string dir;
-    return dir;
-}
-
-// The user hears once per run that the settings will not be saved.
-bool& gaveUpTold() {
-    static bool told = false;
-    return told;
-}
-
-void TakeDirectories() {
-    std::string cwd = platform::CurrentDir();
-    if (cwd.size() > 1 && cwd.back() == '/') cwd.pop_back();
-    CurrentDir = cwd;
-    ProgramDir = programDirOverride().empty() ? platform::ProgramDir() : programDirOverride();
-    if (ProgramDir.empty() || ProgramDir.back() != '/') ProgramDir.push_back('/');
-}
 
 // Runs a store access; a failure of the platform gives the fallback.
 template <typename F, typename R>
@@ -73,24 +50,23 @@ std::string StoreRegistryKey() {
 TRegOrIni::TRegOrIni() {
     BindNothing();
     if (RegPath.empty()) RegPath = StoreRegistryKey();
+    StorePlace& place = storePlace();
     try {
-        // A mode given without a decision (a test, or a move) still needs the directories
-        // its INI file lives in; an empty one would name a file in the root directory.
-        if (StoreMode.empty() || CurrentDir.empty() || ProgramDir.empty()) TakeDirectories();
-        if (StoreMode.empty()) RunStoreDecision();
+        place.DecideIfUnset();
     } catch (...) {
         // The decision guards each of its steps; whatever escapes leaves the mode as it is.
     }
     try {
-        if (StoreMode == "current" || StoreMode == "applica") {
-            IniPath = IniFileOf(StoreMode == "current" ? CurrentDir : ProgramDir);
-            Ini = std::make_unique<platform::IniFile>(IniPath, platform::IniFile::Commit::AtEnd);
+        const StoreMode mode = place.Mode();
+        if (mode == StoreMode::current || mode == StoreMode::applica) {
+            IniPath = place.ModeIniFile();
+            Ini = std::make_unique<store::IniFile>(IniPath, store::IniFile::Commit::AtEnd);
             BindIni();
-        } else if (StoreMode == "registr") {
-            Reg = std::make_unique<platform::Registry>(platform::RegistryFilePath(),
-                                                       platform::Registry::Commit::AtEnd);
+        } else if (mode == StoreMode::registr) {
+            Reg = std::make_unique<store::Registry>(store::RegistryFilePath(),
+                                                    store::Registry::Commit::AtEnd);
             BindRegistry();
-        } else if (StoreMode != "notsave" && !std::exchange(gaveUpTold(), true)) {
+        } else if (mode != StoreMode::notsave && place.FirstGaveUp()) {
             platform::messages().show(
                 cp1251::fromQString(QString::fromUtf8("Ну все, не сохраню настройки")),
                 platform::MsgKind::Information);
@@ -106,7 +82,7 @@ TRegOrIni::~TRegOrIni() = default;
 
 bool TRegOrIni::CanStoreString(const std::string& Section, const std::string& Key,
                                const std::string& Value) const {
-    if (Ini) return platform::IniDocument::storable(Section, Key, Value);
+    if (Ini) return store::IniDocument::storable(Section, Key, Value);
     return true;
 }
 
@@ -196,13 +172,13 @@ std::int64_t TRegOrIni::IniReadInt64(S section, S key, std::int64_t def) {
             auto lowText = Ini->Value(section, key);
             std::int64_t low = def;
             if (lowText) {
-                auto parsed = platform::ParseInt32(*lowText);
+                auto parsed = store::ParseInt32(*lowText);
                 if (!parsed) return def;
                 low = *parsed;
             }
             auto highText = Ini->Value(section, key + kHighSuffix);
             if (!highText) return low;
-            auto high = platform::ParseInt32(*highText);
+            auto high = store::ParseInt32(*highText);
             if (!high) return def;
             return low + static_cast<std::int64_t>(*high) * kHalf;
         },
@@ -228,18 +204,18 @@ void TRegOrIni::IniDeleteValue(S section, S key) {
 // sub-key or value, or of a value of another type, returns the default.
 
 void TRegOrIni::RegWriteString(S section, S key, S value) {
-    Guarded([&] { Reg->SetValue(SectionKey(section), platform::RegValue::String(key, value)); });
+    Guarded([&] { Reg->SetValue(SectionKey(section), store::RegValue::String(key, value)); });
 }
 
 void TRegOrIni::RegWriteInteger(S section, S key, std::int32_t value) {
     Guarded([&] {
         Reg->SetValue(SectionKey(section),
-                      platform::RegValue::Dword(key, static_cast<std::uint32_t>(value)));
+                      store::RegValue::Dword(key, static_cast<std::uint32_t>(value)));
     });
 }
 
 void TRegOrIni::RegWriteBool(S section, S key, bool value) {
-    Guarded([&] { Reg->SetValue(SectionKey(section), platform::RegValue::Dword(key, value)); });
+    Guarded([&] { Reg->SetValue(SectionKey(section), store::RegValue::Dword(key, value)); });
 }
 
 void TRegOrIni::RegWriteInt64(S section, S key, std::int64_t value) {
@@ -255,7 +231,7 @@ void TRegOrIni::RegWriteInt64(S section, S key, std::int64_t value) {
 }
 
 void TRegOrIni::RegWriteFloat(S section, S key, double value) {
-    Guarded([&] { Reg->SetValue(SectionKey(section), platform::RegValue::Double(key, value)); });
+    Guarded([&] { Reg->SetValue(SectionKey(section), store::RegValue::Double(key, value)); });
 }
 
 double TRegOrIni::RegReadFloat(S section, S key, double def) {
@@ -310,7 +286,7 @@ std::string TRegOrIni::RegReadString(S section, S key, S def) {
     return Guarded(
         [&] {
             auto v = Reg->Value(SectionKey(section), key);
-            return (v && v->type == platform::REG_SZ) ? v->data : def;
+            return (v && v->type == store::REG_SZ) ? v->data : def;
         },
         def);
 }
@@ -321,17 +297,3 @@ void TRegOrIni::RegDeleteValue(S section, S key) {
         Reg->DeleteValue(SectionKey(section), key + kHighSuffix);
     });
 }
-
-namespace storetest {
-
-void ResetStoreMode() {
-    StoreMode.clear();
-    gaveUpTold() = false;
-    ResetCannotSaveTold();
-}
-
-void SetProgramDir(const std::string& dir) {
-    programDirOverride() = dir;
-}
-
-} // namespace storetest

@@ -4,30 +4,22 @@
 #include <memory>
 #include <string>
 
-namespace platform {
+namespace store {
 class IniFile;
 class Registry;
-} // namespace platform
+} // namespace store
 
-// The settings store. Settings live in one place per run: the INI file "Vornalet.ini" in the
-// current directory ("current") or in the program's directory ("applica"), the registry key
-// Software\Tarvik\Vornalet under HKEY_CURRENT_USER ("registr"), or nowhere ("notsave").
-// The first TRegOrIni of a run decides which (it may ask the user one question) and records
-// it in StoreMode; later objects bind to that place without deciding again.
+// The settings store. Settings live in one place per run (store/StorePlace.h): an INI file,
+// the registry, or nowhere. The first TRegOrIni of a run decides which; later objects bind to
+// that place without deciding again.
 //
 // A store object keeps one view of its file: the first access reads it once, writes and
 // deletes apply in memory (reads see them), and the object's end commits them as one atomic
 // rewrite (nothing when nothing changed). Objects of one process on one file share the view;
-// a platform::StoreBatch around a group of objects makes the group one commit.
+// a store::StoreBatch around a group of objects makes the group one commit.
 
 extern const std::string MakerName;   // "Tarvik"
 extern const std::string ProgramName; // "Vornalet"
-// "current", "applica", "registr", "notsave", or empty while unset.
-extern std::string StoreMode;
-// Taken at every construction while StoreMode is unset. CurrentDir has no trailing '/'
-// (except the root); ProgramDir has one.
-extern std::string CurrentDir;
-extern std::string ProgramDir;
 
 // The INI file of a directory: the directory, '/', "Vornalet.ini".
 std::string IniFileOf(const std::string& dir);
@@ -89,8 +81,8 @@ public:
 
     std::string IniPath;
     std::string RegPath;
-    std::unique_ptr<platform::Registry> Reg; // mode "registr" only
-    std::unique_ptr<platform::IniFile> Ini;  // modes "current" and "applica" only
+    std::unique_ptr<store::Registry> Reg; // mode registr only
+    std::unique_ptr<store::IniFile> Ini;  // modes current and applica only
 
 private:
     using S = const std::string&;
@@ -149,14 +141,9 @@ private:
     std::string SectionKey(S section) const { return RegPath + "\\" + section; }
 };
 
-// Can the INI file of CurrentDir (true) or ProgramDir (false) be written? Leaves no file.
-bool TestIniPlace(bool InCurrentDir);
+class StorePlace;
+// Can the INI file of the place's current directory (true) or program directory (false) be
+// written? Leaves no file.
+bool TestIniPlace(const StorePlace& place, bool InCurrentDir);
 // Can Software\Tarvik\Vornalet be written? Leaves no key behind.
 bool TestRegistryPlace();
-
-// Hooks for tests: forget the decision of this process (StoreMode unset), and use dir as
-// the program's directory (empty: the executable's own).
-namespace storetest {
-void ResetStoreMode();
-void SetProgramDir(const std::string& dir);
-} // namespace storetest

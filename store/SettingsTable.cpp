@@ -100,7 +100,7 @@ std::vector<SettingRow> makeRows() {
         {"Interfeis", "FileMishen", &S::FileMishen, std::string(), kAny, O::Dialog, W::ByOwner},
         {"Interfeis", "FormStartInfo", &S::FormStartInfo, true, kAny, O::StartInfo, W::ByOwner},
         // Off: the document's own line breaks do not break screen lines.
-        {"Trainer", "ParagraphLines", &S::ParagraphLines, false, kAny, O::TextView, W::IfSaving},
+        {"Trainer", "ParagraphLines", SettingRow::Flag{}, false, kAny, O::TextView, W::IfSaving},
     };
 }
 
@@ -139,6 +139,27 @@ void writeValue(TRegOrIni& store, const SettingRow& row, const T& value) {
         store.WriteFloat(row.section, row.key, value);
 }
 
+// Calls f with the place of a row's value in values: its field, or its entry in Flags (in a
+// const record a copy, off when missing).
+template <typename Values, typename F>
+void withValue(Values& values, const SettingRow& row, F&& f) {
+    std::visit(
+        [&](auto field) {
+            if constexpr (std::is_same_v<decltype(field), SettingRow::Flag>) {
+                if constexpr (std::is_const_v<Values>) {
+                    const auto it = values.Flags.find(KeyOf(row));
+                    const bool on = it != values.Flags.end() && it->second;
+                    f(on);
+                } else {
+                    f(values.Flags[KeyOf(row)]);
+                }
+            } else {
+                f(values.*field);
+            }
+        },
+        row.field);
+}
+
 bool writes(const SettingRow& row, const StoredSettings& values, const SaveScope& scope) {
     switch (row.saved) {
     case W::Always:
@@ -173,16 +194,31 @@ const SettingRow& RowOf(const SettingRow::Field& field) {
     std::abort();
 }
 
+std::string KeyOf(const SettingRow& row) {
+    return std::string(row.section) + "/" + row.key;
+}
+
+const SettingRow* RowOfKey(std::string_view key) {
+    for (const SettingRow& row : Rows())
+        if (KeyOf(row) == key) return &row;
+    return nullptr;
+}
+
+SettingRow::Value ValueOf(const StoredSettings& values, const SettingRow& row) {
+    SettingRow::Value value;
+    withValue(values, row, [&](const auto& v) { value = v; });
+    return value;
+}
+
+void SetValue(StoredSettings& values, const SettingRow& row, const SettingRow::Value& value) {
+    withValue(values, row, [&](auto& v) { v = std::get<std::remove_cvref_t<decltype(v)>>(value); });
+}
+
 const StoredSettings& DefaultSettings() {
     static const StoredSettings defaults = [] {
         StoredSettings s;
         for (const SettingRow& row : Rows())
-            std::visit(
-                [&](auto field) {
-                    using T = std::remove_reference_t<decltype(s.*field)>;
-                    s.*field = std::get<T>(row.defaultValue);
-                },
-                row.field);
+            SetValue(s, row, row.defaultValue);
         return s;
     }();
     return defaults;
@@ -191,19 +227,15 @@ const StoredSettings& DefaultSettings() {
 StoredSettings Load(TRegOrIni& store) {
     StoredSettings s;
     for (const SettingRow& row : Rows())
-        std::visit(
-            [&](auto field) {
-                using T = std::remove_reference_t<decltype(s.*field)>;
-                s.*field = readValue<T>(store, row);
-            },
-            row.field);
+        withValue(s, row,
+                  [&](auto& v) { v = readValue<std::remove_cvref_t<decltype(v)>>(store, row); });
     return s;
 }
 
 void Save(TRegOrIni& store, const StoredSettings& values, const SaveScope& scope) {
     for (const SettingRow& row : Rows()) {
         if (!writes(row, values, scope)) continue;
-        std::visit([&](auto field) { writeValue(store, row, values.*field); }, row.field);
+        withValue(values, row, [&](const auto& v) { writeValue(store, row, v); });
     }
 }
 
@@ -241,6 +273,19 @@ TFont FontOf(const StoredSettings& values, TFont base) {
     if (values.fsUnderline) base.Style |= fsUnderline;
     if (values.fsStrikeOut) base.Style |= fsStrikeOut;
     return base;
+}
+
+TextMargins MarginsOf(const StoredSettings& values) {
+    return {values.PoleTop, values.PoleBottom, values.PoleLeft, values.PoleRait,
+            values.PoleInterval};
+}
+
+void SetMargins(StoredSettings& values, const TextMargins& margins) {
+    values.PoleTop = margins.Top;
+    values.PoleBottom = margins.Bottom;
+    values.PoleLeft = margins.Left;
+    values.PoleRait = margins.Rait;
+    values.PoleInterval = margins.Interval;
 }
 
 void SetFont(StoredSettings& values, const TFont& font) {

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "platform/TFont.h"
+#include "store/TextMargins.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -40,8 +43,6 @@ struct StoredSettings {
     bool PanelButton = false;
     bool PanelMetranom = false;
     bool StatusBar = false;
-    // Trainer: a line end in the document also ends the composed line.
-    bool ParagraphLines = false;
     int TimePrevedSeans = 0;
     int PoleInterval = 0;
     int PoleBottom = 0;
@@ -72,6 +73,9 @@ struct StoredSettings {
     bool fsItalic = false;
     bool fsUnderline = false;
     bool fsStrikeOut = false;
+    // The on/off settings of flag rows (SettingRow::Flag), by "Section/Key"; a key missing
+    // here is off.
+    std::map<std::string, bool> Flags;
 
     bool operator==(const StoredSettings&) const = default;
 };
@@ -102,9 +106,15 @@ enum class SavedWhen {
 enum class SettingType { Bool, Int, Int64, String, Float };
 
 struct SettingRow {
+    // An on/off setting kept under its key in StoredSettings::Flags rather than in a field of
+    // its own, so that adding one takes its row alone. Such a row is found by its key
+    // (RowOfKey), never by its field.
+    struct Flag {
+        friend bool operator==(Flag, Flag) { return false; }
+    };
     using Field =
         std::variant<bool StoredSettings::*, int StoredSettings::*, std::int64_t StoredSettings::*,
-                     std::string StoredSettings::*, double StoredSettings::*>;
+                     std::string StoredSettings::*, double StoredSettings::*, Flag>;
     using Value = std::variant<bool, int, std::int64_t, std::string, double>;
     // A loaded value outside its meaningful range becomes the nearest sound one.
     using Range = std::variant<std::monostate, int (*)(int), std::int64_t (*)(std::int64_t)>;
@@ -118,7 +128,10 @@ struct SettingRow {
     SavedWhen saved;
 
     // Follows from the field: the store operation of that type reads and writes it.
-    SettingType Type() const { return static_cast<SettingType>(field.index()); }
+    SettingType Type() const {
+        return std::holds_alternative<Flag>(field) ? SettingType::Bool
+                                                   : static_cast<SettingType>(field.index());
+    }
 };
 
 namespace settingstable {
@@ -127,6 +140,13 @@ namespace settingstable {
 const std::vector<SettingRow>& Rows();
 // The row of a field; every field has exactly one.
 const SettingRow& RowOf(const SettingRow::Field& field);
+// "Section/Key", the name a setting's changes are announced by.
+std::string KeyOf(const SettingRow& row);
+// The row of such a name; none for a name without a row.
+const SettingRow* RowOfKey(std::string_view key);
+// A row's value in a record, whether a field or a flag holds it, and its change.
+SettingRow::Value ValueOf(const StoredSettings& values, const SettingRow& row);
+void SetValue(StoredSettings& values, const SettingRow& row, const SettingRow::Value& value);
 
 const StoredSettings& DefaultSettings();
 
@@ -154,5 +174,8 @@ void Write(TRegOrIni& store, T StoredSettings::*field, const T& value);
 // so the size decides; stored styles are added to base's, none is removed.
 TFont FontOf(const StoredSettings& values, TFont base = TFont());
 void SetFont(StoredSettings& values, const TFont& font);
+// The margins of stored values, whole.
+TextMargins MarginsOf(const StoredSettings& values);
+void SetMargins(StoredSettings& values, const TextMargins& margins);
 
 } // namespace settingstable

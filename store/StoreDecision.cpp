@@ -1,17 +1,17 @@
 #include "store/StoreDecision.h"
 
-#include "platform/AtomicFile.h"
-#include "platform/IniFile.h"
 #include "platform/Messages.h"
-#include "platform/Registry.h"
+#include "store/AtomicFile.h"
+#include "store/IniFile.h"
 #include "store/RegOrIni.h"
+#include "store/Registry.h"
+#include "store/StorePlace.h"
 #include "text/Text.h"
 
 #include <cerrno>
 #include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
-#include <utility>
 
 namespace {
 
@@ -34,19 +34,13 @@ bool AskRegistry() {
     return platform::messages().askYesNo(RusText(&text::MsgIniAskRegistry));
 }
 
-bool& cannotSaveTold() {
-    static bool told = false;
-    return told;
-}
-
-void TellCannotSave() {
-    if (std::exchange(cannotSaveTold(), true)) return;
+void TellCannotSave(StorePlace& place) {
+    if (!place.FirstCannotSave()) return;
     platform::messages().show(RusText(&text::MsgCannotSave), platform::MsgKind::Information);
 }
 
 // A bool registry value; a missing value or one of another type is a failure.
-std::optional<bool> RegBool(const platform::Registry& reg, const std::string& key,
-                            const char* name) {
+std::optional<bool> RegBool(const store::Registry& reg, const std::string& key, const char* name) {
     auto v = reg.Value(key, name);
     auto d = v ? v->asDword() : std::nullopt;
     if (!d) return std::nullopt;
@@ -60,20 +54,16 @@ double NowAsDateTime() {
 
 } // namespace
 
-void ResetCannotSaveTold() {
-    cannotSaveTold() = false;
-}
-
-bool TestIniPlace(bool InCurrentDir) {
+bool TestIniPlace(const StorePlace& place, bool InCurrentDir) {
     return Step([&] {
-        const std::string path = IniFileOf(InCurrentDir ? CurrentDir : ProgramDir);
-        if (platform::fileExists(path)) {
-            platform::IniFile ini(path);
+        const std::string path = place.IniFile(InCurrentDir);
+        if (store::fileExists(path)) {
+            store::IniFile ini(path);
             bool saveStat = ini.ReadBool("Global", "SaveStat", true);
             return ini.WriteBool("Global", "SaveStat", saveStat);
         }
         // A link (dangling, or another user's) is no place to create the file in.
-        if (!platform::canRewriteFile(path)) return false;
+        if (!store::canRewriteFile(path)) return false;
         int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0) return false;
         const char bytes[2] = {' ', '\0'};
@@ -86,10 +76,10 @@ bool TestIniPlace(bool InCurrentDir) {
 
 bool TestRegistryPlace() {
     return Step([] {
-        platform::Registry reg;
+        store::Registry reg;
         const std::string key = StoreRegistryKey();
         if (reg.KeyExists(key)) {
-            if (!reg.SetValue(key, platform::RegValue::Double("", NowAsDateTime()))) return false;
+            if (!reg.SetValue(key, store::RegValue::Double("", NowAsDateTime()))) return false;
             if (!reg.Value(key, "")) return false;
             reg.DeleteValue(key, "");
             return true;
@@ -102,17 +92,17 @@ bool TestRegistryPlace() {
     });
 }
 
-void RunStoreDecision() {
+void RunStoreDecision(StorePlace& place) {
     bool SaveAny = false, RegWanted = false, StatWanted = true;
     bool CurFailed = false, AppFailed = false, RegFailed = false;
     bool CurMissing = false, AppMissing = false, RegMissing = false;
 
     // 1. The INI file of the current directory; reading SaveStat and writing it back is the
     // file's write test.
-    const std::string curIni = IniFileOf(CurrentDir);
-    if (platform::fileExists(curIni)) {
+    const std::string curIni = place.IniFile(true);
+    if (store::fileExists(curIni)) {
         CurFailed = !Step([&] {
-            platform::IniFile ini(curIni);
+            store::IniFile ini(curIni);
             SaveAny |= ini.ReadBool("Global", "SaveINI", false);
             RegWanted |= ini.ReadBool("Global", "SaveReestr", false);
             bool saveStat = ini.ReadBool("Global", "SaveStat", true);
@@ -121,7 +111,7 @@ void RunStoreDecision() {
             return true;
         });
         if (SaveAny && !CurFailed) {
-            StoreMode = "current";
+            place.SetMode(StoreMode::current);
             return;
         }
     } else {
@@ -129,10 +119,10 @@ void RunStoreDecision() {
     }
 
     // 2. The INI file of the program's directory.
-    const std::string appIni = IniFileOf(ProgramDir);
-    if (platform::fileExists(appIni)) {
+    const std::string appIni = place.IniFile(false);
+    if (store::fileExists(appIni)) {
         AppFailed = !Step([&] {
-            platform::IniFile ini(appIni);
+            store::IniFile ini(appIni);
             SaveAny |= ini.ReadBool("Global", "SaveINI", false);
             RegWanted |= ini.ReadBool("Global", "SaveReestr", false);
             bool saveStat = ini.ReadBool("Global", "SaveStat", true);
@@ -141,7 +131,7 @@ void RunStoreDecision() {
             return true;
         });
         if (SaveAny && !AppFailed && CurMissing) {
-            StoreMode = "applica";
+            place.SetMode(StoreMode::applica);
             return;
         }
     } else {
@@ -150,7 +140,7 @@ void RunStoreDecision() {
 
     // 3. The registry; a missing Global value counts as a failure, a missing Global sub-key
     // does not.
-    platform::Registry reg;
+    store::Registry reg;
     const std::string key = StoreRegistryKey();
     if (reg.KeyExists(key)) {
         RegFailed = !Step([&] {
@@ -164,15 +154,14 @@ void RunStoreDecision() {
             RegWanted |= *saveReestr;
             auto saveStat = RegBool(reg, global, "SaveStat");
             if (!saveStat) return false;
-            if (!reg.SetValue(global, platform::RegValue::Dword("SaveStat", *saveStat)))
-                return false;
+            if (!reg.SetValue(global, store::RegValue::Dword("SaveStat", *saveStat))) return false;
             auto again = RegBool(reg, global, "SaveStat");
             if (!again) return false;
             StatWanted &= *again;
             return true;
         });
         if ((RegWanted || (CurMissing && AppMissing)) && !RegFailed) {
-            StoreMode = "registr";
+            place.SetMode(StoreMode::registr);
             return;
         }
     } else {
@@ -181,26 +170,26 @@ void RunStoreDecision() {
 
     // 4. The final choice; the first rule that applies wins.
     if (!StatWanted) {
-        StoreMode = "notsave";
+        place.SetMode(StoreMode::notsave);
     } else if (SaveAny) {
-        if (!CurFailed && TestIniPlace(true))
-            StoreMode = "current";
-        else if (!AppFailed && TestIniPlace(false))
-            StoreMode = "applica";
+        if (!CurFailed && TestIniPlace(place, true))
+            place.SetMode(StoreMode::current);
+        else if (!AppFailed && TestIniPlace(place, false))
+            place.SetMode(StoreMode::applica);
         else if (!RegFailed && TestRegistryPlace())
-            StoreMode = AskRegistry() ? "registr" : "notsave";
+            place.SetMode(AskRegistry() ? StoreMode::registr : StoreMode::notsave);
         else
-            TellCannotSave();
+            TellCannotSave(place);
     } else {
         if (RegWanted && !RegFailed && TestRegistryPlace())
-            StoreMode = "registr";
-        else if (!CurFailed && CurMissing && TestIniPlace(true))
-            StoreMode = "current";
-        else if (!AppFailed && AppMissing && TestIniPlace(false))
-            StoreMode = "applica";
+            place.SetMode(StoreMode::registr);
+        else if (!CurFailed && CurMissing && TestIniPlace(place, true))
+            place.SetMode(StoreMode::current);
+        else if (!AppFailed && AppMissing && TestIniPlace(place, false))
+            place.SetMode(StoreMode::applica);
         else if (!RegFailed && RegMissing && TestRegistryPlace())
-            StoreMode = AskRegistry() ? "registr" : "notsave";
+            place.SetMode(AskRegistry() ? StoreMode::registr : StoreMode::notsave);
         else
-            TellCannotSave();
+            TellCannotSave(place);
     }
 }

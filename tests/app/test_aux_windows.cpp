@@ -6,6 +6,7 @@
 #include "platform/Shell.h"
 #include "source/BookProgressDialog.h"
 #include "store/RegOrIni.h"
+#include "store/StorePlace.h"
 #include "tests/TestEnv.h"
 #include "tests/support/Actions.h"
 #include "tests/support/FakeClock.h"
@@ -198,7 +199,7 @@ TEST_F(AuxWindows, EndingBeforeTheFirstTickStoresTheTickedBox) {
 }
 
 TEST_F(AuxWindows, WithoutStorageTheStartInfoOpensAtEveryStart) {
-    StoreMode = "notsave";
+    storePlace().SetMode(StoreMode::notsave);
     for (int run = 0; run < 2; ++run) {
         ProgramRun r;
         r.tick();
@@ -245,14 +246,14 @@ TEST_F(AuxWindows, SplashFillsTheStringsAndDecidesTheStoreOnlyOnce) {
     EXPECT_FALSE(splash.zactav->pixmap().isNull());
     splash.FormActivate();
     EXPECT_FALSE(Rus->MsgEndOfFile.empty());
-    EXPECT_EQ(StoreMode, "current");
+    EXPECT_EQ(storePlace().Mode(), StoreMode::current);
 
     // A second activation refills the strings but never decides again.
-    storetest::ResetStoreMode();
+    storePlace().Forget();
     Rus->MsgEndOfFile.clear();
     splash.FormActivate();
     EXPECT_FALSE(Rus->MsgEndOfFile.empty());
-    EXPECT_EQ(StoreMode, "");
+    EXPECT_EQ(storePlace().Mode(), StoreMode::unset);
 }
 
 // Writes pictures of the three windows for a person to look at when VORNALET_RENDER_DIR

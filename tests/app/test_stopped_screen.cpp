@@ -284,7 +284,7 @@ TEST_F(StoppedScreen, EveryChangeOfTheLayoutLaysTheScreenOutAgain) {
         {"a bigger font",
          [&] { settings([](SettingsSnapshot& s) { s.Font.SetHeight(s.Font.Height() * 3 / 2); }); }},
         {"wider margins",
-         [&] { settings([](SettingsSnapshot& s) { s.PoleLeft = s.PoleRait = 60; }); }},
+         [&] { settings([](SettingsSnapshot& s) { s.Margins.Left = s.Margins.Rait = 60; }); }},
         {"three lines a screen", [&] { settings([](SettingsSnapshot& s) { s.LinesT = 3; }); }},
         {"five words a line", [&] { settings([](SettingsSnapshot& s) { s.WordsT = 5; }); }},
         {"another background", [&] { settings([](SettingsSnapshot& s) { s.Color = clNavy; }); }},

@@ -10,6 +10,7 @@
 #include "history/RunStore.h"
 #include "platform/Clock.h"
 #include "store/RegOrIni.h"
+#include "store/StorePlace.h"
 #include "tests/history/GeneratedRuns.h"
 
 #include <QCoreApplication>
@@ -91,7 +92,7 @@ int main(int argc, char** argv) {
         // Each look at the clock is ten seconds later, so every run is long enough to keep.
         std::int64_t now = 0;
         platform::setClock([&now] { return now += 10000; });
-        StoreMode = "current";
+        storePlace().SetMode(StoreMode::current);
         RunLog log(path);
         for (int i = 0; i < args[3].toInt(); ++i) {
             log.Started(500, RunMode::Pages, "/before.txt");

@@ -10,6 +10,7 @@
 #include "platform/Cp1251.h"
 #include "platform/Messages.h"
 #include "store/RegOrIni.h"
+#include "store/StorePlace.h"
 #include "tests/TestEnv.h"
 #include "tests/history/GeneratedRuns.h"
 
@@ -704,14 +705,14 @@ protected:
         auto a = std::make_unique<Answers>();
         answers = a.get();
         platform::setMessageService(std::move(a));
-        savedMode = StoreMode;
-        StoreMode = "current";
+        savedMode = storePlace().Mode();
+        storePlace().SetMode(StoreMode::current);
         path = qs(testenv::freshDir("log")) + "Tarvik/Vornalet/history.sqlite";
     }
     void TearDown() override {
         platform::setMessageService(nullptr);
         platform::setClock(nullptr);
-        StoreMode = savedMode;
+        storePlace().SetMode(savedMode);
     }
     // One run of `ms` milliseconds reading a line of 40 characters and 6 words.
     RunHandle Run(RunLog& log, std::int64_t ms, bool saving, RunEnd how = RunEnd::Stopped) {
@@ -722,7 +723,7 @@ protected:
     }
     std::int64_t now = 1000;
     Answers* answers = nullptr;
-    std::string savedMode;
+    StoreMode savedMode = StoreMode::unset;
     QString path;
 };
 
@@ -752,7 +753,7 @@ TEST_F(Log, SavingOffRecordsNothingAndCreatesNoFile) {
         EXPECT_FALSE(Run(log, 60000, false));
         EXPECT_FALSE(log.RecordCheck(log.LastEnded(), 5, 5));
     }
-    StoreMode = "notsave";
+    storePlace().SetMode(StoreMode::notsave);
     {
         RunLog log(path);
         EXPECT_FALSE(Run(log, 60000, true));

@@ -2,6 +2,7 @@
 #include "history/RunStore.h"
 #include "platform/Clock.h"
 #include "store/RegOrIni.h"
+#include "store/StorePlace.h"
 #include "tests/TestEnv.h"
 
 #include <QFile>
@@ -135,8 +136,8 @@ TEST(HistoryProcesses, TheExitWritesTheLastRunOnceAnotherProgramsLockGoes) {
         RunStore store(path);
         ASSERT_TRUE(store.Open(true));
     }
-    const std::string savedMode = StoreMode;
-    StoreMode = "current";
+    const StoreMode savedMode = storePlace().Mode();
+    storePlace().SetMode(StoreMode::current);
     std::int64_t now = 0;
     platform::setClock([&now] { return now += 10000; });
     {
@@ -154,7 +155,7 @@ TEST(HistoryProcesses, TheExitWritesTheLastRunOnceAnotherProgramsLockGoes) {
         EXPECT_EQ(other->exitCode(), 0);
     }
     platform::setClock(nullptr);
-    StoreMode = savedMode;
+    storePlace().SetMode(savedMode);
     RunStore store(path);
     ASSERT_TRUE(store.Open(false));
     EXPECT_EQ(store.Count(), 1);

@@ -5,13 +5,15 @@
 #include "history/RunLog.h"
 #include "history/RunTableModel.h"
 #include "source/FileDialogs.h"
+#include "store/LiveSettings.h"
 #include "tests/display/ReadingWindowFixture.h"
 #include "tests/history/GeneratedRuns.h"
 #include "tests/settings_dialog/DialogFixture.h"
 
-#include "platform/FileView.h"
 #include "platform/TerminationFlag.h"
+#include "store/FileView.h"
 #include "store/RegOrIni.h"
+#include "store/StorePlace.h"
 
 #include <QFile>
 #include <QSqlDatabase>
@@ -46,8 +48,8 @@ protected:
         form->View().SetTextMeasure(&measure);
         form->View().Recalc();
         // Loaded with nothing stored; the runs are saved as when the settings are.
-        StoreMode = "current";
-        form->SaveStat = true;
+        storePlace().SetMode(StoreMode::current);
+        form->Live().Set(&StoredSettings::SaveStat, true);
         Layout(1000, 3, 1000);
         Load(prose(400));
     }
@@ -159,18 +161,18 @@ TEST_F(HistoryWindow, ShortRunsACancelledOpenAndSavingOffLeaveNoSecondRow) {
     ASSERT_EQ(Rows().size(), 1u);
     EXPECT_EQ(Rows()[0].endedBy, RunEnd::Halted);
 
-    form->SaveStat = false; // the saving page's switch
+    form->Live().Set(&StoredSettings::SaveStat, false); // the saving page's switch
     Read(1, 60000);
     form->N5Click();
-    form->SaveStat = true;
-    StoreMode = "notsave"; // the store decision
+    form->Live().Set(&StoredSettings::SaveStat, true);
+    storePlace().SetMode(StoreMode::notsave); // the store decision
     Read(1, 60000);
     form.reset();
     EXPECT_EQ(Rows().size(), 1u);
 }
 
 TEST_F(HistoryWindow, SavingOffFromTheStartCreatesNoFile) {
-    form->SaveStat = false;
+    form->Live().Set(&StoredSettings::SaveStat, false);
     Read(2, 60000);
     form->N5Click();
     Read(2, 60000);
@@ -327,7 +329,7 @@ TEST_F(HistoryWindow, AtExitAnUnusableHistoryShowsNothingAndTheSettingsAreStored
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         form->View().SetTextMeasure(&measure);
-        form->SaveStat = true;
+        form->Live().Set(&StoredSettings::SaveStat, true);
         Layout(1000, 3, 1000);
         const std::string document = dir + "prose.txt";
         std::ofstream(document, std::ios::binary) << prose(400);
@@ -346,7 +348,7 @@ TEST_F(HistoryWindow, AtExitAnUnusableHistoryShowsNothingAndTheSettingsAreStored
         const std::int64_t pozic = form->Document().Pozic();
         ASSERT_GT(pozic, 0) << c.name;
         {
-            platform::StoreBatch exitSave; // as the program's exit saves
+            store::StoreBatch exitSave; // as the program's exit saves
             form.reset();
         }
         EXPECT_EQ(TRegOrIni().ReadInt64("Files", "PreviousFilePozic", -1), pozic) << c.name;

@@ -21,7 +21,7 @@ class DialogTest : public StoreTest {
 protected:
     void SetUp() override {
         StoreTest::SetUp();
-        StoreMode = "current";
+        storePlace().SetMode(StoreMode::current);
         clock = std::make_unique<testsupport::FakeClock>();
         auto& p = TForm2_Nastroy::pickers();
         saved = p;

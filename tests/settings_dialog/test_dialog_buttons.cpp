@@ -1,7 +1,8 @@
 #include "app/TForm1Widgets.h"
-#include "platform/IniFile.h"
-#include "platform/Registry.h"
-#include "settings_dialog/TargetPicture.h"
+#include "display/TargetPicture.h"
+#include "store/IniFile.h"
+#include "store/LiveSettings.h"
+#include "store/Registry.h"
 #include "tests/settings_dialog/DialogFixture.h"
 
 #include <QComboBox>
@@ -18,10 +19,7 @@ const std::string kKey = "Software\\Tarvik\\Vornalet";
 
 class ButtonsTest : public DialogTest {
 protected:
-    void SetUp() override {
-        DialogTest::SetUp();
-        settingsdialogtest::ResetSaveHintShown();
-    }
+    void SetUp() override { DialogTest::SetUp(); }
     TFont otherFont(const char* name, int size) {
         TFont font = form->View().ReadingFont();
         font.Name = name;
@@ -170,8 +168,8 @@ TEST_F(ButtonsTest, DefaultsResetTheShowingPageOnly) {
     odd.Style = fsBold | fsStrikeOut;
     changeFont(odd);
     form->View().SetWordsT(5);
-    form->FileString = 2;
-    const std::string mode = StoreMode;
+    form->Live().Set(&StoredSettings::FileString, 2);
+    const StoreMode mode = storePlace().Mode();
 
     showPage(ui.TabSheet_Mishen);
     ui.Button_MishenDefalt->click();
@@ -183,8 +181,8 @@ TEST_F(ButtonsTest, DefaultsResetTheShowingPageOnly) {
     EXPECT_EQ(form->Spid(), 600u);
     EXPECT_EQ(form->View().ReadingFont().Name, "DejaVu Serif");
     EXPECT_EQ(form->View().WordsT(), 5);
-    EXPECT_EQ(form->FileString, 2);
-    EXPECT_EQ(StoreMode, mode);
+    EXPECT_EQ(form->Live().Get(&StoredSettings::FileString), 2);
+    EXPECT_EQ(storePlace().Mode(), mode);
     EXPECT_TRUE(ui.RadioButtonINI->isChecked());
 
     showPage(ui.TabSheet3_PoleFormat);
@@ -206,7 +204,7 @@ TEST_F(ButtonsTest, DefaultsResetTheShowingPageOnly) {
     ui.BitBtn4->click();
     EXPECT_EQ(form->Spid(), 500u);
     EXPECT_EQ(form->Session().SpidAccount(), 0);
-    EXPECT_FALSE(dialog->acceleration);
+    EXPECT_FALSE(form->Live().Get(&StoredSettings::acceleration));
     EXPECT_FALSE(ui.CheckBox_uscor->isChecked());
     EXPECT_EQ(ui.TrackBar1_Grubo->value(), 120);
     EXPECT_EQ(form->View().WordsT(), 5);
@@ -217,24 +215,24 @@ TEST_F(ButtonsTest, DefaultsResetTheShowingPageOnly) {
 }
 
 TEST_F(ButtonsTest, DefaultsOnTheSavingPageMoveRegistrySettingsToAnIniFile) {
-    StoreMode = "registr";
-    platform::Registry reg(regFile);
-    reg.SetValue(kKey + "\\Interfeis", platform::RegValue::Dword("WordsT", 7));
+    storePlace().SetMode(StoreMode::registr);
+    store::Registry reg(regFile);
+    reg.SetValue(kKey + "\\Interfeis", store::RegValue::Dword("WordsT", 7));
     openForms();
-    form->SaveStat = false;
-    form->FileString = 1;
+    form->Live().Set(&StoredSettings::SaveStat, false);
+    form->Live().Set(&StoredSettings::FileString, 1);
     show();
     EXPECT_TRUE(dialog->ui.RadioButtonReestr->isChecked());
     EXPECT_EQ(dialog->ui.Button_DeleteInf->text(), cp1251::toQString(Rus->ClearRegCaption));
     showPage(dialog->ui.TabSheet4_Save);
     dialog->ui.BitBtn4->click();
-    EXPECT_EQ(StoreMode, "current");
-    EXPECT_FALSE(platform::Registry(regFile).KeyExists(kKey));
-    EXPECT_EQ(platform::IniFile(cur + "Vornalet.ini").ReadInteger("Interfeis", "WordsT", 0), 7);
-    EXPECT_TRUE(form->SaveStat);
-    EXPECT_TRUE(form->SaveINI);
-    EXPECT_FALSE(form->SaveReestr);
-    EXPECT_EQ(form->FileString, 4);
+    EXPECT_EQ(storePlace().Mode(), StoreMode::current);
+    EXPECT_FALSE(store::Registry(regFile).KeyExists(kKey));
+    EXPECT_EQ(store::IniFile(cur + "Vornalet.ini").ReadInteger("Interfeis", "WordsT", 0), 7);
+    EXPECT_TRUE(form->Live().Get(&StoredSettings::SaveStat));
+    EXPECT_TRUE(form->Live().Get(&StoredSettings::SaveINI));
+    EXPECT_FALSE(form->Live().Get(&StoredSettings::SaveReestr));
+    EXPECT_EQ(form->Live().Get(&StoredSettings::FileString), 4);
     EXPECT_TRUE(dialog->ui.RadioButtonINI->isChecked());
     EXPECT_FALSE(dialog->ui.RadioButtonReestr->isChecked());
     EXPECT_EQ(dialog->ui.Button_DeleteInf->text(), cp1251::toQString(Rus->ClearIniCaption));
@@ -243,7 +241,7 @@ TEST_F(ButtonsTest, DefaultsOnTheSavingPageMoveRegistrySettingsToAnIniFile) {
 
 TEST_F(ButtonsTest, FirstRunOfTheSavingHandlerIsSilent) {
     openForms();
-    form->SaveStat = false;
+    form->Live().Set(&StoredSettings::SaveStat, false);
     show();
     dialog->ui.CheckBox_SaveYes->setChecked(true);
     dialog->ui.CheckBox_SaveYes->setChecked(false);
@@ -252,7 +250,7 @@ TEST_F(ButtonsTest, FirstRunOfTheSavingHandlerIsSilent) {
 
 TEST_F(ButtonsTest, SwitchingSavingOffAndOn) {
     openForms();
-    form->FileString = 6;
+    form->Live().Set(&StoredSettings::FileString, 6);
     show();
     const auto& ui = dialog->ui;
     EXPECT_EQ(ui.Edit_FileMenu->text(), "6");
@@ -260,9 +258,9 @@ TEST_F(ButtonsTest, SwitchingSavingOffAndOn) {
     ui.CheckBox_SaveYes->setChecked(false);
     ASSERT_EQ(log->shown.size(), 1u);
     EXPECT_EQ(log->shown[0], Rus->MsgSaveOffHint);
-    EXPECT_EQ(form->FileString, 0);
+    EXPECT_EQ(form->Live().Get(&StoredSettings::FileString), 0);
     EXPECT_EQ(ui.Edit_FileMenu->text(), "0");
-    EXPECT_FALSE(form->SaveStat);
+    EXPECT_FALSE(form->Live().Get(&StoredSettings::SaveStat));
     for (QWidget* w :
          {static_cast<QWidget*>(ui.RadioButtonINI), static_cast<QWidget*>(ui.RadioButtonReestr),
           static_cast<QWidget*>(ui.UpDown_FileMenu), static_cast<QWidget*>(ui.Edit_FileMenu),
@@ -272,23 +270,24 @@ TEST_F(ButtonsTest, SwitchingSavingOffAndOn) {
     ui.CheckBox_SaveYes->setChecked(true);
     EXPECT_TRUE(ui.RadioButtonINI->isEnabled());
     EXPECT_TRUE(ui.CheckBox_SaveParamEcran->isEnabled());
-    EXPECT_EQ(form->FileString, 0);
-    EXPECT_TRUE(form->SaveStat);
+    EXPECT_EQ(form->Live().Get(&StoredSettings::FileString), 0);
+    EXPECT_TRUE(form->Live().Get(&StoredSettings::SaveStat));
     EXPECT_EQ(log->shown.size(), 1u);
 
     ui.CheckBox_SaveYes->setChecked(true);
     ui.UpDown_FileMenu->Click(true);
-    EXPECT_EQ(form->FileString, 1);
+    EXPECT_EQ(form->Live().Get(&StoredSettings::FileString), 1);
     ui.CheckBox_SaveParamEcran->setChecked(false);
-    EXPECT_FALSE(form->SaveSize);
+    EXPECT_FALSE(form->Live().Get(&StoredSettings::SaveSize));
     ui.CheckBox_Open->setChecked(false);
-    EXPECT_FALSE(form->OpenStartFile);
+    EXPECT_FALSE(form->Live().Get(&StoredSettings::OpenStartFile));
 }
 
 TEST_F(ButtonsTest, NothingSavedDisablesTheClearButtonAndTicksNoStorage) {
-    StoreMode = "notsave";
+    storePlace().SetMode(StoreMode::notsave);
     openForms();
-    form->SaveStat = false; // as the settings load leaves it when nothing is saved
+    form->Live().Set(&StoredSettings::SaveStat,
+                     false); // as the settings load leaves it when nothing is saved
     show();
     EXPECT_FALSE(dialog->ui.Button_DeleteInf->isEnabled());
     EXPECT_FALSE(dialog->ui.RadioButtonINI->isChecked());
@@ -298,27 +297,27 @@ TEST_F(ButtonsTest, NothingSavedDisablesTheClearButtonAndTicksNoStorage) {
 }
 
 TEST_F(ButtonsTest, FailedSwitchToAnIniFileShowsOneMessageAndTheStorageInForce) {
-    StoreMode = "registr";
+    storePlace().SetMode(StoreMode::registr);
     // Both INI places hold a read-only file: no INI file can be written there.
     for (const std::string& dir : {cur, prog}) {
         spit(dir + "Vornalet.ini", "[Global]\nSaveStat=1\n");
         chmod((dir + "Vornalet.ini").c_str(), 0444);
     }
-    ASSERT_FALSE(TestIniPlace(true));
-    ASSERT_FALSE(TestIniPlace(false));
+    ASSERT_FALSE(TestIniPlace(storePlace(), true));
+    ASSERT_FALSE(TestIniPlace(storePlace(), false));
     openForms();
-    form->SaveReestr = true;
-    form->SaveINI = false;
+    form->Live().Set(&StoredSettings::SaveReestr, true);
+    form->Live().Set(&StoredSettings::SaveINI, false);
     show();
     showPage(dialog->ui.TabSheet4_Save);
     dialog->ui.RadioButtonINI->click();
     ASSERT_EQ(log->shown.size(), 1u);
     EXPECT_EQ(log->shown[0], Rus->MsgIniImpossible);
-    EXPECT_EQ(StoreMode, "registr");
+    EXPECT_EQ(storePlace().Mode(), StoreMode::registr);
     EXPECT_TRUE(dialog->ui.RadioButtonReestr->isChecked());
     EXPECT_FALSE(dialog->ui.RadioButtonINI->isChecked());
-    EXPECT_FALSE(form->SaveINI);
-    EXPECT_TRUE(form->SaveReestr);
+    EXPECT_FALSE(form->Live().Get(&StoredSettings::SaveINI));
+    EXPECT_TRUE(form->Live().Get(&StoredSettings::SaveReestr));
     QApplication::processEvents();
     EXPECT_EQ(log->shown.size(), 1u);
     for (const std::string& dir : {cur, prog})
@@ -331,20 +330,19 @@ TEST_F(ButtonsTest, SwitchingToTheRegistryAndCancellingMovesTheSettingsBack) {
     show();
     showPage(dialog->ui.TabSheet4_Save);
     dialog->ui.RadioButtonReestr->click();
-    EXPECT_EQ(StoreMode, "registr");
-    EXPECT_TRUE(form->SaveReestr);
-    EXPECT_FALSE(form->SaveINI);
-    EXPECT_FALSE(platform::fileExists(cur + "Vornalet.ini"));
-    platform::Registry reg(regFile);
+    EXPECT_EQ(storePlace().Mode(), StoreMode::registr);
+    EXPECT_TRUE(form->Live().Get(&StoredSettings::SaveReestr));
+    EXPECT_FALSE(form->Live().Get(&StoredSettings::SaveINI));
+    EXPECT_FALSE(store::fileExists(cur + "Vornalet.ini"));
+    store::Registry reg(regFile);
     EXPECT_EQ(reg.Value(kKey + "\\Interfeis", "WordsT")->asDword(), 7u);
     EXPECT_EQ(dialog->ui.Button_DeleteInf->text(), cp1251::toQString(Rus->ClearRegCaption));
 
     dialog->ui.BitBtn2->click();
-    EXPECT_EQ(StoreMode, "current");
-    EXPECT_EQ(platform::IniFile(cur + "Vornalet.ini").ReadInteger("Interfeis", "WordsT", 0), 7);
-    EXPECT_EQ(platform::IniFile(cur + "Vornalet.ini").ReadString("Font", "Name", ""),
-              "DejaVu Sans");
-    EXPECT_FALSE(platform::Registry(regFile).KeyExists(kKey));
+    EXPECT_EQ(storePlace().Mode(), StoreMode::current);
+    EXPECT_EQ(store::IniFile(cur + "Vornalet.ini").ReadInteger("Interfeis", "WordsT", 0), 7);
+    EXPECT_EQ(store::IniFile(cur + "Vornalet.ini").ReadString("Font", "Name", ""), "DejaVu Sans");
+    EXPECT_FALSE(store::Registry(regFile).KeyExists(kKey));
     EXPECT_TRUE(log->shown.empty());
 }
 
@@ -357,18 +355,18 @@ TEST_F(ButtonsTest, ClearingTheStoredSettings) {
     dialog->ui.Button_DeleteInf->click();
     ASSERT_EQ(log->shown.size(), 1u);
     EXPECT_EQ(log->shown[0], Rus->MsgIniDeleting);
-    EXPECT_EQ(StoreMode, "current");
+    EXPECT_EQ(storePlace().Mode(), StoreMode::current);
     // The recent list was written back without the cleared entries.
     EXPECT_EQ(iniText().find("a.txt"), std::string::npos);
 }
 
 TEST_F(ButtonsTest, SnapshotRecordsTheStorageInForce) {
-    StoreMode = "registr";
+    storePlace().SetMode(StoreMode::registr);
     openForms();
     show();
     EXPECT_TRUE(dialog->Parametr.Reestr);
     EXPECT_FALSE(dialog->Parametr.INI);
-    StoreMode = "applica";
+    storePlace().SetMode(StoreMode::applica);
     dialog->hide();
     show();
     EXPECT_FALSE(dialog->Parametr.Reestr);
@@ -411,15 +409,15 @@ TEST_F(ButtonsTest, EveryStoredKeyTravelsToTheRegistryAndBack) {
     show();
     showPage(dialog->ui.TabSheet4_Save);
     dialog->ui.RadioButtonReestr->click();
-    ASSERT_EQ(StoreMode, "registr");
-    ASSERT_FALSE(platform::fileExists(cur + "Vornalet.ini"));
-    platform::Registry reg(regFile);
+    ASSERT_EQ(storePlace().Mode(), StoreMode::registr);
+    ASSERT_FALSE(store::fileExists(cur + "Vornalet.ini"));
+    store::Registry reg(regFile);
     for (const auto& [key, value] : before)
         EXPECT_TRUE(reg.Value(kKey + "\\" + key.first, key.second))
             << key.first << "/" << key.second;
     dialog->ui.RadioButtonINI->click();
-    ASSERT_EQ(StoreMode, "current");
-    EXPECT_FALSE(platform::Registry(regFile).KeyExists(kKey));
+    ASSERT_EQ(storePlace().Mode(), StoreMode::current);
+    EXPECT_FALSE(store::Registry(regFile).KeyExists(kKey));
     auto after = keysOf(iniText());
     // The only value that moves by itself is the time of all runs.
     before.erase({"interfeis", "timeprevedseans"});

@@ -3,6 +3,7 @@
 #include "platform/TImage.h"
 #include "settings_dialog/SettingsHost.h"
 #include "settings_dialog/TForm2_Nastroy.h"
+#include "store/LiveSettings.h"
 #include "store/SettingsTable.h"
 #include "tests/settings_dialog/DialogFixture.h"
 
@@ -22,7 +23,7 @@ public:
         state.SimvolT = d.SimvolT;
         state.Font = settingstable::FontOf(d);
         state.Color = d.FonColor;
-        state.PoleTop = state.PoleBottom = state.PoleLeft = state.PoleRait = d.PoleTop;
+        state.Margins = settingstable::MarginsOf(d);
         state.SaveStat = state.SaveSize = state.OpenStartFile = true;
         state.INI = true;
         state.FileString = d.FileString;
@@ -54,10 +55,7 @@ public:
 
 class HostTest : public DialogTest {
 protected:
-    void SetUp() override {
-        DialogTest::SetUp();
-        settingsdialogtest::ResetSaveHintShown();
-    }
+    void SetUp() override { DialogTest::SetUp(); }
     void TearDown() override {
         own.reset();
         ownSettings.reset();
@@ -85,13 +83,13 @@ TEST_F(HostTest, TheDialogEditsItsHostsSnapshotAndCancelAppliesTheOneShown) {
     EXPECT_EQ(host.state.Spid, 1000);
     EXPECT_EQ(host.redrawRestarts, restarts + 1);
     own->ui.UpDownLeftPole->Click(true);
-    EXPECT_EQ(host.state.PoleLeft, 15);
+    EXPECT_EQ(host.state.Margins.Left, 15);
     own->ui.CheckBox_uscor->setChecked(true);
     EXPECT_TRUE(host.state.acceleration) << "the dialog reports its own settings";
 
     own->BitBtn2Click();
     EXPECT_EQ(host.state.Spid, shown.Spid);
-    EXPECT_EQ(host.state.PoleLeft, shown.PoleLeft);
+    EXPECT_EQ(host.state.Margins.Left, shown.Margins.Left);
     EXPECT_FALSE(host.state.acceleration);
     EXPECT_EQ(host.state.Font, shown.Font);
 }
@@ -100,7 +98,7 @@ TEST_F(HostTest, LiveHooksReachTheHost) {
     host.running = true;
     openOwn();
     own->ui.CheckBox_uscor->setChecked(true);
-    EXPECT_TRUE(own->Timer_acceleration.Enabled()) << "reading runs, so the countdown runs";
+    EXPECT_TRUE(host.state.acceleration) << "the switch reaches the host";
 
     own->ui.PageControl1_All_Nastroy->setCurrentWidget(own->ui.TabSheet4_Save);
     own->Button_DeleteInfClick();
@@ -125,22 +123,24 @@ TEST_F(WindowHostTest, ApplyingTheCurrentSettingsChangesNothing) {
 
     SettingsSnapshot s = form->Settings();
     s.Spid = 600;
-    s.PoleTop = 100;
+    s.Margins.Top = 100;
     s.SaveINI = false;
     form->ApplySettings(s);
     EXPECT_TRUE(redraw.Enabled());
     EXPECT_EQ(form->Spid(), 600u);
     EXPECT_EQ(form->View().Margins().Top, 100);
     EXPECT_LT(form->View().Geo().LinesFit, geometry.LinesFit) << "the text area is laid out again";
-    EXPECT_FALSE(form->SaveINI);
+    EXPECT_FALSE(form->Live().Get(&StoredSettings::SaveINI));
     EXPECT_EQ(form->Settings().Spid, 600);
 }
 
-// The exit save writes the acceleration the dialog reported, and nothing of it without one.
+// The exit save writes the acceleration switch and interval the dialog reported, and neither
+// without one.
 TEST_F(WindowHostTest, TheExitSaveTakesTheAccelerationTheDialogReported) {
     form = std::make_unique<TForm1>();
     form.reset();
-    EXPECT_EQ(iniText().find("acceleration"), std::string::npos);
+    EXPECT_EQ(iniText().find("acceleration="), std::string::npos);
+    EXPECT_EQ(iniText().find("accelerationInterval="), std::string::npos);
 
     openForms();
     show();

@@ -1,8 +1,10 @@
 #include "app/TForm1Widgets.h"
+#include "display/Acceleration.h"
+#include "display/TargetPicture.h"
 #include "platform/TTimer.h"
 #include "settings_dialog/SpeedPage.h"
-#include "settings_dialog/TargetPicture.h"
 #include "settings_dialog/TextAmount.h"
+#include "store/LiveSettings.h"
 #include "tests/settings_dialog/DialogFixture.h"
 
 #include "platform/TTimer.h"
@@ -163,11 +165,11 @@ TEST_F(DialogTest, IntervalIsTakenOnlyFromTheArrows) {
     ui.CheckBox_uscor->setChecked(true);
     EXPECT_TRUE(ui.Edit_uscoren->isEnabled());
     EXPECT_TRUE(ui.UpDown_uscoren->isEnabled());
-    EXPECT_TRUE(dialog->acceleration);
+    EXPECT_TRUE(form->Live().Get(&StoredSettings::acceleration));
     ui.Edit_uscoren->setText("33");
-    EXPECT_EQ(dialog->accelerationInterval, 20);
+    EXPECT_EQ(form->Live().Get(&StoredSettings::accelerationInterval), 20);
     ui.UpDown_uscoren->Click(true);
-    EXPECT_EQ(dialog->accelerationInterval, 34);
+    EXPECT_EQ(form->Live().Get(&StoredSettings::accelerationInterval), 34);
     EXPECT_EQ(ui.Edit_uscoren->text(), "34");
 }
 
@@ -175,34 +177,34 @@ TEST_F(DialogTest, AccelerationCountsReadingTimeAcrossStops) {
     spit(cur + "Vornalet.ini", "[Regim]\nacceleration=1\naccelerationInterval=20\n"
                                "accelerationRest=300\n");
     openForms();
-    EXPECT_TRUE(dialog->acceleration);
+    EXPECT_TRUE(form->Live().Get(&StoredSettings::acceleration));
     EXPECT_TRUE(dialog->ui.CheckBox_uscor->isChecked());
-    EXPECT_EQ(dialog->accelerationRest, 300);
+    EXPECT_EQ(form->AutoAcceleration().accelerationRest, 300);
     form->SetSpid(500);
 
     clock->now = 10000;
-    EXPECT_TRUE(dialog->AccelerationRunning(true, false));
-    EXPECT_TRUE(dialog->Timer_acceleration.Enabled());
-    EXPECT_EQ(dialog->Timer_acceleration.Interval(), 300000);
-    EXPECT_EQ(dialog->accelerationRest, 10000);
+    EXPECT_TRUE(form->AutoAcceleration().AccelerationRunning(true, false));
+    EXPECT_TRUE(form->AutoAcceleration().Timer_acceleration.Enabled());
+    EXPECT_EQ(form->AutoAcceleration().Timer_acceleration.Interval(), 300000);
+    EXPECT_EQ(form->AutoAcceleration().accelerationRest, 10000);
 
     clock->now += 300000;
-    dialog->Timer_acceleration.Fire();
+    form->AutoAcceleration().Timer_acceleration.Fire();
     EXPECT_EQ(form->Spid(), 495u);
-    EXPECT_EQ(dialog->Timer_acceleration.Interval(), 20 * 60000);
+    EXPECT_EQ(form->AutoAcceleration().Timer_acceleration.Interval(), 20 * 60000);
     clock->now += 20 * 60000;
-    dialog->Timer_acceleration.Fire();
+    form->AutoAcceleration().Timer_acceleration.Fire();
     EXPECT_EQ(form->Spid(), 6000000u / (6000000 / 495 + 100));
 
     clock->now += 100000;
-    EXPECT_FALSE(dialog->AccelerationRunning(false, false));
-    EXPECT_FALSE(dialog->Timer_acceleration.Enabled());
-    EXPECT_EQ(dialog->accelerationRest, 1100);
+    EXPECT_FALSE(form->AutoAcceleration().AccelerationRunning(false, false));
+    EXPECT_FALSE(form->AutoAcceleration().Timer_acceleration.Enabled());
+    EXPECT_EQ(form->AutoAcceleration().accelerationRest, 1100);
 
     // The next start goes on with the time left.
     clock->now += 5000000;
-    dialog->AccelerationRunning(true, false);
-    EXPECT_EQ(dialog->Timer_acceleration.Interval(), 1100000);
+    form->AutoAcceleration().AccelerationRunning(true, false);
+    EXPECT_EQ(form->AutoAcceleration().Timer_acceleration.Interval(), 1100000);
     // At exit while armed the seconds left are written.
     clock->now += 600000;
     closeForms();
@@ -213,32 +215,32 @@ TEST_F(DialogTest, TickingTheBoxWhileReadingArmsTheCountdown) {
     spit(cur + "Vornalet.ini", "[Regim]\naccelerationRest=5000\n");
     openForms();
     // More than one interval loads as one interval.
-    EXPECT_EQ(dialog->accelerationRest, 1200);
+    EXPECT_EQ(form->AutoAcceleration().accelerationRest, 1200);
     form->Session().BeatTimer().SetEnabled(true);
     clock->now = 50000;
     dialog->ui.CheckBox_uscor->setChecked(true);
-    EXPECT_TRUE(dialog->Timer_acceleration.Enabled());
-    EXPECT_EQ(dialog->Timer_acceleration.Interval(), 1200000);
-    EXPECT_TRUE(dialog->AccelerationRunning(true, true));
+    EXPECT_TRUE(form->AutoAcceleration().Timer_acceleration.Enabled());
+    EXPECT_EQ(form->AutoAcceleration().Timer_acceleration.Interval(), 1200000);
+    EXPECT_TRUE(form->AutoAcceleration().AccelerationRunning(true, true));
     clock->now += 200000;
     dialog->ui.CheckBox_uscor->setChecked(false);
-    EXPECT_FALSE(dialog->Timer_acceleration.Enabled());
-    EXPECT_FALSE(dialog->AccelerationRunning(true, true));
-    EXPECT_EQ(dialog->accelerationRest, 1000);
+    EXPECT_FALSE(form->AutoAcceleration().Timer_acceleration.Enabled());
+    EXPECT_FALSE(form->AutoAcceleration().AccelerationRunning(true, true));
+    EXPECT_EQ(form->AutoAcceleration().accelerationRest, 1000);
     form->Session().BeatTimer().SetEnabled(false);
 }
 
 TEST_F(DialogTest, StoredIntervalOutsideTheControlsRangeIsBroughtIntoIt) {
     spit(cur + "Vornalet.ini", "[Regim]\naccelerationInterval=0\naccelerationRest=90\n");
     openForms();
-    EXPECT_EQ(dialog->accelerationInterval, 1);
-    EXPECT_EQ(dialog->accelerationRest, 60);
+    EXPECT_EQ(form->Live().Get(&StoredSettings::accelerationInterval), 1);
+    EXPECT_EQ(form->AutoAcceleration().accelerationRest, 60);
 }
 
 TEST_F(DialogTest, StepAtTheCeilingChangesNothing) {
     openForms();
     form->SetSpid(120);
-    dialog->Timer_acceleration.Fire();
+    form->AutoAcceleration().Timer_acceleration.Fire();
     EXPECT_EQ(form->Spid(), 120u);
 }
 

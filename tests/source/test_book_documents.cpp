@@ -9,7 +9,9 @@
 #include "source/BookProgressDialog.h"
 #include "source/FileDialogs.h"
 #include "source/RecentFiles.h"
+#include "store/LiveSettings.h"
 #include "store/RegOrIni.h"
+#include "store/StorePlace.h"
 #include "tests/TestEnv.h"
 #include "tests/books/BookFixtures.h"
 #include "tests/books/DocumentFixtures.h"
@@ -63,9 +65,9 @@ protected:
         const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         dir = testenv::freshDir("books_" + name, true);
         setenv("XDG_CACHE_HOME", (dir + "cache").c_str(), 1);
-        storetest::ResetStoreMode();
-        StoreMode = "current";
-        CurrentDir = dir.substr(0, dir.size() - 1);
+        storePlace().Forget();
+        storePlace().SetMode(StoreMode::current);
+        storePlace().SetCurrentDir(dir.substr(0, dir.size() - 1));
         platform::setMessageService(std::make_unique<CountingMessages>(&shown));
         filedialogs::setChooser([this](TFileDialog::Kind, const std::string&) {
             std::optional<std::string> answer;
@@ -82,7 +84,7 @@ protected:
         platform::setClock(nullptr);
         filedialogs::setChooser(nullptr);
         platform::setMessageService(nullptr);
-        storetest::ResetStoreMode();
+        storePlace().Forget();
         unsetenv("XDG_CACHE_HOME");
         std::filesystem::current_path(testenv::tempDir());
     }
@@ -95,8 +97,8 @@ protected:
     }
     void Restart() {
         form.reset();
-        storetest::ResetStoreMode();
-        StoreMode = "current";
+        storePlace().Forget();
+        storePlace().SetMode(StoreMode::current);
         Start();
     }
     void Open(const std::string& path) {
@@ -304,13 +306,13 @@ TEST_F(BookDocuments, ASlowBookShowsProgressAndCancelKeepsTheDocument) {
 }
 
 TEST_F(BookDocuments, WithSavingOffTheTextIsKeptNowhere) {
-    form->SaveStat = false;
+    form->Live().Set(&StoredSettings::SaveStat, false);
     const std::string book = Epub("book.epub");
     Open(book);
     EXPECT_EQ(form->windowTitle(), Caption(book));
     EXPECT_EQ(form->Document().TextLength(), CodePoints(EpubLines));
     EXPECT_FALSE(std::filesystem::exists(dir + "cache"));
-    form->SaveStat = true;
+    form->Live().Set(&StoredSettings::SaveStat, true);
     Open(book);
     EXPECT_TRUE(std::filesystem::exists(dir + "cache/Tarvik/Vornalet"));
 }

@@ -1,13 +1,14 @@
 #include "app/ButtonGlyphs.h"
 #include "app/TForm1Widgets.h"
 #include "indicator/BukPozicUnit.h"
-#include "platform/AtomicFile.h"
 #include "platform/Clipboard.h"
 #include "platform/Cp1251.h"
 #include "platform/Messages.h"
 #include "platform/Utf8.h"
 #include "source/FileDialogs.h"
 #include "source/RecentFiles.h"
+#include "store/AtomicFile.h"
+#include "store/LiveSettings.h"
 #include "store/RegOrIni.h"
 #include "tests/TestEnv.h"
 #include "tests/support/FakeMessages.h"
@@ -70,7 +71,7 @@ protected:
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         QApplication::processEvents();
-        form->FileString = 9;
+        form->Live().Set(&StoredSettings::FileString, 9);
     }
     void TearDown() override {
         form.reset();
@@ -245,7 +246,7 @@ TEST_F(Documents, TheOpenDialogOpensAtTheSizeAndFolderItWasLeft) {
     EXPECT_EQ(nextRun.folder, docFolder);
 
     // With saving off the place of this run is not stored.
-    form->SaveStat = false;
+    form->Live().Set(&StoredSettings::SaveStat, false);
     form.reset();
     form = std::make_unique<TForm1>();
     form->show();
@@ -590,7 +591,7 @@ TEST_F(Documents, FileStringLimitsTheMenuAndTheStore) {
     EXPECT_EQ(menuPaths(),
               (std::vector<std::string>{f[9], f[8], f[7], f[6], f[5], f[4], f[3], f[2], f[1]}));
 
-    form->FileString = 0;
+    form->Live().Set(&StoredSettings::FileString, 0);
     open(f[0]);
     EXPECT_TRUE(menuPaths().empty());
     EXPECT_FALSE(form->Widgets().FileRazdel->isVisible());
@@ -628,15 +629,15 @@ TEST_F(Documents, APathTheIniFileCannotHoldIsNeitherListedNorStoredAndOverwrites
 }
 
 TEST_F(Documents, OpeningADocumentRewritesTheStoreOnceAndKeepsNoEntryBeyondTheKeptNumber) {
-    form->FileString = 2;
+    form->Live().Set(&StoredSettings::FileString, 2);
     std::vector<std::string> f;
     for (int i = 0; i < 4; ++i)
         f.push_back(write("f" + std::to_string(i) + ".txt", "x y"));
     open(f[0]);
     for (int i = 1; i < 4; ++i) {
-        const auto before = platform::replacedFiles();
+        const auto before = store::replacedFiles();
         open(f[i]);
-        EXPECT_EQ(platform::replacedFiles() - before, 1u) << "leaving one and listing the other";
+        EXPECT_EQ(store::replacedFiles() - before, 1u) << "leaving one and listing the other";
     }
     const std::string text = slurp(dir + "Vornalet.ini");
     for (const char* gone : {"PreviousFile3", "PreviousFilePozic4", "PreviousFileKOD9"})

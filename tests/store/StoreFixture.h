@@ -1,7 +1,8 @@
 #pragma once
 
-#include "platform/AtomicFile.h"
+#include "store/AtomicFile.h"
 #include "store/RegOrIni.h"
+#include "store/StorePlace.h"
 #include "tests/TestEnv.h"
 #include "tests/support/FakeMessages.h"
 #include "tests/support/Files.h"
@@ -29,18 +30,18 @@ protected:
         regDir = testenv::freshDir("store_" + name + "/reg");
         regFile = regDir + "HKEY_CURRENT_USER.reg";
         setenv("VORNALET_REGISTRY", regFile.c_str(), 1);
-        storetest::SetProgramDir(prog);
-        storetest::ResetStoreMode();
-        // What a decision would have taken, for tests that set StoreMode themselves.
-        CurrentDir = cur.substr(0, cur.size() - 1);
-        ProgramDir = prog;
+        storePlace().SetProgramDirOverride(prog);
+        storePlace().Forget();
+        // What a decision would have taken, for tests that set the mode themselves.
+        storePlace().SetCurrentDir(cur.substr(0, cur.size() - 1));
+        storePlace().SetProgramDir(prog);
         messages = std::make_unique<testsupport::ScopedMessages>();
         log = &messages->log();
     }
     void TearDown() override {
         messages.reset();
-        storetest::SetProgramDir("");
-        storetest::ResetStoreMode();
+        storePlace().SetProgramDirOverride("");
+        storePlace().Forget();
         std::filesystem::current_path(testenv::tempDir());
     }
 

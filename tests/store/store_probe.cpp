@@ -7,6 +7,7 @@
 // kinds: cannot (MsgCannotSave), giveup ("Ну все, не сохраню настройки"), other.
 #include "platform/Cp1251.h"
 #include "store/RegOrIni.h"
+#include "store/StorePlace.h"
 #include "tests/support/FakeMessages.h"
 #include "text/Text.h"
 
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
     std::string shown;
     for (const std::string& text : messages->shown)
         shown += (shown.empty() ? "" : ",") + kindOf(text);
-    std::printf("mode=%s asks=%d shown=%s\n", StoreMode.c_str(), asks, shown.c_str());
+    std::printf("mode=%s asks=%d shown=%s\n", StoreModeName(storePlace().Mode()), asks,
+                shown.c_str());
     return 0;
 }

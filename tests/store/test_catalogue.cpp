@@ -1,12 +1,14 @@
 #include "app/TForm1Widgets.h"
-#include "platform/AtomicFile.h"
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"
 #include "platform/Cp1251.h"
-#include "platform/FileView.h"
-#include "platform/IniFile.h"
 #include "platform/Utf8.h"
+#include "store/AtomicFile.h"
+#include "store/FileView.h"
+#include "store/IniFile.h"
+#include "store/LiveSettings.h"
 #include "store/RegOrIni.h"
+#include "store/StorePlace.h"
 #include "tests/TestEnv.h"
 #include "tests/support/Actions.h"
 #include "tests/support/CaseNames.h"
@@ -48,12 +50,12 @@ protected:
         fs::remove(std::getenv("VORNALET_REGISTRY"));
         // The program's own directory is the test binary's: keep every run out of it.
         fs::create_directories(dir + "program");
-        storetest::SetProgramDir(dir + "program/");
-        storetest::ResetStoreMode();
+        storePlace().SetProgramDirOverride(dir + "program/");
+        storePlace().Forget();
     }
     void TearDown() override {
-        storetest::SetProgramDir("");
-        storetest::ResetStoreMode();
+        storePlace().SetProgramDirOverride("");
+        storePlace().Forget();
         fs::remove(std::getenv("VORNALET_REGISTRY"));
     }
     // A document of Russian prose in Windows-1251.
@@ -68,12 +70,12 @@ protected:
     // A value in the current directory's INI file, marked as the file the settings live in
     // (as every INI file the program writes is).
     void store(const std::string& section, const std::string& key, const std::string& value) {
-        platform::IniFile ini(dir + "Vornalet.ini");
+        store::IniFile ini(dir + "Vornalet.ini");
         ini.WriteString("Global", "SaveINI", "1");
         ini.WriteString(section, key, value);
     }
     std::string stored(const std::string& section, const std::string& key) {
-        return platform::IniFile(dir + "Vornalet.ini").ReadString(section, key, "<none>");
+        return store::IniFile(dir + "Vornalet.ini").ReadString(section, key, "<none>");
     }
     std::string dir;
 };
@@ -102,7 +104,7 @@ TEST_F(Catalogue, FirstRunWithAnEmptyStoreUsesTheDefaults) {
     EXPECT_TRUE(s->Widgets().V_Status->isChecked());
     EXPECT_EQ(s->Width(), 648);
     EXPECT_EQ(s->Height(), 480);
-    EXPECT_EQ(s->FileString, 4);
+    EXPECT_EQ(s->Live().Get(&StoredSettings::FileString), 4);
     EXPECT_FALSE(s->Widgets().N5->isEnabled());
     EXPECT_EQ(s->windowTitle(), utf("Ворналет // Vornalet //"));
 }
@@ -110,10 +112,10 @@ TEST_F(Catalogue, FirstRunWithAnEmptyStoreUsesTheDefaults) {
 TEST_F(Catalogue, NotSavingReopensNothingAndWritesNothing) {
     const std::string doc = document("doc.txt");
     store("Files", "PreviousFile", doc);
-    StoreMode = "notsave";
+    storePlace().SetMode(StoreMode::notsave);
     {
         Session s;
-        EXPECT_FALSE(s->SaveStat);
+        EXPECT_FALSE(s->Live().Get(&StoredSettings::SaveStat));
         EXPECT_FALSE(s->Widgets().N5->isEnabled());
         s->View().SetWordsT(9);
     }
@@ -134,7 +136,7 @@ TEST_F(Catalogue, SaveStatOffAtExitWritesOnlyThatFlag) {
         EXPECT_EQ(s->View().WordsT(), 5);
         EXPECT_EQ(s->Width(), 700);
         s->View().SetWordsT(7);
-        s->SaveStat = false;
+        s->Live().Set(&StoredSettings::SaveStat, false);
     }
     EXPECT_EQ(stored("Global", "SaveStat"), "0");
     EXPECT_EQ(stored("Interfeis", "WordsT"), "5");
@@ -237,8 +239,10 @@ TEST_F(Catalogue, StoredValuesLoadAsTheirNearestSoundValue) {
              EXPECT_EQ(f.View().Regim_skrol(), 0);
              EXPECT_TRUE(f.Widgets().R_S_Ecran->isChecked());
          }},
-        {"Files", "FileString", "15", [](TForm1& f) { EXPECT_EQ(f.FileString, 9); }},
-        {"Files", "FileString", "-3", [](TForm1& f) { EXPECT_EQ(f.FileString, 0); }},
+        {"Files", "FileString", "15",
+         [](TForm1& f) { EXPECT_EQ(f.Live().Get(&StoredSettings::FileString), 9); }},
+        {"Files", "FileString", "-3",
+         [](TForm1& f) { EXPECT_EQ(f.Live().Get(&StoredSettings::FileString), 0); }},
         {"Interfeis", "FonColor", "305419896",
          [](TForm1& f) { EXPECT_EQ(f.View().FonColor(), 0x345678); }},
     };
@@ -314,7 +318,7 @@ class CatalogueRoundTrip : public Catalogue, public ::testing::WithParamInterfac
 TEST_P(CatalogueRoundTrip, EverySettingComesBackAtTheNextStart) {
     // The INI place is found by the store's own decision; the registry is chosen directly.
     const std::string place = GetParam();
-    if (place == "registr") StoreMode = place;
+    if (place == "registr") storePlace().SetMode(StoreModeNamed(place));
     const std::string doc = document("роман.txt", 2000);
     TFont font;
     font.Name = "DejaVu Serif";
@@ -341,14 +345,14 @@ TEST_P(CatalogueRoundTrip, EverySettingComesBackAtTheNextStart) {
         s->Session().SetSpidAccount(1);
         s->View().SetMargins({20, 21, 22, 23, 4});
         s->View().SetReadingFont(font);
-        s->SaveSize = false;
+        s->Live().Set(&StoredSettings::SaveSize, false);
         s->SetWidth(800);
         s->SetHeight(600);
-        s->FileString = 6;
+        s->Live().Set(&StoredSettings::FileString, 6);
     }
-    EXPECT_EQ(StoreMode, place);
-    storetest::ResetStoreMode();
-    if (place == "registr") StoreMode = place;
+    EXPECT_EQ(StoreModeName(storePlace().Mode()), place);
+    storePlace().Forget();
+    if (place == "registr") storePlace().SetMode(StoreModeNamed(place));
     Session s;
     EXPECT_TRUE(s->Widgets().N5->isEnabled());
     EXPECT_EQ(s->Document().Path(), doc);
@@ -379,10 +383,10 @@ TEST_P(CatalogueRoundTrip, EverySettingComesBackAtTheNextStart) {
     EXPECT_EQ(s->View().ReadingFont().Size(), 20);
     EXPECT_EQ(s->View().ReadingFont().Color, clWhite);
     EXPECT_EQ(s->View().ReadingFont().Style, unsigned(fsBold | fsItalic));
-    EXPECT_FALSE(s->SaveSize);
+    EXPECT_FALSE(s->Live().Get(&StoredSettings::SaveSize));
     EXPECT_EQ(s->Width(), 800);
     EXPECT_EQ(s->Height(), 600);
-    EXPECT_EQ(s->FileString, 6);
+    EXPECT_EQ(s->Live().Get(&StoredSettings::FileString), 6);
     EXPECT_GE(s->Session().TimePrevedSeans(), 0);
 }
 
@@ -390,8 +394,8 @@ INSTANTIATE_TEST_SUITE_P(Places, CatalogueRoundTrip, ::testing::Values("current"
                          testsupport::ByName());
 
 TEST_F(Catalogue, AModeGivenWithoutADecisionStillWritesInTheWorkingDirectory) {
-    CurrentDir.clear();
-    StoreMode = "current";
+    storePlace().SetCurrentDir("");
+    storePlace().SetMode(StoreMode::current);
     {
         TRegOrIni store;
         store.WriteInteger("Interfeis", "WordsT", 3);
@@ -408,20 +412,20 @@ TEST_F(Catalogue, LoadingIsOneRewriteAndTheExitSaveOneAtomicCommit) {
     store("Files", "PreviousFilePozic", "24");
     for (int n = 1; n <= 9; ++n) // a long list left by an earlier run that kept nine
         store("Files", "PreviousFile" + std::to_string(n), dir + "old" + std::to_string(n));
-    const auto beforeStart = platform::replacedFiles();
+    const auto beforeStart = store::replacedFiles();
     auto s = std::make_unique<Session>();
-    EXPECT_LE(platform::replacedFiles() - beforeStart, 1u) << "the start's loading";
+    EXPECT_LE(store::replacedFiles() - beforeStart, 1u) << "the start's loading";
     EXPECT_EQ((*s)->Document().Pozic(), 24);
 
     (*s)->Document().SetPozic(60);
     // Another instance saves its own exit state while this one runs.
-    platform::IniFile(dir + "Vornalet.ini").WriteString("Files", "PreviousFilePozic", "999");
-    const auto beforeExit = platform::replacedFiles();
+    store::IniFile(dir + "Vornalet.ini").WriteString("Files", "PreviousFilePozic", "999");
+    const auto beforeExit = store::replacedFiles();
     {
-        platform::StoreBatch exitSave;
+        store::StoreBatch exitSave;
         s.reset();
     }
-    EXPECT_EQ(platform::replacedFiles() - beforeExit, 1u);
+    EXPECT_EQ(store::replacedFiles() - beforeExit, 1u);
     EXPECT_EQ(stored("Files", "PreviousFile"), doc);
     EXPECT_EQ(stored("Files", "PreviousFilePozic"), "60");
     EXPECT_EQ(stored("Files", "PreviousFile5"), "<none>") << "the list keeps four";

@@ -1,12 +1,12 @@
-#include "platform/IniFile.h"
-#include "platform/Registry.h"
+#include "store/IniFile.h"
 #include "store/MoveSettings.h"
+#include "store/Registry.h"
 #include "tests/store/StoreFixture.h"
 
 #include <QLocale>
 #include <sys/stat.h>
 
-using platform::RegValue;
+using store::RegValue;
 
 namespace {
 
@@ -16,14 +16,14 @@ class MoveTest : public StoreTest {
 protected:
     void SetUp() override {
         StoreTest::SetUp();
-        reg = platform::Registry(regFile);
+        reg = store::Registry(regFile);
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     }
     void TearDown() override {
         QLocale::setDefault(QLocale::c());
         StoreTest::TearDown();
     }
-    platform::Registry reg{""};
+    store::Registry reg{""};
 };
 
 TEST(ClassifyIniValue, SortsTextsAsTheMoveNeeds) {
@@ -45,57 +45,57 @@ TEST_F(MoveTest, RegistryToIniUnderARussianLocale) {
     ASSERT_TRUE(reg.SetValue(kKey + "\\Regim", RegValue::Double("accelerationRest", 12.5)));
     ASSERT_TRUE(reg.SetValue(kKey + "\\Regim", RegValue::Dword("Spid", 0xFFFFFFF6u)));
     spit(cur + "Vornalet.ini", "; kept\n[Font]\nName=old\nSize=12\n");
-    StoreMode = "registr";
+    storePlace().SetMode(StoreMode::registr);
 
-    EXPECT_TRUE(MoveSettingsToIni());
-    EXPECT_EQ(StoreMode, "current");
+    EXPECT_TRUE(MoveSettingsToIni(storePlace()));
+    EXPECT_EQ(storePlace().Mode(), StoreMode::current);
     EXPECT_EQ(slurp(cur + "Vornalet.ini"), "; kept\n[Font]\nName=Times New Roman\nSize=12\n"
                                            "[Global]\nSaveStat=1\n"
                                            "[Regim]\naccelerationRest=12,5\nSpid=-10\n");
     EXPECT_FALSE(reg.KeyExists(kKey));
     EXPECT_FALSE(reg.KeyExists("Software\\Tarvik"));
-    EXPECT_FALSE(platform::fileExists(regFile)) << "nothing else was in the registry";
+    EXPECT_FALSE(store::fileExists(regFile)) << "nothing else was in the registry";
     EXPECT_TRUE(log->shown.empty());
 }
 
 TEST_F(MoveTest, AnotherProgramsKeyKeepsTheMakerKey) {
     ASSERT_TRUE(reg.SetValue(kKey + "\\Global", RegValue::Dword("SaveStat", 1)));
     ASSERT_TRUE(reg.SetValue("Software\\Tarvik\\Other", RegValue::Dword("x", 1)));
-    EXPECT_TRUE(MoveSettingsToIni());
+    EXPECT_TRUE(MoveSettingsToIni(storePlace()));
     EXPECT_FALSE(reg.KeyExists(kKey));
     EXPECT_EQ(reg.SubKeyNames("Software\\Tarvik"), (std::vector<std::string>{"Other"}));
 }
 
 TEST_F(MoveTest, Int64MovesAsTwoIntegersAndReadsBackWhole) {
     const std::int64_t big = 3LL * 2147483648LL + 2;
-    StoreMode = "registr";
+    storePlace().SetMode(StoreMode::registr);
     {
         TRegOrIni store;
         store.WriteInt64("Files", "PreviousFilePozic", big);
     }
-    EXPECT_TRUE(MoveSettingsToIni());
+    EXPECT_TRUE(MoveSettingsToIni(storePlace()));
     {
         TRegOrIni store;
         EXPECT_EQ(store.ReadInt64("Files", "PreviousFilePozic", 0), big);
     }
-    EXPECT_TRUE(MoveSettingsToRegistry());
+    EXPECT_TRUE(MoveSettingsToRegistry(storePlace()));
     EXPECT_EQ(reg.Value(kKey + "\\Files", "PreviousFilePozic__Int64")->asDword(), 3u);
     TRegOrIni store;
     EXPECT_EQ(store.ReadInt64("Files", "PreviousFilePozic", 0), big);
 }
 
 TEST_F(MoveTest, ToIniWithoutRegistryKeySwitchesTheModeAndWritesNothing) {
-    StoreMode = "registr";
-    EXPECT_FALSE(MoveSettingsToIni());
-    EXPECT_EQ(StoreMode, "current");
+    storePlace().SetMode(StoreMode::registr);
+    EXPECT_FALSE(MoveSettingsToIni(storePlace()));
+    EXPECT_EQ(storePlace().Mode(), StoreMode::current);
     EXPECT_EQ(entriesIn(cur), 0);
 }
 
 TEST_F(MoveTest, ToIniStopsAtAValueOfNoKnownFormAndKeepsTheRegistry) {
     ASSERT_TRUE(reg.SetValue(kKey + "\\Global", RegValue::Dword("SaveStat", 1)));
     ASSERT_TRUE(reg.SetValue(kKey + "\\Regim", RegValue::Binary("odd", "\x01\x02\x03")));
-    EXPECT_TRUE(MoveSettingsToIni());
-    EXPECT_EQ(platform::IniFile(cur + "Vornalet.ini").ReadString("Global", "SaveStat", ""), "1");
+    EXPECT_TRUE(MoveSettingsToIni(storePlace()));
+    EXPECT_EQ(store::IniFile(cur + "Vornalet.ini").ReadString("Global", "SaveStat", ""), "1");
     EXPECT_TRUE(reg.KeyExists(kKey)) << "the old place stays when the move stopped";
 }
 
@@ -103,10 +103,10 @@ TEST_F(MoveTest, IniToRegistry) {
     spit(cur + "Vornalet.ini", "[Regim]\naccelerationRest=12,5\nwholeRest=12\nSpid=600\n"
                                "[Font]\nName=Arial\nDigits=123\n"
                                "[Odd]\nlist=1,2,3\nminus=-\nhuge=99999999999\nempty=\n");
-    StoreMode = "current";
-    EXPECT_TRUE(MoveSettingsToRegistry());
-    EXPECT_EQ(StoreMode, "registr");
-    EXPECT_FALSE(platform::fileExists(cur + "Vornalet.ini"));
+    storePlace().SetMode(StoreMode::current);
+    EXPECT_TRUE(MoveSettingsToRegistry(storePlace()));
+    EXPECT_EQ(storePlace().Mode(), StoreMode::registr);
+    EXPECT_FALSE(store::fileExists(cur + "Vornalet.ini"));
 
     const std::string regim = kKey + "\\Regim", font = kKey + "\\Font", odd = kKey + "\\Odd";
     EXPECT_EQ(reg.Value(regim, "accelerationRest")->asDouble(), 12.5);
@@ -118,7 +118,7 @@ TEST_F(MoveTest, IniToRegistry) {
     // Texts that look numeric but do not convert keep their text instead of becoming 0.
     EXPECT_EQ(reg.Value(odd, "minus")->data, "-");
     EXPECT_EQ(reg.Value(odd, "huge")->data, "99999999999");
-    EXPECT_EQ(reg.Value(odd, "empty")->type, platform::REG_SZ);
+    EXPECT_EQ(reg.Value(odd, "empty")->type, store::REG_SZ);
 
     TRegOrIni store;
     EXPECT_DOUBLE_EQ(store.ReadFloat("Regim", "accelerationRest", 0), 12.5);
@@ -128,33 +128,33 @@ TEST_F(MoveTest, IniToRegistry) {
 
 TEST_F(MoveTest, ToRegistryOutsideAnIniModeCopiesNothing) {
     spit(cur + "Vornalet.ini", "[Global]\nSaveStat=1\n");
-    StoreMode = "notsave";
-    EXPECT_FALSE(MoveSettingsToRegistry());
-    EXPECT_EQ(StoreMode, "registr");
-    EXPECT_TRUE(platform::fileExists(cur + "Vornalet.ini"));
-    EXPECT_FALSE(platform::fileExists(regFile));
+    storePlace().SetMode(StoreMode::notsave);
+    EXPECT_FALSE(MoveSettingsToRegistry(storePlace()));
+    EXPECT_EQ(storePlace().Mode(), StoreMode::registr);
+    EXPECT_TRUE(store::fileExists(cur + "Vornalet.ini"));
+    EXPECT_FALSE(store::fileExists(regFile));
 }
 
 TEST_F(MoveTest, ToRegistryWhenItCannotBeWrittenChangesNothing) {
     ASSERT_TRUE(reg.SetValue("Software\\Tarvik\\Vornalet", RegValue::Dword("x", 1)));
     chmod(regFile.c_str(), 0400);
     spit(cur + "Vornalet.ini", "[Global]\nSaveStat=1\n");
-    StoreMode = "current";
-    EXPECT_FALSE(MoveSettingsToRegistry());
-    EXPECT_EQ(StoreMode, "current");
-    EXPECT_TRUE(platform::fileExists(cur + "Vornalet.ini"));
+    storePlace().SetMode(StoreMode::current);
+    EXPECT_FALSE(MoveSettingsToRegistry(storePlace()));
+    EXPECT_EQ(storePlace().Mode(), StoreMode::current);
+    EXPECT_TRUE(store::fileExists(cur + "Vornalet.ini"));
 }
 
 TEST_F(MoveTest, BothIniPathsNamingOneFile) {
-    storetest::SetProgramDir(cur);
+    storePlace().SetProgramDirOverride(cur);
     spit(cur + "Vornalet.ini", "[Global]\nSaveINI=1\n");
     {
         TRegOrIni store;
-        EXPECT_EQ(StoreMode, "current");
+        EXPECT_EQ(storePlace().Mode(), StoreMode::current);
     }
-    EXPECT_EQ(IniFileOf(CurrentDir), IniFileOf(ProgramDir));
-    EXPECT_TRUE(MoveSettingsToRegistry());
-    EXPECT_FALSE(platform::fileExists(cur + "Vornalet.ini"));
+    EXPECT_EQ(storePlace().IniFile(true), storePlace().IniFile(false));
+    EXPECT_TRUE(MoveSettingsToRegistry(storePlace()));
+    EXPECT_FALSE(store::fileExists(cur + "Vornalet.ini"));
     EXPECT_EQ(reg.Value(kKey + "\\Global", "SaveINI")->asDword(), 1u);
 }
 
@@ -163,29 +163,29 @@ TEST_F(MoveTest, ClearRemovesOnlyTheCurrentPlace) {
     ASSERT_TRUE(reg.SetValue("Software\\Tarvik\\Other", RegValue::Dword("x", 1)));
     spit(cur + "Vornalet.ini", "[Global]\nSaveStat=1\n");
     spit(prog + "Vornalet.ini", "[Global]\nSaveStat=1\n");
-    CurrentDir = cur;
-    ProgramDir = prog;
+    storePlace().SetCurrentDir(cur);
+    storePlace().SetProgramDir(prog);
 
-    StoreMode = "notsave";
-    EXPECT_FALSE(ClearStoredSettings());
-    StoreMode = "";
-    EXPECT_TRUE(ClearStoredSettings());
+    storePlace().SetMode(StoreMode::notsave);
+    EXPECT_FALSE(ClearStoredSettings(storePlace()));
+    storePlace().SetMode(StoreMode::unset);
+    EXPECT_TRUE(ClearStoredSettings(storePlace()));
     EXPECT_TRUE(reg.KeyExists(kKey));
-    EXPECT_TRUE(platform::fileExists(cur + "Vornalet.ini"));
+    EXPECT_TRUE(store::fileExists(cur + "Vornalet.ini"));
 
-    StoreMode = "registr";
-    EXPECT_TRUE(ClearStoredSettings());
+    storePlace().SetMode(StoreMode::registr);
+    EXPECT_TRUE(ClearStoredSettings(storePlace()));
     EXPECT_FALSE(reg.KeyExists(kKey));
     EXPECT_TRUE(reg.KeyExists("Software\\Tarvik\\Other"));
-    EXPECT_EQ(StoreMode, "registr");
+    EXPECT_EQ(storePlace().Mode(), StoreMode::registr);
 
-    StoreMode = "applica";
-    EXPECT_TRUE(ClearStoredSettings());
-    EXPECT_FALSE(platform::fileExists(prog + "Vornalet.ini"));
-    EXPECT_TRUE(platform::fileExists(cur + "Vornalet.ini"));
-    StoreMode = "current";
-    EXPECT_TRUE(ClearStoredSettings());
-    EXPECT_FALSE(platform::fileExists(cur + "Vornalet.ini"));
+    storePlace().SetMode(StoreMode::applica);
+    EXPECT_TRUE(ClearStoredSettings(storePlace()));
+    EXPECT_FALSE(store::fileExists(prog + "Vornalet.ini"));
+    EXPECT_TRUE(store::fileExists(cur + "Vornalet.ini"));
+    storePlace().SetMode(StoreMode::current);
+    EXPECT_TRUE(ClearStoredSettings(storePlace()));
+    EXPECT_FALSE(store::fileExists(cur + "Vornalet.ini"));
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-#include "platform/IniFile.h"
-#include "platform/Registry.h"
+#include "store/IniFile.h"
+#include "store/Registry.h"
 #include "tests/store/StoreFixture.h"
 #include "tests/support/CaseNames.h"
 
@@ -15,22 +15,23 @@ class StoreOperations : public StoreTest, public ::testing::WithParamInterface<c
 protected:
     void SetUp() override {
         StoreTest::SetUp();
-        StoreMode = GetParam();
+        storePlace().SetMode(StoreModeNamed(GetParam()));
     }
     // The two raw parts of a 64-bit key: Key and Key__Int64, as stored.
     std::pair<std::optional<std::int64_t>, std::optional<std::int64_t>>
     rawParts(const std::string& key) {
         auto get = [&](const std::string& name) -> std::optional<std::int64_t> {
-            if (StoreMode == "registr") {
-                auto v = platform::Registry().Value(kKey + "\\Files", name);
+            if (storePlace().Mode() == StoreMode::registr) {
+                auto v = store::Registry().Value(kKey + "\\Files", name);
                 if (!v || !v->asDword()) return std::nullopt;
                 return static_cast<std::int32_t>(*v->asDword());
             }
-            auto v = platform::IniFile(StoreMode == "current" ? cur + "Vornalet.ini"
-                                                              : prog + "Vornalet.ini")
-                         .Value("Files", name);
+            auto v =
+                store::IniFile(storePlace().Mode() == StoreMode::current ? cur + "Vornalet.ini"
+                                                                         : prog + "Vornalet.ini")
+                    .Value("Files", name);
             if (!v) return std::nullopt;
-            return platform::ParseInt32(*v);
+            return store::ParseInt32(*v);
         };
         return {get(key), get(key + "__Int64")};
     }
@@ -107,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Places, StoreOperations,
                          ::testing::Values("current", "applica", "registr"), testsupport::ByName());
 
 TEST_F(StoreTest, NotsaveReadsDefaultsAndCreatesNothing) {
-    StoreMode = "notsave";
+    storePlace().SetMode(StoreMode::notsave);
     TRegOrIni store;
     store.WriteString("Font", "Name", "Arial");
     store.WriteInteger("Regim", "Spid", 600);
@@ -128,7 +129,7 @@ TEST_F(StoreTest, NotsaveReadsDefaultsAndCreatesNothing) {
 
 TEST_F(StoreTest, FloatTextFollowsTheRussianLocale) {
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    StoreMode = "current";
+    storePlace().SetMode(StoreMode::current);
     {
         TRegOrIni store;
         store.WriteFloat("Regim", "accelerationRest", 12.5);
@@ -145,7 +146,7 @@ TEST_F(StoreTest, FloatTextFollowsTheRussianLocale) {
 TEST_F(StoreTest, ReadOnlyIniFileDropsWritesQuietly) {
     spit(cur + "Vornalet.ini", "[Regim]\nSpid=600\n");
     chmod((cur + "Vornalet.ini").c_str(), 0444);
-    StoreMode = "current";
+    storePlace().SetMode(StoreMode::current);
     TRegOrIni store;
     store.WriteInteger("Regim", "Spid", 700);
     store.DeleteValue("Regim", "Spid");

@@ -92,8 +92,12 @@ TEST(SettingsTable, HoldsEveryKeyOnceWithItsTypeAndDefault) {
         ASSERT_NE(it, expected.end()) << name << " is not a stored key";
         EXPECT_EQ(row.Type(), it->second.first) << name;
         EXPECT_EQ(defaultText(row), it->second.second) << name;
-        // Each row has its own field, and the field finds its row.
-        EXPECT_EQ(&st::RowOf(row.field), &row) << name;
+        // Each row has its own field, and the field finds its row; a flag row is found by its
+        // key, as every row is.
+        if (!std::holds_alternative<SettingRow::Flag>(row.field)) {
+            EXPECT_EQ(&st::RowOf(row.field), &row) << name;
+        }
+        EXPECT_EQ(st::RowOfKey(name), &row) << name;
     }
     EXPECT_EQ(seen.size(), expected.size());
 }
@@ -129,14 +133,16 @@ class SettingsTableStore : public StoreTest, public ::testing::WithParamInterfac
 protected:
     void SetUp() override {
         StoreTest::SetUp();
-        StoreMode = GetParam();
+        storePlace().SetMode(StoreModeNamed(GetParam()));
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     }
     void TearDown() override {
         QLocale::setDefault(QLocale::c());
         StoreTest::TearDown();
     }
-    std::string stored() { return slurp(StoreMode == "registr" ? regFile : cur + "Vornalet.ini"); }
+    std::string stored() {
+        return slurp(storePlace().Mode() == StoreMode::registr ? regFile : cur + "Vornalet.ini");
+    }
     static StoredSettings unusual() {
         StoredSettings s = st::DefaultSettings();
         s.SaveStat = true;
@@ -274,11 +280,11 @@ TEST_P(SettingsTableStore, OutOfRangeValuesLoadAsTheNearestSoundOne) {
         for (const SettingRow& row : st::Rows()) {
             if (std::string(row.section) != c.section || std::string(row.key) != c.key) continue;
             std::visit(
-                [&](auto field) {
-                    using T = std::remove_reference_t<decltype(s.*field)>;
-                    if constexpr (std::is_integral_v<T>) got = static_cast<std::int64_t>(s.*field);
+                [&](auto v) {
+                    if constexpr (std::is_integral_v<decltype(v)>)
+                        got = static_cast<std::int64_t>(v);
                 },
-                row.field);
+                st::ValueOf(s, row));
         }
         EXPECT_EQ(got, c.loaded) << c.key << " stored as " << c.stored;
     }

@@ -1,7 +1,7 @@
 #include "platform/Cp1251.h"
-#include "platform/Registry.h"
-#include "tests/platform/Subprocess.h"
+#include "store/Registry.h"
 #include "tests/store/StoreFixture.h"
+#include "tests/store/Subprocess.h"
 
 #include <QString>
 #include <chrono>
@@ -19,7 +19,7 @@ void writeFile(const std::string& path, const std::string& text) {
 }
 
 std::string readFile(const std::string& path) {
-    return platform::readFileBytes(path).value_or("<missing>");
+    return store::readFileBytes(path).value_or("<missing>");
 }
 
 std::string regGlobal(const std::string& values) {
@@ -51,7 +51,7 @@ TEST_P(StoreDecision, ChoosesThePlaceOfThisRun) {
     const std::string curBefore = slurp(cur + "Vornalet.ini");
 
     TRegOrIni store;
-    EXPECT_EQ(StoreMode, c.expected);
+    EXPECT_EQ(StoreModeName(storePlace().Mode()), std::string(c.expected));
     EXPECT_TRUE(log->asked.empty());
     EXPECT_TRUE(log->shown.empty());
     if (c.curReadOnly) {
@@ -104,7 +104,7 @@ TEST_F(StoreTest, DecisionWritesSaveStatBackAndIsMadeOncePerRun) {
     spit(cur + "Vornalet.ini", "[Global]\nSaveINI=1\n");
     {
         TRegOrIni store;
-        EXPECT_EQ(StoreMode, "current");
+        EXPECT_EQ(storePlace().Mode(), StoreMode::current);
         EXPECT_EQ(store.IniPath, cur + "Vornalet.ini");
     }
     EXPECT_EQ(slurp(cur + "Vornalet.ini"), "[Global]\nSaveINI=1\nSaveStat=1\n");
@@ -194,15 +194,15 @@ namespace {
 // stays as it was, and the decision goes on to the next place.
 TEST_F(StoreTest, ALockHeldOnTheWorkingDirectoryFailsItsWriteTestInsteadOfHanging) {
     spit(cur + "Vornalet.ini", "[Global]\nSaveINI=1\n");
-    const auto previous = platform::setLockWait(std::chrono::milliseconds(100));
+    const auto previous = store::setLockWait(std::chrono::milliseconds(100));
     const int fd = open(cur.c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_EQ(flock(fd, LOCK_EX), 0);
     {
         TRegOrIni store;
-        EXPECT_EQ(StoreMode, "applica");
+        EXPECT_EQ(storePlace().Mode(), StoreMode::applica);
     }
     close(fd);
-    platform::setLockWait(previous);
+    store::setLockWait(previous);
     EXPECT_EQ(slurp(cur + "Vornalet.ini"), "[Global]\nSaveINI=1\n");
 }
 

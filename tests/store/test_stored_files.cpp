@@ -2,10 +2,10 @@
 // shape the code that loads and saves the settings takes, the same actions must store the
 // same bytes. VORNALET_RECORD_STORED=1 rewrites the recorded files (for a deliberate change
 // of what is stored, never to make a failure pass).
-#include "platform/Registry.h"
 #include "settings_dialog/SettingsDialogOnDemand.h"
 #include "settings_dialog/TForm2_Nastroy.h"
 #include "source/FileDialogs.h"
+#include "store/Registry.h"
 #include "tests/settings_dialog/DialogFixture.h"
 #include "tests/support/Actions.h"
 
@@ -21,7 +21,6 @@ class StoredFiles : public DialogTest {
 protected:
     void SetUp() override {
         DialogTest::SetUp();
-        settingsdialogtest::ResetSaveHintShown();
         filedialogs::setChooser([this](TFileDialog::Kind, const std::string&) {
             std::optional<std::string> answer;
             if (!answers.empty()) {

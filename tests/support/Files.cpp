@@ -1,6 +1,6 @@
 #include "tests/support/Files.h"
 
-#include "platform/AtomicFile.h"
+#include "store/AtomicFile.h"
 
 #include <filesystem>
 #include <fstream>
@@ -8,7 +8,7 @@
 namespace testsupport {
 
 std::string slurp(const std::string& path) {
-    return platform::readFileBytes(path).value_or("<missing>");
+    return store::readFileBytes(path).value_or("<missing>");
 }
 
 void spit(const std::string& path, const std::string& bytes) {

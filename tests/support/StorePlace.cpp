@@ -1,6 +1,7 @@
 #include "tests/support/StorePlace.h"
 
 #include "store/RegOrIni.h"
+#include "store/StorePlace.h"
 #include "text/Text.h"
 
 #include <filesystem>
@@ -9,16 +10,17 @@ namespace testsupport {
 
 StorePlace::StorePlace(const std::string& mode, const std::string& dir) {
     FillRus();
-    storetest::ResetStoreMode();
+    storePlace().Forget();
     if (!dir.empty()) {
         std::filesystem::current_path(dir);
-        CurrentDir = dir.size() > 1 && dir.back() == '/' ? dir.substr(0, dir.size() - 1) : dir;
+        storePlace().SetCurrentDir(
+            dir.size() > 1 && dir.back() == '/' ? dir.substr(0, dir.size() - 1) : dir);
     }
-    if (!mode.empty()) StoreMode = mode;
+    if (!mode.empty()) storePlace().SetMode(StoreModeNamed(mode));
 }
 
 StorePlace::~StorePlace() {
-    storetest::ResetStoreMode();
+    storePlace().Forget();
 }
 
 } // namespace testsupport

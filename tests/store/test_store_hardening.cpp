@@ -1,11 +1,11 @@
 // Settings files against hostile neighbours: a lock that is never released, links planted
 // by someone else, special files, temporaries left by a killed writer; and the batching of
 // writes into one commit per view.
-#include "platform/AtomicFile.h"
-#include "platform/FileView.h"
-#include "platform/IniFile.h"
-#include "platform/Registry.h"
 #include "platform/TerminationFlag.h"
+#include "store/AtomicFile.h"
+#include "store/FileView.h"
+#include "store/IniFile.h"
+#include "store/Registry.h"
 #include "tests/TestEnv.h"
 #include "tests/support/Files.h"
 
@@ -46,8 +46,8 @@ private:
 
 class ShortLockWait : public ::testing::Test {
 protected:
-    void SetUp() override { previous = platform::setLockWait(100ms); }
-    void TearDown() override { platform::setLockWait(previous); }
+    void SetUp() override { previous = store::setLockWait(100ms); }
+    void TearDown() override { store::setLockWait(previous); }
     std::chrono::milliseconds previous{};
 };
 
@@ -55,37 +55,37 @@ TEST_F(ShortLockWait, ALockThatIsNeverReleasedMakesTheWriteFailNotHang) {
     const std::string dir = testenv::freshDir("lock_held");
     spit(dir + "Vornalet.ini", "[A]\nk=1\n");
     HeldLock other(dir);
-    platform::IniFile ini(dir + "Vornalet.ini");
+    store::IniFile ini(dir + "Vornalet.ini");
     EXPECT_FALSE(ini.WriteString("A", "k", "2"));
-    EXPECT_FALSE(platform::Registry(dir + "hkcu.reg").SetValue("Software", {}));
+    EXPECT_FALSE(store::Registry(dir + "hkcu.reg").SetValue("Software", {}));
     EXPECT_EQ(slurp(dir + "Vornalet.ini"), "[A]\nk=1\n");
     EXPECT_EQ(ini.ReadString("A", "k", ""), "1") << "the dropped write is not shown either";
 }
 
 TEST(LockWait, ATerminationSignalEndsTheWaitAtOnce) {
     const std::string dir = testenv::freshDir("lock_signal");
-    const auto previous = platform::setLockWait(10min);
+    const auto previous = store::setLockWait(10min);
     HeldLock other(dir);
     std::thread signal([] {
         std::this_thread::sleep_for(200ms);
         platform::NoteTerminationSignal();
     });
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(platform::IniFile(dir + "Vornalet.ini").WriteString("A", "k", "1"));
+    EXPECT_FALSE(store::IniFile(dir + "Vornalet.ini").WriteString("A", "k", "1"));
     signal.join();
-    platform::setLockWait(previous);
+    store::setLockWait(previous);
     // Bounded by the signal, not by the ten minutes.
     EXPECT_LT(std::chrono::steady_clock::now() - start, 60s);
-    EXPECT_FALSE(platform::fileExists(dir + "Vornalet.ini"));
+    EXPECT_FALSE(store::fileExists(dir + "Vornalet.ini"));
 }
 
 TEST(NewFiles, AreCreatedForTheirOwnerOnlyAndKeepTheirModeLater) {
     const std::string dir = testenv::freshDir("new_mode");
     const mode_t oldMask = umask(022);
-    ASSERT_TRUE(platform::IniFile(dir + "Vornalet.ini").WriteString("Files", "PreviousFile", "/x"));
+    ASSERT_TRUE(store::IniFile(dir + "Vornalet.ini").WriteString("Files", "PreviousFile", "/x"));
     EXPECT_EQ(modeOf(dir + "Vornalet.ini"), 0600u);
     chmod((dir + "Vornalet.ini").c_str(), 0644);
-    ASSERT_TRUE(platform::IniFile(dir + "Vornalet.ini").WriteString("Files", "PreviousFile", "/y"));
+    ASSERT_TRUE(store::IniFile(dir + "Vornalet.ini").WriteString("Files", "PreviousFile", "/y"));
     EXPECT_EQ(modeOf(dir + "Vornalet.ini"), 0644u) << "an existing file keeps its mode";
     umask(oldMask);
 }
@@ -93,11 +93,11 @@ TEST(NewFiles, AreCreatedForTheirOwnerOnlyAndKeepTheirModeLater) {
 TEST(SpecialFiles, AFifoOrADeviceAsTheSettingsFileIsNeitherReadNorBlockedOn) {
     const std::string dir = testenv::freshDir("special");
     ASSERT_EQ(mkfifo((dir + "Vornalet.ini").c_str(), 0600), 0);
-    platform::IniFile fifo(dir + "Vornalet.ini");
+    store::IniFile fifo(dir + "Vornalet.ini");
     EXPECT_EQ(fifo.ReadString("A", "k", "dflt"), "dflt");
     EXPECT_FALSE(fifo.WriteString("A", "k", "1"));
-    EXPECT_FALSE(platform::readFileBytes("/dev/zero"));
-    EXPECT_EQ(platform::IniFile("/dev/zero").ReadString("A", "k", "d"), "d");
+    EXPECT_FALSE(store::readFileBytes("/dev/zero"));
+    EXPECT_EQ(store::IniFile("/dev/zero").ReadString("A", "k", "d"), "d");
 }
 
 // Links: the user's own are followed; another user's, or one in a directory anyone may
@@ -113,11 +113,11 @@ TEST(Links, OwnLinksAreFollowedOthersAndUnsafeOnesAreNot) {
     symlink((dir + "target.ini").c_str(), (open + "Vornalet.ini").c_str());
     symlink((dir + "target.ini").c_str(), (sticky + "Vornalet.ini").c_str());
 
-    EXPECT_FALSE(platform::canRewriteFile(open + "Vornalet.ini"));
-    EXPECT_FALSE(platform::IniFile(open + "Vornalet.ini").WriteString("A", "k", "2"));
+    EXPECT_FALSE(store::canRewriteFile(open + "Vornalet.ini"));
+    EXPECT_FALSE(store::IniFile(open + "Vornalet.ini").WriteString("A", "k", "2"));
     EXPECT_EQ(slurp(dir + "target.ini"), "[A]\nk=1\n");
 
-    EXPECT_TRUE(platform::IniFile(sticky + "Vornalet.ini").WriteString("A", "k", "3"));
+    EXPECT_TRUE(store::IniFile(sticky + "Vornalet.ini").WriteString("A", "k", "3"));
     EXPECT_EQ(slurp(dir + "target.ini"), "[A]\nk=3\n");
 }
 
@@ -130,12 +130,12 @@ TEST(Links, AnotherUsersLinkIsNeverWrittenThrough) {
     ASSERT_EQ(symlink(victim.c_str(), link.c_str()), 0);
     ASSERT_EQ(lchown(link.c_str(), 65534, 65534), 0);
 
-    EXPECT_FALSE(platform::canRewriteFile(link));
-    EXPECT_FALSE(platform::IniFile(link).WriteBool("Global", "SaveStat", true));
-    EXPECT_FALSE(platform::Registry(link).SetValue("Software", {}));
+    EXPECT_FALSE(store::canRewriteFile(link));
+    EXPECT_FALSE(store::IniFile(link).WriteBool("Global", "SaveStat", true));
+    EXPECT_FALSE(store::Registry(link).SetValue("Software", {}));
     EXPECT_EQ(slurp(victim), "root's own\n");
     // Reading through it harms nothing.
-    EXPECT_EQ(platform::IniFile(link).ReadString("Global", "SaveStat", "d"), "d");
+    EXPECT_EQ(store::IniFile(link).ReadString("Global", "SaveStat", "d"), "d");
 }
 
 TEST(Temporaries, StaleOnesOfOurOwnAreRemovedAtTheNextWrite) {
@@ -150,7 +150,7 @@ TEST(Temporaries, StaleOnesOfOurOwnAreRemovedAtTheNextWrite) {
     const int lockFd = open(locked.c_str(), O_RDONLY);
     ASSERT_EQ(flock(lockFd, LOCK_EX), 0); // a writer still at work
 
-    ASSERT_TRUE(platform::IniFile(dir + "Vornalet.ini").WriteString("A", "k", "1"));
+    ASSERT_TRUE(store::IniFile(dir + "Vornalet.ini").WriteString("A", "k", "1"));
     close(lockFd);
     EXPECT_FALSE(std::filesystem::exists(stale));
     EXPECT_TRUE(std::filesystem::exists(fresh)) << "younger than a minute: maybe in use";
@@ -166,7 +166,7 @@ TEST(Temporaries, AnotherUsersAreLeftAlone) {
     ASSERT_EQ(chown(theirs.c_str(), 65534, 65534), 0);
     const timeval old[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
     utimes(theirs.c_str(), old);
-    ASSERT_TRUE(platform::IniFile(dir + "Vornalet.ini").WriteString("A", "k", "1"));
+    ASSERT_TRUE(store::IniFile(dir + "Vornalet.ini").WriteString("A", "k", "1"));
     EXPECT_TRUE(std::filesystem::exists(theirs));
 }
 
@@ -175,51 +175,51 @@ TEST(Batch, WritesOfAViewReachTheDiskAsOneRewriteAndNoneWhenNothingChanged) {
     const std::string dir = testenv::freshDir("batch");
     const std::string path = dir + "Vornalet.ini";
     spit(path, "[A]\nk=1\n");
-    const auto before = platform::replacedFiles();
+    const auto before = store::replacedFiles();
     {
-        platform::IniFile ini(path, platform::IniFile::Commit::AtEnd);
+        store::IniFile ini(path, store::IniFile::Commit::AtEnd);
         for (int i = 0; i < 40; ++i)
             ASSERT_TRUE(ini.WriteInteger("B", "key" + std::to_string(i), i));
         ini.DeleteKey("A", "k");
         EXPECT_EQ(ini.ReadInteger("B", "key7", -1), 7) << "reads see the writes";
         EXPECT_EQ(slurp(path), "[A]\nk=1\n") << "nothing on disk before the end";
     }
-    EXPECT_EQ(platform::replacedFiles() - before, 1u);
-    EXPECT_EQ(platform::IniFile(path).ReadInteger("B", "key39", -1), 39);
-    EXPECT_FALSE(platform::IniFile(path).ValueExists("A", "k"));
+    EXPECT_EQ(store::replacedFiles() - before, 1u);
+    EXPECT_EQ(store::IniFile(path).ReadInteger("B", "key39", -1), 39);
+    EXPECT_FALSE(store::IniFile(path).ValueExists("A", "k"));
 
-    const auto after = platform::replacedFiles();
+    const auto after = store::replacedFiles();
     {
-        platform::IniFile ini(path, platform::IniFile::Commit::AtEnd);
+        store::IniFile ini(path, store::IniFile::Commit::AtEnd);
         ini.WriteInteger("B", "key3", 3); // the value it has
         ini.ReadInteger("B", "key4", 0);
     }
-    EXPECT_EQ(platform::replacedFiles(), after) << "an unchanged file is not rewritten";
+    EXPECT_EQ(store::replacedFiles(), after) << "an unchanged file is not rewritten";
 }
 
 TEST(Batch, TwoObjectsOnOneFileShareTheViewAndABatchMakesThemOneCommit) {
     const std::string dir = testenv::freshDir("batch_share");
     const std::string path = dir + "Vornalet.ini", reg = dir + "hkcu.reg";
-    const auto before = platform::replacedFiles();
+    const auto before = store::replacedFiles();
     {
-        platform::StoreBatch batch;
+        store::StoreBatch batch;
         {
-            platform::IniFile first(path, platform::IniFile::Commit::AtEnd);
+            store::IniFile first(path, store::IniFile::Commit::AtEnd);
             first.WriteString("A", "one", "1");
-            platform::IniFile second(path, platform::IniFile::Commit::AtEnd);
+            store::IniFile second(path, store::IniFile::Commit::AtEnd);
             EXPECT_EQ(second.ReadString("A", "one", ""), "1");
             second.WriteString("A", "two", "2");
             EXPECT_EQ(first.ReadString("A", "two", ""), "2");
         }
         // Written through an object that would commit each write, still held by the batch.
-        EXPECT_TRUE(platform::IniFile(path).WriteString("A", "three", "3"));
-        platform::Registry(reg).SetValue("Software\\X", platform::RegValue::Dword("n", 1));
-        EXPECT_FALSE(platform::fileExists(path));
-        EXPECT_FALSE(platform::fileExists(reg));
+        EXPECT_TRUE(store::IniFile(path).WriteString("A", "three", "3"));
+        store::Registry(reg).SetValue("Software\\X", store::RegValue::Dword("n", 1));
+        EXPECT_FALSE(store::fileExists(path));
+        EXPECT_FALSE(store::fileExists(reg));
     }
-    EXPECT_EQ(platform::replacedFiles() - before, 2u) << "one rewrite per file";
+    EXPECT_EQ(store::replacedFiles() - before, 2u) << "one rewrite per file";
     EXPECT_EQ(slurp(path), "[A]\none=1\ntwo=2\nthree=3\n");
-    EXPECT_TRUE(platform::Registry(reg).Value("Software\\X", "n"));
+    EXPECT_TRUE(store::Registry(reg).Value("Software\\X", "n"));
 }
 
 TEST(Batch, TheCommitReplaysOnWhatAnotherProcessWroteMeanwhile) {
@@ -227,7 +227,7 @@ TEST(Batch, TheCommitReplaysOnWhatAnotherProcessWroteMeanwhile) {
     const std::string path = dir + "Vornalet.ini";
     spit(path, "[Files]\nPreviousFile=/a\nPreviousFilePozic=5\n");
     {
-        platform::IniFile ini(path, platform::IniFile::Commit::AtEnd);
+        store::IniFile ini(path, store::IniFile::Commit::AtEnd);
         ini.WriteString("Files", "PreviousFile", "/b");
         ini.WriteString("Files", "PreviousFilePozic", "7");
         // Another instance commits its own keys while this view is open.

@@ -1,4 +1,4 @@
-#include "tests/platform/Subprocess.h"
+#include "tests/store/Subprocess.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>

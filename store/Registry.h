@@ -27,12 +27,12 @@
 // The file is $VORNALET_REGISTRY, else $XDG_CONFIG_HOME/Tarvik/HKEY_CURRENT_USER.reg
 // (~/.config when XDG_CONFIG_HOME is unset). It is created with mode 0600 (it holds the paths
 // of the documents read), its folder with 0700. Every change is a locked, atomic
-// read-modify-write (platform/AtomicFile.h), through the process's one view of the file
-// (platform/FileView.h). A damaged file reads as far as it can: a line
+// read-modify-write (store/AtomicFile.h), through the process's one view of the file
+// (store/FileView.h). A damaged file reads as far as it can: a line
 // that cannot be read is ignored and kept as it is by later writes, and the lines below a
 // header that cannot be read belong to no key and are kept too, so a write never drops a
 // key it did not mean to. A registry left with nothing in it is removed.
-namespace platform {
+namespace store {
 
 template <typename Doc>
 class FileView;
@@ -151,4 +151,4 @@ private:
     mutable std::shared_ptr<FileView<RegistryDocument>> view_;
 };
 
-} // namespace platform
+} // namespace store

@@ -23,7 +23,7 @@
 // kernel decides (access(2) for the file and its directory). A symbolic link is followed only
 // when it is the user's own and lies in a directory that others cannot write (or that has the
 // sticky bit); through any other link the place is unwritable.
-namespace platform {
+namespace store {
 
 // The bytes of the file, or nothing when it is missing, no regular file, larger than
 // kMaxSettingsFileBytes, or cannot be read. Never blocks on a FIFO or a device.
@@ -72,4 +72,4 @@ std::chrono::milliseconds setLockWait(std::chrono::milliseconds wait);
 // Counts the rewrites that replaced a file (for the tests of batched writes).
 unsigned long replacedFiles();
 
-} // namespace platform
+} // namespace store

@@ -1,4 +1,4 @@
-#include "platform/AtomicFile.h"
+#include "store/AtomicFile.h"
 
 #include "platform/RegularFile.h"
 #include "platform/TerminationFlag.h"
@@ -20,7 +20,7 @@
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-namespace platform {
+namespace store {
 namespace {
 
 std::function<bool(const std::string&)>& beforeReplaceHook() {
@@ -104,14 +104,14 @@ public:
         if (flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
         if (errno != EWOULDBLOCK && errno != EINTR) return; // no locking here: go on
         const auto start = std::chrono::steady_clock::now();
-        const unsigned signalsBefore = TerminationSignalCount();
+        const unsigned signalsBefore = platform::TerminationSignalCount();
         WakeUps wakeUps;
         for (;;) {
             const int result =
                 wakeUps.armed() ? flock(fd_, LOCK_EX) : flock(fd_, LOCK_EX | LOCK_NB);
             if (result == 0) return;
             if (errno != EWOULDBLOCK && errno != EINTR) return;
-            if (TerminationSignalCount() != signalsBefore) break;
+            if (platform::TerminationSignalCount() != signalsBefore) break;
             const auto limit =
                 signalsBefore ? std::min(lockWait(), kLockWaitWhileEnding) : lockWait();
             if (std::chrono::steady_clock::now() - start >= limit) break;
@@ -206,7 +206,7 @@ void removeStaleTemporaries(const std::string& dir, const std::string& target) {
 } // namespace
 
 std::optional<std::string> readFileBytes(const std::string& path) {
-    return readRegularFile(path, kMaxSettingsFileBytes);
+    return platform::readRegularFile(path, kMaxSettingsFileBytes);
 }
 
 bool fileExists(const std::string& path) {
@@ -355,4 +355,4 @@ unsigned long replacedFiles() {
     return replacedCount();
 }
 
-} // namespace platform
+} // namespace store

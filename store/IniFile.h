@@ -21,7 +21,7 @@
 // A name or value that would change the structure of the file (a line break or NUL anywhere,
 // ']' in a section name, '=' in a key name, a key name starting with '[' or ';') is refused.
 // Text is UTF-8, the system code page here.
-namespace platform {
+namespace store {
 
 template <typename Doc>
 class FileView;
@@ -90,7 +90,7 @@ bool deleteKey(std::string& text, const std::string& section, const std::string&
 } // namespace initext
 
 // The file. Its reads and writes go through the process's one view of the file
-// (platform/FileView.h): an object reads the file once. With Commit::EachWrite every write
+// (store/FileView.h): an object reads the file once. With Commit::EachWrite every write
 // reaches the disk before it returns (unless a store batch or another holder keeps the view
 // open), and its answer says whether it was stored; with Commit::AtEnd the writes are
 // committed together when the last holder of the view lets go, and a write answers whether
@@ -146,4 +146,4 @@ private:
 // The 32-bit integer of the whole trimmed text ("-" before negative values), if it is one.
 std::optional<std::int32_t> ParseInt32(const std::string& text);
 
-} // namespace platform
+} // namespace store

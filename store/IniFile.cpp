@@ -1,19 +1,19 @@
-#include "platform/IniFile.h"
+#include "store/IniFile.h"
 
-#include "platform/AtomicFile.h"
-#include "platform/FileView.h"
 #include "platform/FloatText.h"
 #include "platform/NoCase.h"
 #include "platform/Trim.h"
+#include "store/AtomicFile.h"
+#include "store/FileView.h"
 
 #include <string_view>
 #include <unordered_set>
 
-namespace platform {
+namespace store {
 namespace {
 
 std::string_view trim(std::string_view s) {
-    return trimWhite(s);
+    return platform::trimWhite(s);
 }
 
 bool hasBreak(std::string_view s) {
@@ -85,7 +85,7 @@ const std::unordered_map<std::string, size_t>& IniDocument::keyIndex(size_t b) c
         if (block.readable)
             for (size_t i = 1; i < block.lines.size(); ++i)
                 if (block.lines[i].kind == Kind::Key)
-                    block.firstKey->emplace(foldName(block.lines[i].name()), i);
+                    block.firstKey->emplace(platform::foldName(block.lines[i].name()), i);
     }
     return *block.firstKey;
 }
@@ -103,7 +103,7 @@ IniDocument IniDocument::parse(const std::string& text) {
             Block block;
             block.readable = line.kind == Kind::Header;
             if (block.readable)
-                doc.sectionBlocks_[foldName(line.name())].push_back(doc.blocks_.size());
+                doc.sectionBlocks_[platform::foldName(line.name())].push_back(doc.blocks_.size());
             block.lines.push_back(std::move(line));
             doc.blocks_.push_back(std::move(block));
             continue;
@@ -132,9 +132,9 @@ std::string IniDocument::serialize() const {
 
 const IniDocument::Line* IniDocument::findKey(const std::string& section, const std::string& key,
                                               size_t* blockIndex, size_t* lineIndex) const {
-    auto it = sectionBlocks_.find(foldName(trim(section)));
+    auto it = sectionBlocks_.find(platform::foldName(trim(section)));
     if (it == sectionBlocks_.end()) return nullptr;
-    const std::string folded = foldName(trim(key));
+    const std::string folded = platform::foldName(trim(key));
     for (size_t b : it->second) {
         const auto& index = keyIndex(b);
         auto found = index.find(folded);
@@ -157,19 +157,19 @@ std::vector<std::string> IniDocument::sections() const {
     std::vector<std::string> names;
     std::unordered_set<std::string> seen;
     for (const Block& block : blocks_)
-        if (block.readable && seen.insert(foldName(block.lines[0].name())).second)
+        if (block.readable && seen.insert(platform::foldName(block.lines[0].name())).second)
             names.emplace_back(block.lines[0].name());
     return names;
 }
 
 std::vector<std::string> IniDocument::keys(const std::string& section) const {
     std::vector<std::string> names;
-    auto it = sectionBlocks_.find(foldName(trim(section)));
+    auto it = sectionBlocks_.find(platform::foldName(trim(section)));
     if (it == sectionBlocks_.end()) return names;
     std::unordered_set<std::string> seen;
     for (size_t b : it->second)
         for (const Line& line : blocks_[b].lines)
-            if (line.kind == Kind::Key && seen.insert(foldName(line.name())).second)
+            if (line.kind == Kind::Key && seen.insert(platform::foldName(line.name())).second)
                 names.emplace_back(line.name());
     return names;
 }
@@ -194,7 +194,7 @@ bool IniDocument::setValue(const std::string& section, const std::string& key,
     }
 
     Line added = classify(k + "=" + v + eol, false);
-    auto it = sectionBlocks_.find(foldName(sec));
+    auto it = sectionBlocks_.find(platform::foldName(sec));
     if (it != sectionBlocks_.end()) {
         // After the last non-blank line of the section's first block.
         const size_t first = it->second.front();
@@ -212,21 +212,21 @@ bool IniDocument::setValue(const std::string& section, const std::string& key,
     block.readable = true;
     block.lines.push_back(classify("[" + sec + "]" + eol, blocks_.empty()));
     block.lines.push_back(std::move(added));
-    sectionBlocks_[foldName(sec)].push_back(blocks_.size());
+    sectionBlocks_[platform::foldName(sec)].push_back(blocks_.size());
     blocks_.push_back(std::move(block));
     return true;
 }
 
 bool IniDocument::deleteKey(const std::string& section, const std::string& key) {
-    auto it = sectionBlocks_.find(foldName(trim(section)));
+    auto it = sectionBlocks_.find(platform::foldName(trim(section)));
     if (it == sectionBlocks_.end()) return false;
-    const std::string folded = foldName(trim(key));
+    const std::string folded = platform::foldName(trim(key));
     bool any = false;
     for (size_t b : it->second) {
         if (!keyIndex(b).count(folded)) continue;
         Block& block = blocks_[b];
         std::erase_if(block.lines, [&](const Line& line) {
-            return line.kind == Kind::Key && foldName(line.name()) == folded;
+            return line.kind == Kind::Key && platform::foldName(line.name()) == folded;
         });
         block.firstKey.reset();
         any = true;
@@ -361,7 +361,7 @@ bool IniFile::ReadBool(const std::string& section, const std::string& key, bool 
 double IniFile::ReadFloat(const std::string& section, const std::string& key, double def) const {
     auto value = Value(section, key);
     if (!value) return def;
-    return TextToFloat(*value).value_or(def);
+    return platform::TextToFloat(*value).value_or(def);
 }
 
 bool IniFile::WriteString(const std::string& section, const std::string& key,
@@ -383,7 +383,7 @@ bool IniFile::WriteBool(const std::string& section, const std::string& key, bool
 }
 
 bool IniFile::WriteFloat(const std::string& section, const std::string& key, double value) {
-    return WriteString(section, key, FloatToText(value));
+    return WriteString(section, key, platform::FloatToText(value));
 }
 
 bool IniFile::DeleteKey(const std::string& section, const std::string& key) {
@@ -412,4 +412,4 @@ bool IniFile::Flush() {
     }
 }
 
-} // namespace platform
+} // namespace store

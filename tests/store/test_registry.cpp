@@ -1,5 +1,5 @@
-#include "platform/AtomicFile.h"
-#include "platform/Registry.h"
+#include "store/AtomicFile.h"
+#include "store/Registry.h"
 #include "tests/TestEnv.h"
 #include "tests/support/Files.h"
 
@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-using platform::RegistryDocument;
-using platform::RegValue;
+using store::RegistryDocument;
+using store::RegValue;
 
 namespace {
 
@@ -21,7 +21,7 @@ const std::string kKey = "Software\\Tarvik\\Vornalet";
 
 TEST(Registry, TypedValuesRoundTripThroughTheFile) {
     const std::string path = testenv::freshDir("reg_types") + "hkcu.reg";
-    platform::Registry reg(path);
+    store::Registry reg(path);
     const std::string odd = "C:\\dir\\\"quoted\"\nline\ttab\x01 Ёжик";
     ASSERT_TRUE(reg.SetValue(kKey + "\\Global", RegValue::Dword("SaveStat", 1)));
     ASSERT_TRUE(reg.SetValue(kKey + "\\Font", RegValue::String("Name", "MS Sans Serif")));
@@ -39,7 +39,7 @@ TEST(Registry, TypedValuesRoundTripThroughTheFile) {
     EXPECT_NE(text.find("@=hex:01,02\n"), std::string::npos);
     EXPECT_EQ(text.find("line\ttab"), std::string::npos) << "control characters are escaped";
 
-    platform::Registry again(path);
+    store::Registry again(path);
     EXPECT_EQ(again.Value(kKey + "\\global", "SAVESTAT")->asDword(), 1u);
     EXPECT_EQ(again.Value(kKey + "\\Font", "Name")->data, "MS Sans Serif");
     EXPECT_EQ(again.Value(kKey + "\\Files", "PreviousFile")->data, odd);
@@ -52,7 +52,7 @@ TEST(Registry, TypedValuesRoundTripThroughTheFile) {
 
 TEST(Registry, KeysExistListAndDeleteRecursively) {
     const std::string path = testenv::freshDir("reg_keys") + "hkcu.reg";
-    platform::Registry reg(path);
+    store::Registry reg(path);
     EXPECT_FALSE(reg.KeyExists("Software\\Tarvik"));
     ASSERT_TRUE(reg.CreateKey(kKey + "\\Global"));
     ASSERT_TRUE(reg.SetValue(kKey + "\\Font", RegValue::Dword("Size", 18)));
@@ -70,12 +70,12 @@ TEST(Registry, KeysExistListAndDeleteRecursively) {
     EXPECT_FALSE(reg.DeleteKey(kKey)) << "deleting a missing key fails";
 
     EXPECT_TRUE(reg.DeleteKey("Software\\Tarvik"));
-    EXPECT_FALSE(platform::fileExists(path)) << "an empty registry leaves no file";
+    EXPECT_FALSE(store::fileExists(path)) << "an empty registry leaves no file";
 }
 
 TEST(Registry, DeleteValueOfMissingValueChangesNothing) {
     const std::string dir = testenv::freshDir("reg_delete");
-    platform::Registry reg(dir + "sub/hkcu.reg");
+    store::Registry reg(dir + "sub/hkcu.reg");
     EXPECT_FALSE(reg.DeleteValue(kKey, "nothing"));
     EXPECT_FALSE(reg.DeleteKey(kKey));
     EXPECT_FALSE(std::filesystem::exists(dir + "sub")) << "nothing is created";
@@ -84,7 +84,7 @@ TEST(Registry, DeleteValueOfMissingValueChangesNothing) {
 TEST(Registry, FileIsCreatedForItsOwnerOnly) {
     const std::string dir = testenv::freshDir("reg_mode");
     const mode_t old = umask(0);
-    platform::Registry reg(dir + "Tarvik/HKEY_CURRENT_USER.reg");
+    store::Registry reg(dir + "Tarvik/HKEY_CURRENT_USER.reg");
     bool ok = reg.SetValue(kKey, RegValue::Dword("x", 1));
     umask(old);
     ASSERT_TRUE(ok);
@@ -97,7 +97,7 @@ TEST(Registry, FileIsCreatedForItsOwnerOnly) {
 
 TEST(Registry, FileWithoutWriteBitsIsReadOnlyForRootToo) {
     const std::string path = testenv::freshDir("reg_ro") + "hkcu.reg";
-    platform::Registry reg(path);
+    store::Registry reg(path);
     ASSERT_TRUE(reg.SetValue(kKey, RegValue::Dword("x", 1)));
     const std::string before = slurp(path);
     chmod(path.c_str(), 0400);
@@ -129,7 +129,7 @@ TEST(Registry, FilePathFollowsTheEnvironment) {
         set("VORNALET_REGISTRY", c.registry);
         set("XDG_CONFIG_HOME", c.xdg);
         set("HOME", c.home);
-        EXPECT_EQ(platform::RegistryFilePath(), c.expected);
+        EXPECT_EQ(store::RegistryFilePath(), c.expected);
     }
     setenv("VORNALET_REGISTRY", saved[0].c_str(), 1);
     setenv("XDG_CONFIG_HOME", saved[1].c_str(), 1);
@@ -155,7 +155,7 @@ TEST_P(RegistryDamage, ReadsWhatItCanAndAWriteKeepsIt) {
                    "\n\"SaveINI\"=dword:00000000\n"
                    "[HKEY_CURRENT_USER\\Software\\Tarvik\\Vornalet\\Font]\n"
                    "\"Name\"=\"Arial\"\n");
-    platform::Registry reg(path);
+    store::Registry reg(path);
     const std::string global = kKey + "\\Global";
     auto check = [&] {
         EXPECT_EQ(reg.Value(global, "SaveStat")->asDword(), 1u);

@@ -1,6 +1,6 @@
-#include "platform/AtomicFile.h"
 #include "platform/FloatText.h"
-#include "platform/IniFile.h"
+#include "store/AtomicFile.h"
+#include "store/IniFile.h"
 #include "tests/TestEnv.h"
 #include "tests/support/Files.h"
 
@@ -26,7 +26,7 @@ class IniLookup : public ::testing::TestWithParam<LookupCase> {};
 
 TEST_P(IniLookup, FindsValuesAsTheProfileFunctionsDo) {
     const LookupCase& c = GetParam();
-    EXPECT_EQ(platform::initext::lookup(c.text, c.section, c.key), c.expected);
+    EXPECT_EQ(store::initext::lookup(c.text, c.section, c.key), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(IniText, ReadsPastBinaryGarbage) {
     using namespace std::string_literals;
     std::string text = "\x01\x02\x00zz\n[A]\n\xff\xfe\x00\nk=5\n"s;
-    EXPECT_EQ(platform::initext::lookup(text, "A", "k"), "5");
+    EXPECT_EQ(store::initext::lookup(text, "A", "k"), "5");
 }
 
 struct WriteCase {
@@ -71,7 +71,7 @@ class IniWrite : public ::testing::TestWithParam<WriteCase> {};
 TEST_P(IniWrite, ChangesOnlyWhatItMeans) {
     const WriteCase& c = GetParam();
     std::string text = c.before;
-    ASSERT_TRUE(platform::initext::setValue(text, c.section, c.key, c.value));
+    ASSERT_TRUE(store::initext::setValue(text, c.section, c.key, c.value));
     EXPECT_EQ(text, c.after);
 }
 
@@ -102,7 +102,7 @@ TEST(IniText, RefusesWhatWouldChangeTheFileStructure) {
     };
     for (const auto& r : refused) {
         std::string text = "[A]\nk=1\n";
-        EXPECT_FALSE(platform::initext::setValue(text, r.section, r.key, r.value))
+        EXPECT_FALSE(store::initext::setValue(text, r.section, r.key, r.value))
             << r.section << "/" << r.key;
         EXPECT_EQ(text, "[A]\nk=1\n");
     }
@@ -110,22 +110,22 @@ TEST(IniText, RefusesWhatWouldChangeTheFileStructure) {
 
 TEST(IniText, DeleteRemovesEveryLineOfTheKeyInItsSection) {
     std::string text = "[A]\nk=1\nK=2\nx=3\n[B]\nk=4\n";
-    EXPECT_TRUE(platform::initext::deleteKey(text, "a", "k"));
+    EXPECT_TRUE(store::initext::deleteKey(text, "a", "k"));
     EXPECT_EQ(text, "[A]\nx=3\n[B]\nk=4\n");
-    EXPECT_FALSE(platform::initext::deleteKey(text, "A", "missing"));
+    EXPECT_FALSE(store::initext::deleteKey(text, "A", "missing"));
 }
 
 TEST(IniText, ListsSectionsAndKeysOnceInFileOrder) {
     std::string text = "[B]\nz=1\n[a]\ny=1\n[b]\nZ=2\nx=3\n";
-    EXPECT_EQ(platform::initext::sections(text), (std::vector<std::string>{"B", "a"}));
-    EXPECT_EQ(platform::initext::keys(text, "b"), (std::vector<std::string>{"z", "x"}));
+    EXPECT_EQ(store::initext::sections(text), (std::vector<std::string>{"B", "a"}));
+    EXPECT_EQ(store::initext::keys(text, "b"), (std::vector<std::string>{"z", "x"}));
 }
 
 TEST(IniFile, TypedReadsFallBackToTheDefault) {
     const std::string path = testenv::freshDir("ini_typed") + "t.ini";
     spit(path,
          "[A]\nint=-12\nbig=2147483648\nword=abc\nbool=7\nzero=0\nfloat=1.5\nmin=-2147483648\n");
-    platform::IniFile ini(path);
+    store::IniFile ini(path);
     EXPECT_EQ(ini.ReadInteger("A", "int", 1), -12);
     EXPECT_EQ(ini.ReadInteger("A", "min", 1), INT32_MIN);
     EXPECT_EQ(ini.ReadInteger("A", "big", 1), 1);
@@ -139,7 +139,7 @@ TEST(IniFile, TypedReadsFallBackToTheDefault) {
 
 TEST(IniFile, FirstWriteCreatesTheFileAndReadsCreateNothing) {
     const std::string dir = testenv::freshDir("ini_create");
-    platform::IniFile ini(dir + "Vornalet.ini");
+    store::IniFile ini(dir + "Vornalet.ini");
     EXPECT_EQ(ini.ReadString("A", "k", "d"), "d");
     EXPECT_TRUE(ini.DeleteKey("A", "k"));
     EXPECT_FALSE(ini.FileExists());
@@ -151,8 +151,8 @@ TEST(IniFile, FileWithoutWriteBitsStaysUnwrittenEvenForRoot) {
     const std::string path = testenv::freshDir("ini_ro") + "Vornalet.ini";
     spit(path, "[Global]\nSaveINI=1\n");
     chmod(path.c_str(), 0444);
-    platform::IniFile ini(path);
-    EXPECT_FALSE(platform::canRewriteFile(path));
+    store::IniFile ini(path);
+    EXPECT_FALSE(store::canRewriteFile(path));
     EXPECT_FALSE(ini.WriteBool("Global", "SaveStat", true));
     EXPECT_FALSE(ini.DeleteKey("Global", "SaveINI"));
     EXPECT_EQ(slurp(path), "[Global]\nSaveINI=1\n");
@@ -164,7 +164,7 @@ TEST(IniFile, RewriteKeepsModeAndWritesThroughSymlinks) {
     spit(dir + "real.ini", "[A]\n");
     chmod((dir + "real.ini").c_str(), 0640);
     symlink((dir + "real.ini").c_str(), (dir + "link.ini").c_str());
-    ASSERT_TRUE(platform::IniFile(dir + "link.ini").WriteString("A", "k", "v"));
+    ASSERT_TRUE(store::IniFile(dir + "link.ini").WriteString("A", "k", "v"));
     struct stat st {};
     ASSERT_EQ(lstat((dir + "link.ini").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));

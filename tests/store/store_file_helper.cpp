@@ -8,9 +8,9 @@
 //   store_file_helper ini-set <file> <section> <key> <value>      exit 0 when written
 //   store_file_helper reg-set <file> <key> <name> <value>
 //   store_file_helper ini-can <file> / reg-can <file>              exit 0 when writable
-#include "platform/AtomicFile.h"
-#include "platform/IniFile.h"
-#include "platform/Registry.h"
+#include "store/AtomicFile.h"
+#include "store/IniFile.h"
+#include "store/Registry.h"
 
 #include <cstdio>
 #include <string>
@@ -30,42 +30,41 @@ int main(int argc, char** argv) {
     const std::string cmd = argv[1], file = argv[2];
     if ((cmd == "ini-keys" || cmd == "reg-keys") && argc == 6) {
         const int count = std::stoi(argv[5]);
-        platform::IniFile ini(file);
-        platform::Registry reg(file);
+        store::IniFile ini(file);
+        store::Registry reg(file);
         int failed = 0;
         for (int i = 0; i < count; ++i) {
             const std::string name = argv[4] + std::to_string(i);
-            bool ok = cmd == "ini-keys"
-                          ? ini.WriteInteger(argv[3], name, i)
-                          : reg.SetValue(argv[3],
-                                         platform::RegValue::Dword(name, static_cast<unsigned>(i)));
+            bool ok =
+                cmd == "ini-keys"
+                    ? ini.WriteInteger(argv[3], name, i)
+                    : reg.SetValue(argv[3], store::RegValue::Dword(name, static_cast<unsigned>(i)));
             failed += ok ? 0 : 1;
         }
         return failed == 0 ? 0 : 1;
     }
     if (cmd == "ini-churn" || cmd == "reg-churn") {
-        platform::IniFile ini(file);
-        platform::Registry reg(file);
+        store::IniFile ini(file);
+        store::Registry reg(file);
         for (long n = 1;; ++n) {
             bool ok =
                 cmd == "ini-churn"
                     ? ini.WriteString("Churn", "payload", std::to_string(n) + ":" + payload(n))
-                    : reg.SetValue("Software\\Churn",
-                                   platform::RegValue::String("payload", std::to_string(n) + ":" +
-                                                                             payload(n)));
+                    : reg.SetValue(
+                          "Software\\Churn",
+                          store::RegValue::String("payload", std::to_string(n) + ":" + payload(n)));
             if (!ok) return 1;
             std::printf("written\n");
             std::fflush(stdout);
         }
     }
     if (cmd == "ini-set" && argc == 6)
-        return platform::IniFile(file).WriteString(argv[3], argv[4], argv[5]) ? 0 : 1;
+        return store::IniFile(file).WriteString(argv[3], argv[4], argv[5]) ? 0 : 1;
     if (cmd == "reg-set" && argc == 6)
-        return platform::Registry(file).SetValue(argv[3],
-                                                 platform::RegValue::String(argv[4], argv[5]))
+        return store::Registry(file).SetValue(argv[3], store::RegValue::String(argv[4], argv[5]))
                    ? 0
                    : 1;
-    if (cmd == "ini-can") return platform::canRewriteFile(file) ? 0 : 1;
-    if (cmd == "reg-can") return platform::Registry(file).CanWrite() ? 0 : 1;
+    if (cmd == "ini-can") return store::canRewriteFile(file) ? 0 : 1;
+    if (cmd == "reg-can") return store::Registry(file).CanWrite() ? 0 : 1;
     return 2;
 }

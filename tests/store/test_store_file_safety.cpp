@@ -1,10 +1,10 @@
 // Atomic writes, two writers at once, and directories that cannot be written, each with
 // real processes.
-#include "platform/AtomicFile.h"
-#include "platform/IniFile.h"
-#include "platform/Registry.h"
+#include "store/AtomicFile.h"
+#include "store/IniFile.h"
+#include "store/Registry.h"
 #include "tests/TestEnv.h"
-#include "tests/platform/Subprocess.h"
+#include "tests/store/Subprocess.h"
 #include "tests/support/Files.h"
 
 #include <QProcess>
@@ -28,12 +28,12 @@ using testsupport::entriesIn;
 TEST(AtomicFile, FailureBeforeTheRenameLeavesTheOldFileAndNoTemporary) {
     const std::string dir = testenv::freshDir("atomic_fault");
     spit(dir + "Vornalet.ini", "[A]\nk=1\n");
-    platform::Registry reg(dir + "hkcu.reg");
-    ASSERT_TRUE(reg.SetValue(kKey, platform::RegValue::Dword("k", 1)));
+    store::Registry reg(dir + "hkcu.reg");
+    ASSERT_TRUE(reg.SetValue(kKey, store::RegValue::Dword("k", 1)));
     const std::string regBefore = slurp(dir + "hkcu.reg");
 
     int calls = 0;
-    platform::setBeforeReplaceHook([&](const std::string& path) {
+    store::setBeforeReplaceHook([&](const std::string& path) {
         ++calls;
         // The new text is complete in the temporary file at this point.
         bool sawTemp = false;
@@ -42,15 +42,15 @@ TEST(AtomicFile, FailureBeforeTheRenameLeavesTheOldFileAndNoTemporary) {
         EXPECT_TRUE(sawTemp) << path;
         return false;
     });
-    EXPECT_FALSE(platform::IniFile(dir + "Vornalet.ini").WriteString("A", "k", "2"));
-    EXPECT_FALSE(platform::IniFile(dir + "new.ini").WriteString("A", "k", "2"));
-    EXPECT_FALSE(reg.SetValue(kKey, platform::RegValue::Dword("k", 2)));
-    platform::setBeforeReplaceHook({});
+    EXPECT_FALSE(store::IniFile(dir + "Vornalet.ini").WriteString("A", "k", "2"));
+    EXPECT_FALSE(store::IniFile(dir + "new.ini").WriteString("A", "k", "2"));
+    EXPECT_FALSE(reg.SetValue(kKey, store::RegValue::Dword("k", 2)));
+    store::setBeforeReplaceHook({});
 
     EXPECT_EQ(calls, 3);
     EXPECT_EQ(slurp(dir + "Vornalet.ini"), "[A]\nk=1\n");
     EXPECT_EQ(slurp(dir + "hkcu.reg"), regBefore);
-    EXPECT_FALSE(platform::fileExists(dir + "new.ini"));
+    EXPECT_FALSE(store::fileExists(dir + "new.ini"));
     EXPECT_EQ(entriesIn(dir), 2) << "no temporary file is left";
 }
 
@@ -84,14 +84,14 @@ void killWhileWriting(const std::string& command, const std::string& path,
 TEST(AtomicFile, KillDuringIniWritesLeavesAWholeFile) {
     const std::string path = testenv::freshDir("kill_ini") + "Vornalet.ini";
     killWhileWriting("ini-churn", path, [](const std::string& p) {
-        return platform::IniFile(p).Value("Churn", "payload");
+        return store::IniFile(p).Value("Churn", "payload");
     });
 }
 
 TEST(AtomicFile, KillDuringRegistryWritesLeavesAWholeFile) {
     const std::string path = testenv::freshDir("kill_reg") + "hkcu.reg";
     killWhileWriting("reg-churn", path, [](const std::string& p) -> std::optional<std::string> {
-        auto v = platform::Registry(p).Value("Software\\Churn", "payload");
+        auto v = store::Registry(p).Value("Software\\Churn", "payload");
         if (!v) return std::nullopt;
         return v->data;
     });
@@ -118,14 +118,14 @@ void twoWriters(const std::string& command, const std::string& path, const std::
 TEST(FileLocking, TwoProcessesWritingTheIniFileLoseNoKey) {
     const std::string path = testenv::freshDir("two_ini") + "Vornalet.ini";
     twoWriters("ini-keys", path, "Global", [](const std::string& p) {
-        return static_cast<int>(platform::IniFile(p).ReadSection("Global").size());
+        return static_cast<int>(store::IniFile(p).ReadSection("Global").size());
     });
 }
 
 TEST(FileLocking, TwoProcessesWritingTheRegistryLoseNoKey) {
     const std::string path = testenv::freshDir("two_reg") + "hkcu.reg";
     twoWriters("reg-keys", path, kKey + "\\Global", [](const std::string& p) {
-        return static_cast<int>(platform::Registry(p).Values(kKey + "\\Global").size());
+        return static_cast<int>(store::Registry(p).Values(kKey + "\\Global").size());
     });
 }
 
@@ -175,9 +175,9 @@ TEST(Unwritable, AnswersAndWritesFollowTheFileSystem) {
     }
     EXPECT_EQ(slurp(locked + "Vornalet.ini"), "[A]\nk=1\n");
     EXPECT_EQ(slurp(open + "rootfile.ini"), "[A]\nk=1\n");
-    EXPECT_FALSE(platform::fileExists(locked + "a.ini"));
-    EXPECT_FALSE(platform::fileExists(locked + "hkcu.reg"));
-    EXPECT_EQ(platform::IniFile(open + "a.ini").ReadString("A", "k", ""), "v");
+    EXPECT_FALSE(store::fileExists(locked + "a.ini"));
+    EXPECT_FALSE(store::fileExists(locked + "hkcu.reg"));
+    EXPECT_EQ(store::IniFile(open + "a.ini").ReadString("A", "k", ""), "v");
     struct stat st {};
     ASSERT_EQ(stat((open + "Tarvik/hkcu.reg").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);

@@ -1,9 +1,9 @@
-#include "platform/FileView.h"
+#include "store/FileView.h"
 
 #include <filesystem>
 #include <map>
 
-namespace platform {
+namespace store {
 namespace {
 
 std::map<std::string, std::weak_ptr<FileViewBase>>& views() {
@@ -71,4 +71,4 @@ StoreBatch::~StoreBatch() {
         view.reset();
 }
 
-} // namespace platform
+} // namespace store

@@ -1,4 +1,4 @@
-#include "settings_dialog/TargetPicture.h"
+#include "display/TargetPicture.h"
 
 #include "platform/Cp1251.h"
 #include "platform/RegularFile.h"

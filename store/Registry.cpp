@@ -1,9 +1,9 @@
-#include "platform/Registry.h"
+#include "store/Registry.h"
 
-#include "platform/AtomicFile.h"
-#include "platform/FileView.h"
 #include "platform/NoCase.h"
 #include "platform/Trim.h"
+#include "store/AtomicFile.h"
+#include "store/FileView.h"
 
 #include <bit>
 #include <cstdlib>
@@ -12,14 +12,14 @@
 #include <string_view>
 #include <unistd.h>
 
-namespace platform {
+namespace store {
 namespace {
 
 constexpr std::string_view kVersionLine = "Windows Registry Editor Version 5.00";
 constexpr std::string_view kRoot = "HKEY_CURRENT_USER";
 
 std::string_view trim(std::string_view s) {
-    return trimWhite(s);
+    return platform::trimWhite(s);
 }
 
 bool isControl(unsigned char c) {
@@ -34,7 +34,7 @@ int hexDigit(char c) {
 }
 
 bool startsWithNoCase(std::string_view s, std::string_view prefix) {
-    return s.size() >= prefix.size() && sameName(s.substr(0, prefix.size()), prefix);
+    return s.size() >= prefix.size() && platform::sameName(s.substr(0, prefix.size()), prefix);
 }
 
 std::vector<std::string_view> levelsOf(std::string_view path) {
@@ -400,7 +400,7 @@ RegistryDocument RegistryDocument::parse(const std::string& text) {
             continue;
         }
         auto [at, added] =
-            current->byName.try_emplace(foldName(value->name), current->entries.size());
+            current->byName.try_emplace(platform::foldName(value->name), current->entries.size());
         if (added)
             current->entries.push_back(Entry{false, {}, std::move(*value)});
         else
@@ -439,12 +439,12 @@ std::string RegistryDocument::serialize() const {
 void RegistryDocument::Block::reindex() {
     byName.clear();
     for (size_t i = 0; i < entries.size(); ++i)
-        if (!entries[i].kept) byName.try_emplace(foldName(entries[i].value.name), i);
+        if (!entries[i].kept) byName.try_emplace(platform::foldName(entries[i].value.name), i);
 }
 
 RegistryDocument::Block& RegistryDocument::addBlock(Block block) {
     if (block.readable) {
-        block.folded = foldName(block.path);
+        block.folded = platform::foldName(block.path);
         byPath_.try_emplace(block.folded, blocks_.size());
     }
     blocks_.push_back(std::move(block));
@@ -458,7 +458,7 @@ void RegistryDocument::reindex() {
 }
 
 RegistryDocument::Block* RegistryDocument::find(const std::string& key) {
-    auto it = byPath_.find(foldName(key));
+    auto it = byPath_.find(platform::foldName(key));
     return it == byPath_.end() ? nullptr : &blocks_[it->second];
 }
 
@@ -471,7 +471,7 @@ bool RegistryDocument::keyExists(const std::string& key) const {
     if (!k) return false;
     if (k->empty()) return true;
     if (find(*k)) return true;
-    const std::string folded = foldName(*k);
+    const std::string folded = platform::foldName(*k);
     for (const Block& b : blocks_)
         if (b.readable && isBelow(b.folded, folded)) return true;
     return false;
@@ -482,13 +482,13 @@ std::vector<std::string> RegistryDocument::subKeyNames(const std::string& key) c
     auto k = normalizeKey(key);
     if (!k) return names;
     const size_t depth = k->empty() ? 0 : levelsOf(*k).size();
-    const std::string folded = foldName(*k);
+    const std::string folded = platform::foldName(*k);
     for (const Block& b : blocks_) {
         if (!b.readable || !isBelow(b.folded, folded)) continue;
         std::string_view child = levelsOf(b.path)[depth];
         bool known = false;
         for (const auto& n : names)
-            known = known || sameName(n, child);
+            known = known || platform::sameName(n, child);
         if (!known) names.emplace_back(child);
     }
     return names;
@@ -509,7 +509,7 @@ std::optional<RegValue> RegistryDocument::value(const std::string& key,
     auto k = normalizeKey(key);
     const Block* b = k ? find(*k) : nullptr;
     if (!b) return std::nullopt;
-    auto it = b->byName.find(foldName(name));
+    auto it = b->byName.find(platform::foldName(name));
     if (it == b->byName.end()) return std::nullopt;
     return b->entries[it->second].value;
 }
@@ -529,7 +529,7 @@ bool RegistryDocument::setValue(const std::string& key, const RegValue& value) {
     auto k = normalizeKey(key);
     if (!k || !createKey(*k)) return false;
     Block* b = find(*k);
-    auto [at, added] = b->byName.try_emplace(foldName(value.name), b->entries.size());
+    auto [at, added] = b->byName.try_emplace(platform::foldName(value.name), b->entries.size());
     if (added) {
         b->entries.push_back(Entry{false, {}, value});
         return true;
@@ -544,10 +544,11 @@ bool RegistryDocument::setValue(const std::string& key, const RegValue& value) {
 bool RegistryDocument::deleteValue(const std::string& key, const std::string& name) {
     auto k = normalizeKey(key);
     Block* b = k ? find(*k) : nullptr;
-    if (!b || !b->byName.count(foldName(name))) return false;
-    const std::string folded = foldName(name);
-    std::erase_if(b->entries,
-                  [&](const Entry& e) { return !e.kept && foldName(e.value.name) == folded; });
+    if (!b || !b->byName.count(platform::foldName(name))) return false;
+    const std::string folded = platform::foldName(name);
+    std::erase_if(b->entries, [&](const Entry& e) {
+        return !e.kept && platform::foldName(e.value.name) == folded;
+    });
     b->reindex();
     return true;
 }
@@ -555,7 +556,7 @@ bool RegistryDocument::deleteValue(const std::string& key, const std::string& na
 bool RegistryDocument::deleteKey(const std::string& key) {
     auto k = normalizeKey(key);
     if (!k || k->empty()) return false; // the root itself is never deleted
-    const std::string folded = foldName(*k);
+    const std::string folded = platform::foldName(*k);
     auto old = blocks_.size();
     std::erase_if(blocks_, [&](const Block& b) {
         return b.readable && (b.folded == folded || isBelow(b.folded, folded));
@@ -680,4 +681,4 @@ bool Registry::CanWrite() const {
     return canEditFile(path_, options);
 }
 
-} // namespace platform
+} // namespace store

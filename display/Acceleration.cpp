@@ -1,4 +1,4 @@
-#include "settings_dialog/Acceleration.h"
+#include "display/Acceleration.h"
 
 #include "platform/Clock.h"
 

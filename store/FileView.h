@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/AtomicFile.h"
+#include "store/AtomicFile.h"
 
 #include <functional>
 #include <memory>
@@ -17,7 +17,7 @@
 // atomically, or nothing happens when the text is unchanged. Every holder of one path gets the
 // same view, so two store objects on one file see each other's writes; another process sees
 // all of a commit or nothing of it.
-namespace platform {
+namespace store {
 
 class FileViewBase {
 public:
@@ -171,4 +171,4 @@ private:
     std::vector<Change> log_;
 };
 
-} // namespace platform
+} // namespace store
