@@ -1,6 +1,7 @@
 #include "comprehension/CheckTexts.h"
 
 #include "platform/Cp1251.h"
+#include "platform/Utf8.h"
 
 #include <QString>
 
@@ -10,10 +11,6 @@ namespace {
 
 std::string Cp(const QString& text) {
     return cp1251::fromQString(text);
-}
-
-QString utf(const char* s) {
-    return QString::fromUtf8(s);
 }
 
 // "1 удар", "3 удара", "120 ударов", "111 ударов".

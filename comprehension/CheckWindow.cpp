@@ -2,6 +2,7 @@
 
 #include "platform/Cp1251.h"
 #include "platform/ScreenFit.h"
+#include "platform/Utf8.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -20,10 +21,6 @@
 namespace comprehension {
 
 namespace {
-
-QString utf(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 // Wide enough for a sentence of about a dozen words a line.
 constexpr int kDesignedWidth = 620;

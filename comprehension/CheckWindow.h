@@ -37,6 +37,7 @@ public:
     // has no choice for is ignored, as is any answer once the result shows.
     void Choose(int index);
 
+    const std::vector<Item>& Items() const { return items_; }
     // The score once every item is answered; empty while items are asked and after a skip.
     const std::optional<Score>& Result() const { return score_; }
     bool Skipped() const { return skipped_; }

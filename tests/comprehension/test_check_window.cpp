@@ -1,6 +1,7 @@
 #include "comprehension/Check.h"
 #include "comprehension/CheckWindow.h"
 #include "platform/Cp1251.h"
+#include "platform/Utf8.h"
 #include "tests/comprehension/Prose.h"
 
 #include <QAccessible>
@@ -18,9 +19,6 @@ using namespace comprehension;
 
 namespace {
 
-QString utf(const char* s) {
-    return QString::fromUtf8(s);
-}
 std::string Cp(const char* utf8) {
     return cp1251::fromQString(QString::fromUtf8(utf8));
 }
