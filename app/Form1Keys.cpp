@@ -1,4 +1,5 @@
 #include "app/TForm1.h"
+#include "comprehension/Score.h"
 #include "metronome/Tempo.h"
 #include "ui_TForm1.h"
 
@@ -64,6 +65,18 @@ void TForm1::StepTempo(int beats) {
     if (next == spid && wanted != now) next = beats > 0 ? spid - 1 : spid + 1;
     next = std::clamp(next, kShortestSpid, kLongestSpid);
     if (next != spid) SetSpid(next);
+}
+
+// «Темп по пониманию»: after a check the tempo is 5 % faster or 10 % slower as K asks, set as
+// the keys set it and held to the keys' range.
+std::pair<int, int> TForm1::PaceByComprehension(double k) {
+    const std::uint32_t spid = Spid();
+    const auto next = static_cast<std::uint32_t>(
+        comprehension::PacedPeriod(static_cast<int>(spid), k, static_cast<int>(kShortestSpid),
+                                   static_cast<int>(kLongestSpid)));
+    if (next != spid) SetSpid(next);
+    return {static_cast<int>(tempo::beatsPerMinute(spid)),
+            static_cast<int>(tempo::beatsPerMinute(Spid()))};
 }
 
 void TForm1::GoToDocumentStart() {

@@ -6,6 +6,7 @@
 #include "app/ButtonGlyphs.h"
 #include "app/FormMetronomeHost.h"
 #include "app/FormReadingHost.h"
+#include "comprehension/RunCheck.h"
 #include "history/RunLog.h"
 #include "indicator/BukPozicUnit.h"
 #include "platform/Anchors.h"
@@ -246,6 +247,14 @@ void TForm1::makeParts() {
     face_ = std::make_unique<MetronomeFace>(
         MetronomeFaceContext{ui->Image2_Metranom, ui->V_Zvuk, faceHost_.get()});
     documents_ = std::make_unique<DocumentCommands>(documentCommandsContext());
+    comprehension::RunCheck::Hooks checkHooks;
+    checkHooks.reading = [this] { return Session().Running(); };
+    checkHooks.status = [this](const std::string& text) {
+        ui->StatusBar1->SetPanelText(statuspanel::kRead, text);
+    };
+    checkHooks.pace = [this](double k) { return PaceByComprehension(k); };
+    check_ = new comprehension::RunCheck(*document_, Live(), runLog_, this, ui->N7, ui->R_razd,
+                                         std::move(checkHooks));
     // The start command and its button are there while a document is loaded.
     connect(document_, &ReadingDocument::Loaded, this, [this] {
         ShowStartButton(Session().Running());

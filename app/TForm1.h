@@ -23,6 +23,10 @@ class HelpWindows;
 class LiveSettings;
 class SettingsDialogOnDemand;
 
+namespace comprehension {
+class RunCheck;
+}
+
 namespace history {
 class ProgressWindow;
 class RunLog;
@@ -107,6 +111,9 @@ public:
     void TempoSlower();
     void TempoMuchSlower();
     void StepTempo(int beats);
+    // The tempo after a comprehension check with coefficient k: 5 % faster, 10 % slower or
+    // as it is, within the keys' range; the tempo before and after, in beats per minute.
+    std::pair<int, int> PaceByComprehension(double k);
     void GoToDocumentStart();
     void ScreenForward();
     void ScreenBack();
@@ -170,6 +177,10 @@ public:
     // The settings dialog, built when first opened, and its own settings; none without it.
     SettingsDialogOnDemand* SettingsDialog = nullptr;
 
+    // The comprehension check after a run, its mode menu items and switches
+    // (comprehension/RunCheck.h).
+    comprehension::RunCheck& Check() { return *check_; }
+
     // Documents (source/): opening, saving, dropping, the clipboard, the encoding menu and
     // the recent documents.
     DocumentCommands& Documents() { return *documents_; }
@@ -226,4 +237,5 @@ private:
     std::unique_ptr<MetronomeHost> faceHost_;
     std::unique_ptr<MetronomeFace> face_;
     std::unique_ptr<DocumentCommands> documents_;
+    comprehension::RunCheck* check_ = nullptr; // a child of the window
 };

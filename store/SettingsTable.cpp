@@ -101,6 +101,11 @@ std::vector<SettingRow> makeRows() {
         {"Interfeis", "FormStartInfo", &S::FormStartInfo, true, kAny, O::StartInfo, W::ByOwner},
         // Off: the document's own line breaks do not break screen lines.
         {"Trainer", "ParagraphLines", SettingRow::Flag{}, false, kAny, O::TextView, W::IfSaving},
+        // Off: no comprehension check after a run, and the tempo does not follow its score.
+        {"Trainer", "ComprehensionCheck", SettingRow::Flag{}, false, kAny, O::Comprehension,
+         W::IfSaving},
+        {"Trainer", "PaceByComprehension", SettingRow::Flag{}, false, kAny, O::Comprehension,
+         W::IfSaving},
     };
 }
 

@@ -82,14 +82,15 @@ struct StoredSettings {
 
 // Who keeps a setting while the program runs.
 enum class SettingOwner {
-    Storage,    // where and whether settings are saved
-    Documents,  // the current document and the recent list
-    TextView,   // limits, alignment, mode, margins, colours, font
-    Metronome,  // tempo and click
-    Statistics, // reading-speed unit, total reading time
-    Window,     // panels, window size and state
-    Dialog,     // the settings dialog: acceleration and the target's look
-    StartInfo,  // the start-info window
+    Storage,       // where and whether settings are saved
+    Documents,     // the current document and the recent list
+    TextView,      // limits, alignment, mode, margins, colours, font
+    Metronome,     // tempo and click
+    Statistics,    // reading-speed unit, total reading time
+    Window,        // panels, window size and state
+    Dialog,        // the settings dialog: acceleration and the target's look
+    StartInfo,     // the start-info window
+    Comprehension, // the comprehension check
 };
 
 // When the exit save writes a row.

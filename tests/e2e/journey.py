@@ -34,6 +34,9 @@ MAIN_TITLE = "Ворналет // Vornalet //"
 START_INFO_TITLE = 'Назначение программы "Ворналет // Vornalet //"'
 SETTINGS_TITLE = "Настройки"
 OPEN_TITLE = "Открыть"
+CHECK_TITLE = "Проверка понимания"
+PROGRESS_TITLE = "Прогресс"
+EFFECTIVE_SPEED_MARK = (30, 150, 60)  # the progress chart's square for a checked run
 FONT_TITLE = "Шрифт"
 
 # The designed layout, in the main window's client pixels (below the menu bar).
@@ -214,6 +217,10 @@ class Journey:
         self.unix_doc = os.path.join(self.root, "work", "unix.txt")
         with open(self.unix_doc, "wb") as f:
             f.write(self.unix_text.encode("utf-8"))
+        # Windows-1251, long enough that a run of a few hundred words never reaches its end.
+        self.check_doc = os.path.join(self.root, "work", "proverka.txt")
+        with open(self.check_doc, "wb") as f:
+            f.write((PROSE.replace("\n", "\r\n") * 4).encode("cp1251"))
         self.ini = os.path.join(self.root, "work", "Vornalet.ini")
         self.reg = os.path.join(self.root, "registry", "vornalet.reg")
         self.session = XSession(self.root)
@@ -682,6 +689,100 @@ class Journey:
         self.program.proc.send_signal(signal.SIGTERM)
         self.program.wait_exit("the program to end on SIGTERM")
 
+    def wait_settled(self, grab, what, unlike=None):
+        """Waits until `grab()` keeps the same picture for a moment (and differs from
+        `unlike`); returns it."""
+        state = {"last": None, "same": 0}
+
+        def settled():
+            now = grab()
+            state["same"] = state["same"] + 1 if now == state["last"] else 0
+            state["last"] = now
+            return state["same"] >= 2 and now != unlike
+
+        wait_until(what, settled, 20, interval=0.15)
+        return state["last"]
+
+    def window_picture(self, wid):
+        x, y, w, h = self.session.geometry(wid)
+        return (w, h, self.session.grab(x, y, w, h))
+
+    def effective_speed_marks(self, shot=None):
+        """Mode > "Прогресс": how many pixels of the progress window are the effective-speed
+        squares of checked runs; the window is closed again with Esc."""
+        self.menu(3)
+        self.session.key(*["Down"] * 4, "Return")  # "Прогресс", the fourth item
+        window = self.session.wait_window(PROGRESS_TITLE, what="the progress window")
+        _, _, grab = self.wait_settled(lambda: self.window_picture(window),
+                                       "the progress window drawn")
+        if shot:
+            self.shot(shot, window)
+        # The upper half holds the words chart.
+        marks = count_pixels(grab[:len(grab) // 2], lambda p: p == EFFECTIVE_SPEED_MARK)
+        self.session.focus(window)
+        self.session.key("Escape")
+        self.session.wait_gone(window, "the progress window to close on Esc")
+        return marks
+
+    def comprehension_check(self):
+        self.step("Comprehension check: switch it on, read about 200 words, stop, answer with keys")
+        self.start("run8", [self.check_doc])
+        self.find_main(f"Ворналет {self.check_doc} // Vornalet //")
+        info = self.session.wait_window(START_INFO_TITLE, 20)
+        self.session.focus(info)
+        self.session.key("Return")
+        self.session.wait_gone(info, "the start-info window to close")
+        marks_before = self.effective_speed_marks()
+        # Mode > "Проверять понимание": after the progress item and a separator.
+        self.menu(3)
+        self.session.key(*["Down"] * 5, "Return")
+        # A brisker tempo than the one stored (Shift+Up: ten beats per minute faster).
+        self.session.focus(self.main)
+        self.session.key(*["shift+Up"] * 25)
+        before = self.status_read()
+        self.session.key("space")
+        wait_until("text of the document on the screen after Space", self.text_shown, 20)
+        # At least three words a line: sixty line ends read some two hundred words and more.
+        seen = [before]
+        deadline = time.monotonic() + 120
+        while len(seen) <= 60 and time.monotonic() < deadline:
+            now = self.status_read()
+            if now != seen[-1]:
+                seen.append(now)
+            time.sleep(0.05)
+        self.check(len(seen) > 60, f"only {len(seen) - 1} line ends were counted in 120 s")
+        self.session.focus(self.main)
+        self.session.key("space")
+        check = self.session.wait_window(CHECK_TITLE, 20, "the check window after the stop")
+        self.session.focus(check)
+        first = self.wait_settled(lambda: self.window_picture(check), "the check's first item")
+        self.shot("check-item.png", check)
+        # Key 1 answers every item (extra presses on the result page answer nothing).
+        self.session.xdo("key", *["1"] * 5)
+        self.wait_settled(lambda: self.window_picture(check), "the check's result page", first)
+        self.shot("check-result.png", check)
+        self.session.key("Return")
+        self.session.wait_gone(check, "the check window to close on Enter")
+
+        history = os.path.join(self.root, "home", ".local", "share", "Tarvik", "Vornalet",
+                               "history.sqlite")
+        with sqlite3.connect(history) as db:
+            row = db.execute("SELECT words, check_items, check_correct FROM runs "
+                             "ORDER BY id DESC LIMIT 1").fetchone()
+        words, items, correct = row
+        self.check(words >= 150, f"the run read {words} words, fewer than the check needs")
+        self.check(items is not None and 2 <= items <= 5 and 0 <= correct <= items,
+                   f"the run's row holds the check {items}/{correct}")
+        marks_after = self.effective_speed_marks("progress-check.png")
+        self.check(marks_after > marks_before,
+                   "the progress chart shows no effective speed for the checked run "
+                   f"({marks_before} then {marks_after} marked pixels)")
+        log(f"  the check: {correct} of {items} right over {words} words")
+        self.exit_from_menu()
+        reg = self.read_store(self.reg)
+        self.check(self.reg_value(reg, "ComprehensionCheck") == 1,
+                   "the switch of the check was not stored")
+
     def run(self):
         try:
             self.first_start()
@@ -698,6 +799,7 @@ class Journey:
             self.read_a_book()
             self.read_unix_text()
             self.open_by_argument()
+            self.comprehension_check()
         except (JourneyFailure, subprocess.CalledProcessError) as e:
             log(f"FAILED at step \"{self.step_name}\": {e}")
             try:

@@ -1,4 +1,5 @@
 #include "app/TForm1Widgets.h"
+#include "comprehension/RunCheck.h"
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"
 #include "platform/Cp1251.h"
@@ -215,6 +216,29 @@ TEST_F(Catalogue, ParagraphLinesAreAViewItemThatIsKept) {
     Session s;
     EXPECT_TRUE(s->View().ParagraphLines());
     EXPECT_TRUE(s->Widgets().V_Abzacy->isChecked());
+}
+
+// Режим → Проверять понимание and Темп по пониманию: off at first, kept as
+// Trainer/ComprehensionCheck and Trainer/PaceByComprehension.
+TEST_F(Catalogue, TheComprehensionSwitchesAreKept) {
+    {
+        Session s;
+        EXPECT_FALSE(s->Check().CheckAfterRuns());
+        EXPECT_FALSE(s->Check().PaceByScore());
+        testsupport::Trigger(*s, "CheckComprehension");
+        EXPECT_TRUE(s->Check().CheckAfterRuns());
+    }
+    EXPECT_EQ(stored("Trainer", "ComprehensionCheck"), "1");
+    EXPECT_EQ(stored("Trainer", "PaceByComprehension"), "0");
+    {
+        Session s;
+        EXPECT_TRUE(s->Check().CheckAfterRuns());
+        EXPECT_TRUE(s->Check().CheckItem()->isChecked());
+        testsupport::Trigger(*s, "PaceByComprehension");
+    }
+    EXPECT_EQ(stored("Trainer", "PaceByComprehension"), "1");
+    Session s;
+    EXPECT_TRUE(s->Check().PaceItem()->isChecked());
 }
 
 TEST_F(Catalogue, StoredValuesLoadAsTheirNearestSoundValue) {

@@ -67,6 +67,8 @@ TEST(SettingsTable, HoldsEveryKeyOnceWithItsTypeAndDefault) {
         {"Interfeis/FileMishen", {T::String, "\"\""}},
         {"Interfeis/FormStartInfo", {T::Bool, "true"}},
         {"Trainer/ParagraphLines", {T::Bool, "false"}},
+        {"Trainer/ComprehensionCheck", {T::Bool, "false"}},
+        {"Trainer/PaceByComprehension", {T::Bool, "false"}},
         {"Regim/Spid", {T::Int, "500"}},
         {"Regim/SpidAccount", {T::Int, "0"}},
         {"Regim/acceleration", {T::Bool, "false"}},
