@@ -704,8 +704,12 @@ class Journey:
         return state["last"]
 
     def window_picture(self, wid):
+        """The window's size and its pixels, as far as they lie on the screen."""
         x, y, w, h = self.session.geometry(wid)
-        return (w, h, self.session.grab(x, y, w, h))
+        screen = self.session.root.get_geometry()
+        x0, y0 = max(x, 0), max(y, 0)
+        x1, y1 = min(x + w, screen.width), min(y + h, screen.height)
+        return (w, h, self.session.grab(x0, y0, x1 - x0, y1 - y0))
 
     def effective_speed_marks(self, shot=None):
         """Mode > "Прогресс": how many pixels of the progress window are the effective-speed
