@@ -36,10 +36,10 @@ double WordsPerMinute(const FinishedRun& run) {
 
 } // namespace
 
-RunCheck::RunCheck(ReadingDocument& document, history::RunLog& runLog, QWidget* window, QMenu* menu,
-                   QAction* before, Hooks hooks)
-    : QObject(window), document_(document), runLog_(runLog), parentWindow_(window),
-      hooks_(std::move(hooks)) {
+RunCheck::RunCheck(ReadingDocument& document, LiveSettings& settings, history::RunLog& runLog,
+                   QWidget* window, QMenu* menu, QAction* before, Hooks hooks)
+    : QObject(window), document_(document), settings_(settings), runLog_(runLog),
+      parentWindow_(window), hooks_(std::move(hooks)) {
     menu->insertSeparator(before);
     checkItem_ = MenuItem(menu, before, "CheckComprehension", "Проверять понимание",
                           "Проверка понимания после остановки чтения");
