@@ -9,7 +9,8 @@
 #include <tuple>
 #include <vector>
 
-using namespace platform;
+using namespace store;
+using platform::sameName;
 
 namespace {
 

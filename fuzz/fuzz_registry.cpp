@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-using namespace platform;
+using namespace store;
+using platform::sameName;
 
 namespace {
 
