@@ -66,8 +66,8 @@ TForm1::TForm1(std::unique_ptr<history::RunLog> ownRunLog, history::RunLog* runL
 
     Session().CreateIndicator();
     View().SetUpDisplay();
-    Session().connectTimersAndIndicator();
-    View().connectMenus();
+    Session().ConnectTimersAndIndicator();
+    View().ConnectMenus();
     face_->CreateMetranomFrames();
     face_->ConnectFace();
     makeAcceleration();

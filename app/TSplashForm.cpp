@@ -1,7 +1,6 @@
 #include "app/TSplashForm.h"
 
 #include "store/RegOrIni.h"
-#include "text/Text.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -29,7 +28,6 @@ bool TSplashForm::event(QEvent* event) {
 }
 
 void TSplashForm::FormActivate() {
-    FillRus();
     // A box shown by the decision runs a nested event loop in which this window may be
     // activated again; that activation must not start a second decision.
     if (activating_ || decided_) return;

@@ -49,7 +49,6 @@ inline std::unique_ptr<TForm1> OpenWindow(const std::string& path, int clientWid
                                           int clientHeight, int fontPixels, int mode,
                                           double ratio = 1.0) {
     platform::setClickSound(std::make_unique<SilentClick>());
-    FillRus();
     auto form = std::make_unique<TForm1>();
     for (QScreen* screen : QGuiApplication::screens()) {
         if (ratio != 1.0 && screen->devicePixelRatio() == ratio) {

@@ -146,7 +146,6 @@ BENCHMARK(BM_ShowNextPicture)->Arg(0)->Arg(1)->ArgNames({"whole"})->Unit(benchma
 void BM_WindowTick(benchmark::State& state) {
     std::int64_t now = 0;
     platform::setClock([&now] { return now; });
-    FillRus();
     TForm1 form;
     form.show();
     QApplication::processEvents();
@@ -185,7 +184,6 @@ void BM_SwingTicks(benchmark::State& state) {
     constexpr std::int64_t kSimulatedMs = 10000;
     std::int64_t now = 0;
     platform::setClock([&now] { return now; });
-    FillRus();
     TImage image;
     QAction sound(nullptr);
     StillSession session(static_cast<int>(spid));

@@ -65,7 +65,7 @@ void ReadingSession::CreateIndicator() {
     indicator_->SetVisible(true);
 }
 
-void ReadingSession::connectTimersAndIndicator() {
+void ReadingSession::ConnectTimersAndIndicator() {
     beatTimer_->OnTimer = [this] { Beat(); };
     clockTimer_->OnTimer = [this] { ShowTimes(); };
     indicator_->OnClick = [this](Qt::MouseButton, int, int) { IndicatorClick(); };
@@ -97,7 +97,7 @@ void ReadingSession::FollowShortenedDocument() {
 }
 
 void ReadingSession::showStartCaption(bool running) {
-    ctx_.StartItem->setText(cp1251::toQString(running ? Rus->MenuStop : Rus->MenuStart));
+    ctx_.StartItem->setText(cp1251::toQString(running ? Rus().MenuStop : Rus().MenuStart));
 }
 
 void ReadingSession::StartStop() {
@@ -110,7 +110,7 @@ void ReadingSession::StartStop() {
 void ReadingSession::start() {
     running_ = true;
     if (doc_.Pozic() >= doc_.TextLength()) {
-        platform::ShowMessage(Rus->MsgEndOfFile);
+        platform::ShowMessage(Rus().MsgEndOfFile);
         doc_.SetPozic(0);
         doc_.SeekReader();
     }

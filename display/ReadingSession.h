@@ -55,7 +55,7 @@ public:
     // Makes the position indicator on its panel.
     void CreateIndicator();
     // The beat, the clock panels' second and the indicator's click.
-    void connectTimersAndIndicator();
+    void ConnectTimersAndIndicator();
 
     // Moves Pozic on to the next separator (at most 20 characters), so a jump lands at the
     // start of a word.

@@ -20,8 +20,8 @@ std::string minutesSeconds(std::int64_t s) {
 } // namespace
 
 std::string ReadStatusText(std::int64_t pozic, std::int64_t words) {
-    return Rus->ReadLabel + std::to_string(pozic) + " (" + std::to_string(words) +
-           Rus->WordsEqLabel + std::to_string(pozic / kPageChars) + Rus->PagesLabel + ")";
+    return Rus().ReadLabel + std::to_string(pozic) + " (" + std::to_string(words) +
+           Rus().WordsEqLabel + std::to_string(pozic / kPageChars) + Rus().PagesLabel + ")";
 }
 
 void UpdateSpeed(std::uint32_t& wordsPerMin, std::uint32_t& lettersPerMin, const LineRecord& line,
@@ -38,8 +38,8 @@ void UpdateSpeed(std::uint32_t& wordsPerMin, std::uint32_t& lettersPerMin, const
 }
 
 std::string SpeedText(std::uint32_t wordsPerMin, std::uint32_t lettersPerMin, int spidAccount) {
-    if (spidAccount == 0) return std::to_string(wordsPerMin) + Rus->WordsPerMinLabel;
-    return std::to_string(lettersPerMin) + Rus->LettersPerMinLabel;
+    if (spidAccount == 0) return std::to_string(wordsPerMin) + Rus().WordsPerMinLabel;
+    return std::to_string(lettersPerMin) + Rus().LettersPerMinLabel;
 }
 
 std::int64_t WholeSeconds(std::int64_t now, std::int64_t start) {

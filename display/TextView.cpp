@@ -110,7 +110,7 @@ bool TextView::redrawShownPage() {
     return true;
 }
 
-void TextView::connectMenus() {
+void TextView::ConnectMenus() {
     const std::pair<QAction*, int> alignments[] = {{ctx_.AlignJustify, AlignJustify},
                                                    {ctx_.AlignCentre, AlignCentre},
                                                    {ctx_.AlignLeft, AlignLeft},

@@ -62,7 +62,7 @@ public:
     // their device pixel ratio, which follows the screen the text area is on.
     void SetUpDisplay();
     // The alignment and mode menus.
-    void connectMenus();
+    void ConnectMenus();
 
     // Geometry.
     const TextAreaGeometry& Geo() const { return geo_; }

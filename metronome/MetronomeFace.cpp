@@ -159,7 +159,7 @@ void MetronomeFace::SetSaund(bool on) {
 
 // The caption names what the next click does.
 void MetronomeFace::showCaption() {
-    context_.V_Zvuk->setText(cp1251::toQString(saund_ ? Rus->SoundOff : Rus->SoundOn));
+    context_.V_Zvuk->setText(cp1251::toQString(saund_ ? Rus().SoundOff : Rus().SoundOn));
 }
 
 void MetronomeFace::V_ZvukClick() {

@@ -325,9 +325,9 @@ void TForm2_Nastroy::UpDown_uscorenClick() {
 void TForm2_Nastroy::RefreshTextPage() {
     const SettingsSnapshot now = host_.Settings();
     setComboContent(ui.ComboBox_Lines,
-                    textamount::LinesBox(now.LinesT, host_.TextArea().LinesFit, Rus->LinesAuto));
-    setComboContent(ui.ComboBox_word, textamount::WordsBox(now.WordsT, Rus->WordsAuto));
-    setComboContent(ui.ComboBox_simvol, textamount::CharsBox(now.SimvolT, Rus->CharsAuto));
+                    textamount::LinesBox(now.LinesT, host_.TextArea().LinesFit, Rus().LinesAuto));
+    setComboContent(ui.ComboBox_word, textamount::WordsBox(now.WordsT, Rus().WordsAuto));
+    setComboContent(ui.ComboBox_simvol, textamount::CharsBox(now.SimvolT, Rus().CharsAuto));
 }
 
 // Leaving a text-amount box: a value is taken, anything else puts the current one back.
@@ -342,15 +342,15 @@ void TForm2_Nastroy::takeAmount(QComboBox* box, int SettingsSnapshot::*field,
 }
 
 void TForm2_Nastroy::ComboBox_LinesExit() {
-    takeAmount(ui.ComboBox_Lines, &SettingsSnapshot::LinesT, Rus->LinesAuto);
+    takeAmount(ui.ComboBox_Lines, &SettingsSnapshot::LinesT, Rus().LinesAuto);
 }
 
 void TForm2_Nastroy::ComboBox_wordExit() {
-    takeAmount(ui.ComboBox_word, &SettingsSnapshot::WordsT, Rus->WordsAuto);
+    takeAmount(ui.ComboBox_word, &SettingsSnapshot::WordsT, Rus().WordsAuto);
 }
 
 void TForm2_Nastroy::ComboBox_simvolExit() {
-    takeAmount(ui.ComboBox_simvol, &SettingsSnapshot::SimvolT, Rus->CharsAuto);
+    takeAmount(ui.ComboBox_simvol, &SettingsSnapshot::SimvolT, Rus().CharsAuto);
 }
 
 void TForm2_Nastroy::Button_MaxTextClick() {
@@ -601,10 +601,10 @@ void TForm2_Nastroy::RefreshSavingPage() {
     ui.CheckBox_SaveYes->setChecked(now.SaveStat);
     if (storeIsRegistry()) {
         ui.RadioButtonReestr->setChecked(true);
-        ui.Button_DeleteInf->setText(cp1251::toQString(Rus->ClearRegCaption));
+        ui.Button_DeleteInf->setText(cp1251::toQString(Rus().ClearRegCaption));
     } else if (storePlace().Saves()) {
         ui.RadioButtonINI->setChecked(true);
-        ui.Button_DeleteInf->setText(cp1251::toQString(Rus->ClearIniCaption));
+        ui.Button_DeleteInf->setText(cp1251::toQString(Rus().ClearIniCaption));
     } else {
         untick(ui.RadioButtonINI);
         untick(ui.RadioButtonReestr);
@@ -635,7 +635,7 @@ void TForm2_Nastroy::CheckBox_SaveYesClick() {
         RefreshSavingPage();
         ui.UpDown_FileMenu->SetPosition(0);
         change([](SettingsSnapshot& s) { s.FileString = 0; });
-        if (saveHintShown_) platform::ShowMessage(Rus->MsgSaveOffHint);
+        if (saveHintShown_) platform::ShowMessage(Rus().MsgSaveOffHint);
     }
     saveHintShown_ = true;
 }
@@ -655,7 +655,7 @@ void TForm2_Nastroy::CheckBox_OpenClick() {
 void TForm2_Nastroy::Button_DeleteInfClick() {
     ClearStoredSettings(storePlace());
     host_.StoredSettingsCleared();
-    platform::ShowMessage(storeIsRegistry() ? Rus->MsgRegDeleting : Rus->MsgIniDeleting);
+    platform::ShowMessage(storeIsRegistry() ? Rus().MsgRegDeleting : Rus().MsgIniDeleting);
     host_.OfferToClearHistory();
 }
 
@@ -670,12 +670,12 @@ void TForm2_Nastroy::RadioButtonINIClick() {
         });
         MoveSettingsToIni(storePlace());
         ui.Button_DeleteInf->setEnabled(true);
-        ui.Button_DeleteInf->setText(cp1251::toQString(Rus->ClearIniCaption));
+        ui.Button_DeleteInf->setText(cp1251::toQString(Rus().ClearIniCaption));
         return;
     }
     untick(ui.RadioButtonINI);
     if (storeIsRegistry()) ui.RadioButtonReestr->setChecked(true);
-    platform::messages().show(Rus->MsgIniImpossible, platform::MsgKind::Warning);
+    platform::messages().show(Rus().MsgIniImpossible, platform::MsgKind::Warning);
 }
 
 void TForm2_Nastroy::RadioButtonReestrClick() {
@@ -687,12 +687,12 @@ void TForm2_Nastroy::RadioButtonReestrClick() {
         });
         MoveSettingsToRegistry(storePlace());
         ui.Button_DeleteInf->setEnabled(true);
-        ui.Button_DeleteInf->setText(cp1251::toQString(Rus->ClearRegCaption));
+        ui.Button_DeleteInf->setText(cp1251::toQString(Rus().ClearRegCaption));
         return;
     }
     untick(ui.RadioButtonReestr);
     if (storeIsIni()) ui.RadioButtonINI->setChecked(true);
-    platform::messages().show(Rus->MsgRegImpossible, platform::MsgKind::Warning);
+    platform::messages().show(Rus().MsgRegImpossible, platform::MsgKind::Warning);
 }
 
 int TForm2_Nastroy::ShowModalWithOnly(QWidget* page) {

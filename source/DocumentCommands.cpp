@@ -78,7 +78,7 @@ void DocumentCommands::setTitle(const QString& title) {
 }
 
 bool DocumentCommands::ClipboardIsDocument() const {
-    return title() == cp1251::toQString(Rus->TitleClipboardData);
+    return title() == cp1251::toQString(Rus().TitleClipboardData);
 }
 
 bool DocumentCommands::HaltForOpen() {
@@ -103,7 +103,7 @@ void DocumentCommands::ShowDocumentOpened(int kod, bool fromClipboard) {
 void DocumentCommands::ShowFileSize(int kod) {
     context_.StatusBar1->SetPanelText(
         statuspanel::kDocumentSize,
-        documenttexts::SizePanel(Rus->FileLabel, Rus->BytesLabel, doc_.TextLength(),
+        documenttexts::SizePanel(Rus().FileLabel, Rus().BytesLabel, doc_.TextLength(),
                                  doc_.Reader().GetSize(), doc_.Encoding()));
     if (kod == codepages::Detect) kod = doc_.Encoding();
     // A number without an item was read as Windows-1251: the mark follows what is in force.
@@ -249,7 +249,7 @@ void DocumentCommands::ReadBuferClick() {
     store::StoreBatch oneCommit;
     const bool wasClipboard = ClipboardIsDocument();
     const QString previousCaption = title();
-    setTitle(cp1251::toQString(Rus->TitleClipboardReading));
+    setTitle(cp1251::toQString(Rus().TitleClipboardReading));
     const int oldKod = doc_.Encoding();
     if (!doc_.Reader().LoadClipboard()) {
         CompleteHalt(halted);
@@ -259,10 +259,10 @@ void DocumentCommands::ReadBuferClick() {
         } else {
             setTitle(previousCaption);
         }
-        platform::ShowMessage(Rus->MsgClipboardFailed);
+        platform::ShowMessage(Rus().MsgClipboardFailed);
         return;
     }
-    setTitle(cp1251::toQString(Rus->TitleClipboardData));
+    setTitle(cp1251::toQString(Rus().TitleClipboardData));
     // The file left keeps its place; a path that was never opened (no document loaded)
     // must not have its stored place overwritten.
     const std::string& path = doc_.Path();
@@ -287,8 +287,8 @@ void DocumentCommands::SaveBuferClick() {
     const int kod = doc_.Encoding();
     if (!doc_.Reader().SaveCopyAs(name)) {
         const QString shown = QFile::decodeName(QByteArray::fromStdString(name));
-        platform::ShowMessage(Rus->MsgNotCreatedHead + cp1251::fromQString(shown) +
-                              Rus->MsgNotCreatedTail);
+        platform::ShowMessage(Rus().MsgNotCreatedHead + cp1251::fromQString(shown) +
+                              Rus().MsgNotCreatedTail);
         CompleteHalt(halted);
         return;
     }

@@ -26,8 +26,7 @@ bool Step(F f) {
 }
 
 const std::string& RusText(std::string text::*entry) {
-    static const std::string none;
-    return Rus ? Rus->*entry : none;
+    return Rus().*entry;
 }
 
 bool AskRegistry() {

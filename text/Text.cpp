@@ -59,20 +59,7 @@ const char* const kRegistryQuestion =
     "запись в каталог с программой.\nСпособ сохранения настроек можно изменять в настройках "
     "программы.";
 
-text theTable;
-
-} // namespace
-
-text* Rus = &theTable;
-
-const std::string& text::entry(int index) const {
-    return this->*kOrder.at(size_t(index));
-}
-std::string& text::entry(int index) {
-    return this->*kOrder.at(size_t(index));
-}
-
-void FillRus() {
+text makeTable() {
     static const std::array<const char*, text::kCount> texts = {
         "Файл ",
         " байт",
@@ -126,10 +113,23 @@ void FillRus() {
         "Очистить настроечный файл",
         "Очистить раздел реестра",
     };
+    text table;
     for (int i = 0; i < text::kCount; ++i) {
         if (i == 32)
-            Rus->entry(i) = Rus->MsgIniImpossible + cp(kRegistryQuestion);
+            table.*kOrder[size_t(i)] = table.MsgIniImpossible + cp(kRegistryQuestion);
         else
-            Rus->entry(i) = cp(texts[size_t(i)]);
+            table.*kOrder[size_t(i)] = cp(texts[size_t(i)]);
     }
+    return table;
+}
+
+} // namespace
+
+const std::string& text::Entry(int index) const {
+    return this->*kOrder.at(size_t(index));
+}
+
+const text& Rus() {
+    static const text table = makeTable();
+    return table;
 }

@@ -3,7 +3,7 @@
 #include <string>
 
 // The table of the 36 texts the program composes at run time. Every entry is a
-// Windows-1251 byte string; all are empty until FillRus has run.
+// Windows-1251 byte string.
 class text {
 public:
     static constexpr int kCount = 36;
@@ -16,12 +16,9 @@ public:
         MsgRegImpossible, MsgIniAskRegistry, MsgCannotSave, ClearIniCaption, ClearRegCaption;
 
     // Entry by its number 0..35.
-    const std::string& entry(int index) const;
-    std::string& entry(int index);
+    const std::string& Entry(int index) const;
 };
 
-// The one instance; exists from program start, filled by FillRus.
-extern text* Rus;
-
-// Assigns the 36 texts in order; entry 32 is entry 30 followed by the registry question.
-void FillRus();
+// The program's table: the 36 texts in order, made on first use and never changed after;
+// entry 32 is entry 30 followed by the registry question.
+const text& Rus();

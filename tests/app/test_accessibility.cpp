@@ -40,7 +40,6 @@ std::map<QObject*, Node> tree(TForm1& form) {
 class Accessibility : public ::testing::Test {
 protected:
     void SetUp() override {
-        FillRus();
         form = std::make_unique<TForm1>();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));

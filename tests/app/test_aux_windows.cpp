@@ -28,7 +28,6 @@ namespace {
 // builds them and destroys them at exit.
 struct ProgramRun {
     ProgramRun() {
-        FillRus();
         form = std::make_unique<TForm1>();
         aux = std::make_unique<HelpWindows>();
         form->UseHelpWindows(aux.get());
@@ -157,7 +156,6 @@ double thumbAt(QScrollBar& bar) {
 // The thumb is the darker part: at the start of the text it stands at the top of the track,
 // at the end at the bottom; and the window opens at the start of the text every time.
 TEST_F(AuxWindows, StartInfoScrollsDownwardAndOpensAtTheStart) {
-    FillRus();
     TFormStartInfo info;
     info.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&info));
@@ -239,20 +237,16 @@ TEST_F(AuxWindows, AboutBoxIsModelessAndItsLinksGoToTheShell) {
     EXPECT_FALSE(about.isVisible());
 }
 
-TEST_F(AuxWindows, SplashFillsTheStringsAndDecidesTheStoreOnlyOnce) {
-    Rus->MsgEndOfFile.clear();
+TEST_F(AuxWindows, SplashDecidesTheStoreOnlyOnce) {
     TSplashForm splash;
     EXPECT_EQ(splash.size(), QSize(200, 263));
     EXPECT_FALSE(splash.zactav->pixmap().isNull());
     splash.FormActivate();
-    EXPECT_FALSE(Rus->MsgEndOfFile.empty());
     EXPECT_EQ(storePlace().Mode(), StoreMode::current);
 
-    // A second activation refills the strings but never decides again.
+    // A second activation never decides again.
     storePlace().Forget();
-    Rus->MsgEndOfFile.clear();
     splash.FormActivate();
-    EXPECT_FALSE(Rus->MsgEndOfFile.empty());
     EXPECT_EQ(storePlace().Mode(), StoreMode::unset);
 }
 
@@ -261,7 +255,6 @@ TEST_F(AuxWindows, SplashFillsTheStringsAndDecidesTheStoreOnlyOnce) {
 TEST_F(AuxWindows, RendersForInspection) {
     const QByteArray dir = qgetenv("VORNALET_RENDER_DIR");
     if (dir.isEmpty()) GTEST_SKIP() << "VORNALET_RENDER_DIR not set";
-    FillRus();
     TSplashForm splash;
     TFormStartInfo info;
     TAboutBox about;

@@ -19,7 +19,6 @@ protected:
         // The status bar's clocks count from the program clock; a loaded machine may take
         // over a second to expose the window, so the clock stands still in these tests.
         platform::setClock([] { return std::int64_t{0}; });
-        FillRus();
         form = std::make_unique<TForm1>();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));

@@ -284,7 +284,7 @@ TEST_F(ReadingSessionTest, TheBeatTimerFollowsTheTempo) {
 // The text view's own menus: one alignment item checked at a time, and a mode change lays
 // the area out again and tells the owner, who restarts a running reading.
 TEST_F(ReadingSessionTest, TextViewMenusSetAlignmentAndModeAndTellTheOwner) {
-    view->connectMenus();
+    view->ConnectMenus();
     actions[2]->trigger();
     EXPECT_EQ(view->Ravnen_Status(), 2);
     actions[1]->trigger();

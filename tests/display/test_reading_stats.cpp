@@ -11,18 +11,15 @@ std::string utf(const std::string& cp1251) {
     return cp1251::toQString(cp1251).toStdString();
 }
 
-class ReadingStats : public ::testing::Test {
-protected:
-    void SetUp() override { FillRus(); }
-};
+class ReadingStats : public ::testing::Test {};
 
 TEST_F(ReadingStats, ReadStatusJoinsCountsAndLabels) {
     EXPECT_EQ(utf(readstats::ReadStatusText(6000, 850)),
-              utf(Rus->ReadLabel) + "6000 (850слов=2страниц)");
+              utf(Rus().ReadLabel) + "6000 (850слов=2страниц)");
     EXPECT_EQ(utf(readstats::ReadStatusText(2999, 0)),
-              utf(Rus->ReadLabel) + "2999 (0слов=0страниц)");
+              utf(Rus().ReadLabel) + "2999 (0слов=0страниц)");
     EXPECT_EQ(utf(readstats::ReadStatusText(3000, 1)),
-              utf(Rus->ReadLabel) + "3000 (1слов=1страниц)");
+              utf(Rus().ReadLabel) + "3000 (1слов=1страниц)");
 }
 
 TEST_F(ReadingStats, SpeedIsAMovingAverageOverLines) {

@@ -85,7 +85,7 @@ TEST_F(ReadingWindow, StartAtTheEndRestartsFromTheFirstCharacter) {
     form->Document().SetWWord(17);
     form->N5Click();
     ASSERT_EQ(messages->shown.size(), 1u);
-    EXPECT_EQ(messages->shown[0], Rus->MsgEndOfFile);
+    EXPECT_EQ(messages->shown[0], Rus().MsgEndOfFile);
     EXPECT_TRUE(form->Session().Running());
     EXPECT_EQ(form->Document().Pozic(), 0);
     Beat();
@@ -546,7 +546,7 @@ TEST_F(ReadingWindow, StatusTexts) {
     form->Document().SetWWord(850);
     form->Session().ShowReadStatus();
     EXPECT_EQ(form->Widgets().StatusBar1->PanelText(1),
-              Rus->ReadLabel + "6000 (850" + Rus->WordsEqLabel + "2" + Rus->PagesLabel + ")");
+              Rus().ReadLabel + "6000 (850" + Rus().WordsEqLabel + "2" + Rus().PagesLabel + ")");
     LineRecord line;
     line.LineWords = 10;
     line.LineChars = 60;
@@ -554,7 +554,7 @@ TEST_F(ReadingWindow, StatusTexts) {
     form->Session().ShowSpeed(line);
     EXPECT_EQ(form->Session().WordsPerMin(), 277u);
     EXPECT_EQ(form->Session().LettersPerMin(), 2077u);
-    EXPECT_EQ(form->Widgets().StatusBar1->PanelText(2), "277" + Rus->WordsPerMinLabel);
+    EXPECT_EQ(form->Widgets().StatusBar1->PanelText(2), "277" + Rus().WordsPerMinLabel);
 
     form->Session().SetTimePrevedSeans(7200);
     clock->now = form->Session().StartClock() + (3 * 3600 + 5 * 60 + 7) * 1000 + 999;

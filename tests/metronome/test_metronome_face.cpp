@@ -53,7 +53,6 @@ public:
 class FaceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        FillRus();
         face = std::make_unique<MetronomeFace>(MetronomeFaceContext{&image, &sound, &session});
         face->CreateMetranomFrames();
         face->ConnectFace();
@@ -79,10 +78,7 @@ protected:
 // The face on the main window, which lends it the beat timer and the continuous scroll.
 class MetronomeOnWindow : public ::testing::Test {
 protected:
-    void SetUp() override {
-        FillRus();
-        form = std::make_unique<TForm1>();
-    }
+    void SetUp() override { form = std::make_unique<TForm1>(); }
     void TearDown() override { form.reset(); }
     MetronomeFace& face() { return form->Face(); }
     void tick(std::int64_t ms) {

@@ -223,7 +223,7 @@ TEST_F(ButtonsTest, DefaultsOnTheSavingPageMoveRegistrySettingsToAnIniFile) {
     form->Live().Set(&StoredSettings::FileString, 1);
     show();
     EXPECT_TRUE(dialog->ui.RadioButtonReestr->isChecked());
-    EXPECT_EQ(dialog->ui.Button_DeleteInf->text(), cp1251::toQString(Rus->ClearRegCaption));
+    EXPECT_EQ(dialog->ui.Button_DeleteInf->text(), cp1251::toQString(Rus().ClearRegCaption));
     showPage(dialog->ui.TabSheet4_Save);
     dialog->ui.BitBtn4->click();
     EXPECT_EQ(storePlace().Mode(), StoreMode::current);
@@ -235,7 +235,7 @@ TEST_F(ButtonsTest, DefaultsOnTheSavingPageMoveRegistrySettingsToAnIniFile) {
     EXPECT_EQ(form->Live().Get(&StoredSettings::FileString), 4);
     EXPECT_TRUE(dialog->ui.RadioButtonINI->isChecked());
     EXPECT_FALSE(dialog->ui.RadioButtonReestr->isChecked());
-    EXPECT_EQ(dialog->ui.Button_DeleteInf->text(), cp1251::toQString(Rus->ClearIniCaption));
+    EXPECT_EQ(dialog->ui.Button_DeleteInf->text(), cp1251::toQString(Rus().ClearIniCaption));
     EXPECT_TRUE(dialog->ui.CheckBox_SaveYes->isChecked());
 }
 
@@ -257,7 +257,7 @@ TEST_F(ButtonsTest, SwitchingSavingOffAndOn) {
     // The first run of the handler was the refresh ticking the box: no hint then, one now.
     ui.CheckBox_SaveYes->setChecked(false);
     ASSERT_EQ(log->shown.size(), 1u);
-    EXPECT_EQ(log->shown[0], Rus->MsgSaveOffHint);
+    EXPECT_EQ(log->shown[0], Rus().MsgSaveOffHint);
     EXPECT_EQ(form->Live().Get(&StoredSettings::FileString), 0);
     EXPECT_EQ(ui.Edit_FileMenu->text(), "0");
     EXPECT_FALSE(form->Live().Get(&StoredSettings::SaveStat));
@@ -312,7 +312,7 @@ TEST_F(ButtonsTest, FailedSwitchToAnIniFileShowsOneMessageAndTheStorageInForce) 
     showPage(dialog->ui.TabSheet4_Save);
     dialog->ui.RadioButtonINI->click();
     ASSERT_EQ(log->shown.size(), 1u);
-    EXPECT_EQ(log->shown[0], Rus->MsgIniImpossible);
+    EXPECT_EQ(log->shown[0], Rus().MsgIniImpossible);
     EXPECT_EQ(storePlace().Mode(), StoreMode::registr);
     EXPECT_TRUE(dialog->ui.RadioButtonReestr->isChecked());
     EXPECT_FALSE(dialog->ui.RadioButtonINI->isChecked());
@@ -336,7 +336,7 @@ TEST_F(ButtonsTest, SwitchingToTheRegistryAndCancellingMovesTheSettingsBack) {
     EXPECT_FALSE(store::fileExists(cur + "Vornalet.ini"));
     store::Registry reg(regFile);
     EXPECT_EQ(reg.Value(kKey + "\\Interfeis", "WordsT")->asDword(), 7u);
-    EXPECT_EQ(dialog->ui.Button_DeleteInf->text(), cp1251::toQString(Rus->ClearRegCaption));
+    EXPECT_EQ(dialog->ui.Button_DeleteInf->text(), cp1251::toQString(Rus().ClearRegCaption));
 
     dialog->ui.BitBtn2->click();
     EXPECT_EQ(storePlace().Mode(), StoreMode::current);
@@ -351,10 +351,10 @@ TEST_F(ButtonsTest, ClearingTheStoredSettings) {
     openForms();
     show();
     showPage(dialog->ui.TabSheet4_Save);
-    EXPECT_EQ(dialog->ui.Button_DeleteInf->text(), cp1251::toQString(Rus->ClearIniCaption));
+    EXPECT_EQ(dialog->ui.Button_DeleteInf->text(), cp1251::toQString(Rus().ClearIniCaption));
     dialog->ui.Button_DeleteInf->click();
     ASSERT_EQ(log->shown.size(), 1u);
-    EXPECT_EQ(log->shown[0], Rus->MsgIniDeleting);
+    EXPECT_EQ(log->shown[0], Rus().MsgIniDeleting);
     EXPECT_EQ(storePlace().Mode(), StoreMode::current);
     // The recent list was written back without the cleared entries.
     EXPECT_EQ(iniText().find("a.txt"), std::string::npos);

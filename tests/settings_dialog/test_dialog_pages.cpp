@@ -253,9 +253,9 @@ TEST_F(DialogTest, TextAmountBoxes) {
     form->View().OverrideGeometry(geo);
     form->View().SetLinesT(20);
     dialog->RefreshTextPage();
-    EXPECT_EQ(ui.ComboBox_Lines->currentText(), cp1251::toQString(Rus->LinesAuto));
+    EXPECT_EQ(ui.ComboBox_Lines->currentText(), cp1251::toQString(Rus().LinesAuto));
     ASSERT_EQ(ui.ComboBox_Lines->count(), 13);
-    EXPECT_EQ(ui.ComboBox_Lines->itemText(0), cp1251::toQString(Rus->LinesAuto));
+    EXPECT_EQ(ui.ComboBox_Lines->itemText(0), cp1251::toQString(Rus().LinesAuto));
     EXPECT_EQ(ui.ComboBox_Lines->itemText(12), "12");
     EXPECT_EQ(ui.ComboBox_simvol->itemText(1), "11");
 
@@ -289,7 +289,7 @@ TEST_F(DialogTest, TextAmountBoxes) {
     EXPECT_EQ(form->View().WordsT(), 1000);
     EXPECT_EQ(form->View().LinesT(), 1000);
     EXPECT_EQ(form->View().SimvolT(), 1000);
-    EXPECT_EQ(ui.ComboBox_word->currentText(), cp1251::toQString(Rus->WordsAuto));
+    EXPECT_EQ(ui.ComboBox_word->currentText(), cp1251::toQString(Rus().WordsAuto));
 }
 
 TEST_F(DialogTest, MarginsPreviewAndArrows) {

@@ -61,7 +61,6 @@ std::int64_t CodePoints(const std::vector<std::string>& lines) {
 class BookDocuments : public ::testing::Test {
 protected:
     void SetUp() override {
-        FillRus();
         const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         dir = testenv::freshDir("books_" + name, true);
         setenv("XDG_CACHE_HOME", (dir + "cache").c_str(), 1);

@@ -46,7 +46,6 @@ public:
 class DocumentCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        FillRus();
         dir = testenv::freshDir(std::string("commands_") +
                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         store = std::make_unique<testsupport::StorePlace>("current", dir);
@@ -225,5 +224,5 @@ TEST_F(DocumentCommandsTest, FailedClipboardAfterClipboardTextLeavesNoDocument) 
     EXPECT_EQ(session.calls, (std::vector<std::string>{"halt", "no document"}));
     EXPECT_FALSE(encodingMenu.menuAction()->isEnabled());
     ASSERT_EQ(messages->shown.size(), 1u);
-    EXPECT_EQ(messages->shown[0], Rus->MsgClipboardFailed);
+    EXPECT_EQ(messages->shown[0], Rus().MsgClipboardFailed);
 }

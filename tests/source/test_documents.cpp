@@ -147,7 +147,7 @@ TEST_F(Documents, OpenWhileReadingHaltsAndStoresTheLeftDocumentsPlace) {
     EXPECT_FALSE(form->Session().BeatTimer().Enabled());
     EXPECT_FALSE(form->Face().Timer4_Metranom_Ris().Enabled());
     EXPECT_TRUE(form->Widgets().Image1->isHidden());
-    EXPECT_EQ(form->Widgets().N5->text(), cp1251::toQString(Rus->MenuStart));
+    EXPECT_EQ(form->Widgets().N5->text(), cp1251::toQString(Rus().MenuStart));
     EXPECT_TRUE(showsGlyph(1));
     EXPECT_EQ(form->windowTitle(), caption(b));
     EXPECT_EQ(form->Document().Pozic(), 0);
@@ -393,7 +393,7 @@ TEST_F(Documents, ClipboardReadWhileAFileIsOpenThenAFailedRead) {
     clipboard = cp("Текст из буфера обмена");
 
     form->ReadBuferClick();
-    EXPECT_EQ(form->windowTitle(), cp1251::toQString(Rus->TitleClipboardData));
+    EXPECT_EQ(form->windowTitle(), cp1251::toQString(Rus().TitleClipboardData));
     EXPECT_TRUE(form->Widgets().SaveBufer->isVisible());
     EXPECT_TRUE(form->Widgets().FileRazdel->isVisible());
     EXPECT_EQ(menuPaths(), std::vector<std::string>{a});
@@ -409,8 +409,8 @@ TEST_F(Documents, ClipboardReadWhileAFileIsOpenThenAFailedRead) {
     EXPECT_TRUE(form->Widgets().SpeedButton2_Start->isHidden());
     EXPECT_FALSE(form->Widgets().N5->isEnabled());
     EXPECT_FALSE(form->Widgets().N11->menuAction()->isEnabled());
-    EXPECT_EQ(form->windowTitle(), cp1251::toQString(Rus->TitleClipboardReading));
-    EXPECT_EQ(log->shown, std::vector<std::string>{Rus->MsgClipboardFailed});
+    EXPECT_EQ(form->windowTitle(), cp1251::toQString(Rus().TitleClipboardReading));
+    EXPECT_EQ(log->shown, std::vector<std::string>{Rus().MsgClipboardFailed});
     EXPECT_EQ(entry(0), (Entry{a, 57, 11, 1251})) << "a failed read stores nothing";
 }
 
@@ -448,7 +448,7 @@ TEST_F(Documents, AFailedClipboardReadKeepsTheFile) {
     const std::int64_t pozic = form->Document().Pozic();
     form->ReadBuferClick();
     EXPECT_EQ(form->windowTitle(), caption(a));
-    EXPECT_EQ(log->shown, std::vector<std::string>{Rus->MsgClipboardFailed});
+    EXPECT_EQ(log->shown, std::vector<std::string>{Rus().MsgClipboardFailed});
     EXPECT_TRUE(form->Widgets().N5->isEnabled());
     EXPECT_FALSE(form->Widgets().SaveBufer->isVisible());
     EXPECT_FALSE(form->Session().Running());
@@ -498,9 +498,9 @@ TEST_F(Documents, SavingUnderAnExistingNameCreatesNothing) {
     answers.push_back(existing);
     form->SaveBuferClick();
     EXPECT_EQ(slurp(existing), "keep me");
-    EXPECT_EQ(log->shown,
-              std::vector<std::string>{Rus->MsgNotCreatedHead + existing + Rus->MsgNotCreatedTail});
-    EXPECT_EQ(form->windowTitle(), cp1251::toQString(Rus->TitleClipboardData));
+    EXPECT_EQ(log->shown, std::vector<std::string>{Rus().MsgNotCreatedHead + existing +
+                                                   Rus().MsgNotCreatedTail});
+    EXPECT_EQ(form->windowTitle(), cp1251::toQString(Rus().TitleClipboardData));
     EXPECT_TRUE(form->Widgets().SaveBufer->isVisible());
 
     // Cancel in the Save dialog does nothing at all.
@@ -527,7 +527,7 @@ TEST_F(Documents, AnEmptyFileReachesTheEndAtOnce) {
     EXPECT_EQ(panel0(), utf("Файл 0 байт"));
     EXPECT_TRUE(form->Widgets().N5->isEnabled());
     form->N5Click();
-    EXPECT_EQ(log->shown, std::vector<std::string>{Rus->MsgEndOfFile});
+    EXPECT_EQ(log->shown, std::vector<std::string>{Rus().MsgEndOfFile});
     if (form->Session().Running()) form->N5Click();
 }
 
@@ -657,7 +657,7 @@ TEST_F(Documents, AStoredPlaceBeyondAShortenedDocument) {
     EXPECT_EQ(form->Document().TextLength(), 10);
     EXPECT_EQ(form->Document().Reader().CharPosition(), 0);
     form->N5Click();
-    EXPECT_EQ(log->shown, std::vector<std::string>{Rus->MsgEndOfFile});
+    EXPECT_EQ(log->shown, std::vector<std::string>{Rus().MsgEndOfFile});
     EXPECT_EQ(form->Document().Pozic(), 0);
     if (form->Session().Running()) form->N5Click();
 }
@@ -811,7 +811,7 @@ TEST_F(Documents, CommandsAreWired) {
     EXPECT_EQ(form->Document().Reader().GetEncoding(), codepages::Mac);
     clipboard = cp("буфер");
     form->Widgets().ReadBufer->trigger();
-    EXPECT_EQ(form->windowTitle(), cp1251::toQString(Rus->TitleClipboardData));
+    EXPECT_EQ(form->windowTitle(), cp1251::toQString(Rus().TitleClipboardData));
     answers.push_back(std::nullopt);
     form->Widgets().SaveBufer->trigger();
     EXPECT_EQ(asked.back(), TFileDialog::Kind::Save);

@@ -20,7 +20,6 @@
 class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        FillRus();
         std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         for (char& c : name)
             if (c == '/') c = '_';

@@ -22,21 +22,20 @@ namespace {
 std::string kindOf(const std::string& text) {
     static const std::string giveUp =
         cp1251::fromQString(QString::fromUtf8("Ну все, не сохраню настройки"));
-    return text == Rus->MsgCannotSave ? "cannot" : text == giveUp ? "giveup" : "other";
+    return text == Rus().MsgCannotSave ? "cannot" : text == giveUp ? "giveup" : "other";
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
-    FillRus();
     testsupport::ScopedMessages messages(std::string(argv[1]) == "yes");
     const int constructions = argc > 2 ? std::stoi(argv[2]) : 1;
     for (int i = 0; i < constructions; ++i)
         TRegOrIni store;
     int asks = 0;
     for (const std::string& q : messages->asked)
-        if (q == Rus->MsgIniAskRegistry) ++asks;
+        if (q == Rus().MsgIniAskRegistry) ++asks;
     std::string shown;
     for (const std::string& text : messages->shown)
         shown += (shown.empty() ? "" : ",") + kindOf(text);

@@ -30,10 +30,7 @@ namespace {
 // One run of the program's main window: construction loads the settings, destruction
 // saves them.
 struct Session {
-    Session() {
-        FillRus();
-        form = std::make_unique<TForm1>();
-    }
+    Session() { form = std::make_unique<TForm1>(); }
     ~Session() { form.reset(); }
     TForm1& operator*() { return *form; }
     TForm1* operator->() { return form.get(); }

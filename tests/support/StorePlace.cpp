@@ -9,7 +9,6 @@
 namespace testsupport {
 
 StorePlace::StorePlace(const std::string& mode, const std::string& dir) {
-    FillRus();
     storePlace().Forget();
     if (!dir.empty()) {
         std::filesystem::current_path(dir);

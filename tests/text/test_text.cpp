@@ -9,12 +9,7 @@ std::string utf8(const std::string& cp) {
 }
 } // namespace
 
-TEST(StringTable, EmptyUntilFilledThenHoldsTheTextsIn1251) {
-    text fresh;
-    for (int i = 0; i < text::kCount; ++i)
-        EXPECT_TRUE(fresh.entry(i).empty());
-
-    FillRus();
+TEST(StringTable, HoldsTheTextsIn1251) {
     struct Case {
         int index;
         const char* expected;
@@ -43,30 +38,28 @@ TEST(StringTable, EmptyUntilFilledThenHoldsTheTextsIn1251) {
         {35, "Очистить раздел реестра"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(utf8(Rus->entry(c.index)), c.expected) << c.index;
+        EXPECT_EQ(utf8(Rus().Entry(c.index)), c.expected) << c.index;
 
     // One byte per character: the table really is 1251, not UTF-8.
-    EXPECT_EQ(Rus->FileLabel.size(), 5u);
-    EXPECT_EQ(Rus->FileLabel, Rus->entry(0));
-    EXPECT_EQ(Rus->ClearRegCaption, Rus->entry(35));
+    EXPECT_EQ(Rus().FileLabel.size(), 5u);
+    EXPECT_EQ(Rus().FileLabel, Rus().Entry(0));
+    EXPECT_EQ(Rus().ClearRegCaption, Rus().Entry(35));
     for (int i = 0; i < text::kCount; ++i)
-        EXPECT_FALSE(Rus->entry(i).empty()) << i;
+        EXPECT_FALSE(Rus().Entry(i).empty()) << i;
 }
 
 TEST(StringTable, RegistryQuestionIsTheIniMessageFollowedDirectlyByTheQuestion) {
-    FillRus();
-    const std::string& ini = Rus->MsgIniImpossible;
-    const std::string& ask = Rus->MsgIniAskRegistry;
+    const std::string& ini = Rus().MsgIniImpossible;
+    const std::string& ask = Rus().MsgIniAskRegistry;
     ASSERT_GT(ask.size(), ini.size());
     EXPECT_EQ(ask.substr(0, ini.size()), ini);
     EXPECT_EQ(utf8(ask.substr(ini.size(), 39)), "\n\nИспользовать для сохранения реестр?\n\n");
     EXPECT_EQ(utf8(ini).back(), '.');
-    EXPECT_EQ(utf8(Rus->MsgCannotSave).rfind("      Невозможно сохранение настроек.\n\n", 0), 0u);
+    EXPECT_EQ(utf8(Rus().MsgCannotSave).rfind("      Невозможно сохранение настроек.\n\n", 0), 0u);
 }
 
 TEST(StringTable, StatusFragmentsCarryOnlyTheirOwnSpaces) {
-    FillRus();
-    EXPECT_EQ(Rus->ReadLabel.back(), ' ');
+    EXPECT_EQ(Rus().ReadLabel.back(), ' ');
     for (int i = 3; i <= 6; ++i)
-        EXPECT_EQ(Rus->entry(i).find(' '), std::string::npos) << i;
+        EXPECT_EQ(Rus().Entry(i).find(' '), std::string::npos) << i;
 }
