@@ -398,10 +398,13 @@ class Journey:
         self.step("File > Open: type the path of a CP866 document")
         self.open_through_dialog(self.doc)
         # The recent list writes the document at once, to the INI file in the working
-        # directory: nothing was stored before, so that is where settings live.
-        wait_until("Vornalet.ini in the working directory", lambda: os.path.exists(self.ini))
+        # directory: nothing was stored before, so that is where settings live. On a busy
+        # machine the file can already hold the recent list's empty entries while the dialog
+        # is still taking the path, so the wait is for the entry itself.
+        entry = f"PreviousFile={self.doc}\n"
+        wait_until("the INI file in the working directory to name the document",
+                   lambda: os.path.exists(self.ini) and entry in self.read_store(self.ini))
         ini = self.read_store(self.ini)
-        self.check(f"PreviousFile={self.doc}" in ini, "the INI file does not name the document")
         self.check("PreviousFileKOD=866" in ini,
                    "the document was not detected as CP866 (PreviousFileKOD in the INI file)")
         self.check(not os.path.exists(self.reg), "a registry file appeared while using the INI file")
