@@ -6,7 +6,6 @@
 #include "fuzz/ScratchDir.h"
 #include "history/RunStore.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QString>
 #include <cstdint>
@@ -23,12 +22,6 @@ bool possible(const std::optional<history::CheckScore>& check) {
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    // The SQL driver is a plugin, found through the application.
-    static QCoreApplication app(*argc, *argv);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string& dir = ScratchDir::fresh("fuzz_history");
